@@ -1,0 +1,19 @@
+#pragma once
+// Fills a host database with realistic demo data: companies (one per route
+// planner layout), users and their company permissions, the parameters rows,
+// delivery windows, the error-message mapping and the sequences.
+#include <QString>
+
+struct sqlite3;
+
+namespace host {
+
+struct OpcoesDemo {
+    unsigned semente = 20261217;
+    QString pastaExportacao; // base folder for each company's export folder
+    QString senhaPapel;      // role password the host accepts (empty: no role row)
+};
+
+void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes);
+
+} // namespace host

@@ -1,0 +1,12 @@
+# Writes a C++ file holding each schema script as a raw string literal.
+file(GLOB SCHEMA_FILES ${SCHEMA_DIR}/*.sql)
+list(SORT SCHEMA_FILES)
+set(out "// Generated from host/schema/*.sql; do not edit.\n#include \"host/routines_internal.h\"\n\nnamespace host {\n\nQString schemaScript(const QString& schema)\n{\n")
+foreach(f ${SCHEMA_FILES})
+  get_filename_component(name ${f} NAME_WE)
+  file(READ ${f} body)
+  string(APPEND out "    if (schema == QLatin1String(\"${name}\"))\n        return QString::fromUtf8(R\"SQL(${body})SQL\");\n")
+endforeach()
+string(APPEND out "    return {};\n}\n\n} // namespace host\n")
+file(WRITE ${OUTPUT}.tmp "${out}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})

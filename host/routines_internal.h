@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the files that implement the host's routines.
+#include "host/routines.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstddef>
+
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace host {
+
+struct Routine {
+    const char* name;
+    int args; // -1: any number
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+SessionState* state(sqlite3_context* ctx);
+bool isNull(sqlite3_value* v);
+QString text(sqlite3_value* v);
+void resultText(sqlite3_context* ctx, const QString& s);
+void resultNumber(sqlite3_context* ctx, double d);
+void resultError(sqlite3_context* ctx, const QString& msg);
+QDateTime parseDate(const QString& s);
+QString oracleToQtFormat(const QString& oracle);
+QString hashSenha(const QString& salt, const QString& senha);
+void registerAll(sqlite3* db, SessionState* st, const Routine* list, std::size_t n);
+
+// The creation script of one schema (embedded at build time).
+QString schemaScript(const QString& schema);
+
+} // namespace host

@@ -1,0 +1,1 @@
+-- Schema VORKA_FIN: no tables yet.

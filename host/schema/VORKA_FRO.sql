@@ -1,0 +1,1 @@
+-- Schema VORKA_FRO: no tables yet.

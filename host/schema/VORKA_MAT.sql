@@ -1,0 +1,1 @@
+-- Schema VORKA_MAT: no tables yet.

@@ -1,0 +1,1 @@
+-- Schema VORKA_NFE: no tables yet.

@@ -1,0 +1,1 @@
+-- Schema VORKA_RH: no tables yet.

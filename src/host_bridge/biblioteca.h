@@ -1,0 +1,48 @@
+#pragma once
+// The library's life inside the host: start-up, adoption of the host's session,
+// the routing window's presentation and the shutdown before unload.
+#include <QPointer>
+#include <QString>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+namespace rot {
+
+class TDataModule_Library;
+class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
+
+// The shared instances created at start-up; null outside the library's life.
+extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+extern QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
+extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+extern QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
+extern QPointer<TF_Erro> F_Erro;
+extern QPointer<TDataModule_Library> DataModule_Library;
+
+// The library's own application object: owns what the library creates and
+// knows every top-level window of the plug-in, so none outlives LibExit.
+QObject* aplicacaoBiblioteca();
+// Adds a top-level window of the plug-in to those LibExit destroys.
+void registraJanela(QWidget* janela);
+
+// Start-up block: creates the shared instances in order and sets the short date format.
+void InicializaBiblioteca();
+// Adopts the host's session, its parameters and its language.
+void DBSync(void* handle);
+// The host's "*BDE*" parameter rows as "NAME=VALUE" lines (deleted afterwards).
+QString LeParametrosSessao();
+// Modal: server-clock check, then the window modally; the window is destroyed
+// before returning either way. Modeless: shown at once and left alive.
+void ExibeIntegracaoPedidosRoteirizacao(QDialog* janela, bool modal);
+// The clock check on its own: true when the clocks are no more than 3 hours apart.
+bool relogioServidorConfere();
+// Destroys every window and shared instance of the library.
+void LibExit();
+
+} // namespace rot

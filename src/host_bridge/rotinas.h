@@ -1,0 +1,36 @@
+#pragma once
+// Small database questions every window asks, on short-lived queries over the
+// shared connection, and the string helpers of the export writers.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace rot {
+
+// --- database routines ---
+QString RazaoSocialEmpresa(double codigoEmpresa);
+QString UsuarioBanco();
+qlonglong CodigoUsuarioBanco();
+// The first column of the first row of `tabela` where `campoChave` equals the
+// bound key (and `condicao`, when given, holds); null when there is no row.
+// Table, column and condition texts come from the calling code, never from a user.
+QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
+                         const QVariant& valorChave, const QString& condicao = QString());
+QVariant ValorConfiguracao(const QString& campo);
+qlonglong EmpresaAtual();
+qlonglong ProximoSequencial(const QString& sequencia);
+QDateTime DataHoraServidor();
+void LimpaClausulaIn(int chave);
+// Whole numbers and doubles go to NUMERO, dates to DATA, text to CARACTER;
+// anything else fails with "Tipo de dado inválido!" and inserts nothing.
+void InsereClausulaIn(int chave, const QVariant& valor);
+
+// --- string helpers ---
+QString SubstituiTexto(const QString& texto, const QString& padrao, const QString& novo);
+QString SomenteNumeros(const QString& texto);
+QString RemoveAcentos(const QString& texto, bool removeEspeciais);
+QString Espacos(int n);
+QString TrocaCaracter(const QString& texto, QChar caracter, QChar novo);
+QVariant Nvl(const QVariant& valor, const QVariant& padrao);
+
+} // namespace rot

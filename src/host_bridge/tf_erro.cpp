@@ -1,0 +1,33 @@
+#include "host_bridge/tf_erro.h"
+
+#include "host_bridge/data_module.h"
+#include "platform/ui/ui.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace rot {
+
+TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Erro"));
+    setWindowTitle(QStringLiteral("Mensagem"));
+    auto* layout = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    layout->addWidget(Memo1);
+}
+
+void TF_Erro::Translate(const std::exception& e)
+{
+    const QString bruta = mensagemDe(e);
+    sMensagemTecnica = bruta;
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT \"vorka.pkg_erro.mensagem_erro\"(:1) AS mensagem FROM DUAL"));
+    q.param(QStringLiteral("1"), bruta);
+    q.open();
+    Memo1->setPlainText(q.fieldByName(QStringLiteral("mensagem")).asString());
+    ui::facade().exec(this);
+}
+
+} // namespace rot

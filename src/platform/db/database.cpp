@@ -1,0 +1,463 @@
+#include "platform/db/database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rot::db {
+
+namespace {
+
+QString lastError(sqlite3* h)
+{
+    return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("Banco de dados não conectado.");
+}
+
+// Closes a prepared statement whatever happens on the way out.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+void bindValue(sqlite3* h, sqlite3_stmt* s, int index, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(s, index);
+    } else {
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(s, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(s, index, v.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(s, index, static_cast<sqlite3_int64>(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            // A whole double is stored as a whole number, as the host's NUMBER columns would.
+            if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+                rc = sqlite3_bind_int64(s, index, static_cast<sqlite3_int64>(d));
+            else
+                rc = sqlite3_bind_double(s, index, d);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(s, index, dateToDb(v.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(s, index, dateTimeToDb(v.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = b.isEmpty() ? sqlite3_bind_null(s, index)
+                             : sqlite3_bind_blob(s, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            rc = t.isEmpty() ? sqlite3_bind_null(s, index)
+                             : sqlite3_bind_text(s, index, t.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(lastError(h));
+}
+
+QVariant readColumn(sqlite3_stmt* s, int col)
+{
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s, col);
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d));
+        return QVariant(d);
+    }
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        const QString t = QString::fromUtf8(p, sqlite3_column_bytes(s, col));
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(s, col)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+// --- conversions -----------------------------------------------------------
+
+QString dateTimeToDb(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QString dateToDb(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
+}
+
+QDateTime dateTimeFromDb(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+// --- Database --------------------------------------------------------------
+
+Database::Database(QString databaseName) : m_name(std::move(databaseName)) {}
+
+Database::~Database()
+{
+    close();
+    for (Query* q : m_queries)
+        q->detach();
+}
+
+QString Database::param(const QString& name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : m_params)
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    return {};
+}
+
+void Database::adopt(void* handle)
+{
+    close();
+    m_handle = handle;
+    m_adopted = handle != nullptr;
+}
+
+void Database::open()
+{
+    close();
+    sqlite3* h = nullptr;
+    const QString folder = param(QStringLiteral("SERVER NAME"));
+    int rc = sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = lastError(h);
+        sqlite3_close(h);
+        throw DbError(msg);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 5000);
+    m_handle = h;
+    m_adopted = false;
+    try {
+        execSql(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        if (!folder.isEmpty()) {
+            // Every schema of the host is one database file in its data folder.
+            const QDir dir(folder);
+            if (!dir.exists())
+                throw DbError(QStringLiteral("Pasta de dados não encontrada."));
+            for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
+                Query q(*this);
+                // The schema name comes from the folder listing, never from a user; bound anyway.
+                q.setSql(QStringLiteral("ATTACH DATABASE :arquivo AS \"%1\"").arg(f.completeBaseName().replace('"', '_')));
+                q.param(QStringLiteral("arquivo"), f.absoluteFilePath());
+                q.execSql();
+            }
+        }
+        if (afterConnect)
+            afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    closeDatasets();
+    if (!m_handle)
+        return;
+    if (!m_adopted)
+        sqlite3_close_v2(raw());
+    m_handle = nullptr;
+    m_adopted = false;
+}
+
+void Database::ensureConnected()
+{
+    if (!m_handle)
+        open();
+}
+
+void Database::closeDatasets()
+{
+    for (Query* q : m_queries)
+        q->close();
+}
+
+void Database::registerQuery(Query* q) { m_queries.push_back(q); }
+
+void Database::unregisterQuery(Query* q)
+{
+    m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), q), m_queries.end());
+}
+
+void Database::startTransaction()
+{
+    if (inTransaction())
+        throw DbError(QStringLiteral("Já existe uma transação ativa."));
+    execSql(QStringLiteral("BEGIN"));
+}
+
+void Database::commit() { execSql(QStringLiteral("COMMIT")); }
+
+void Database::rollback()
+{
+    if (inTransaction())
+        execSql(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(raw()) == 0;
+}
+
+void Database::execSql(const QString& sql, const QVariantHash& params)
+{
+    Query q(*this);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.param(it.key(), it.value());
+    q.execSql();
+}
+
+// --- Field -----------------------------------------------------------------
+
+QString Field::asString() const
+{
+    if (m_value.isNull())
+        return {};
+    if (m_value.metaType().id() == QMetaType::Double)
+        return QString::number(m_value.toDouble(), 'g', 15);
+    return m_value.toString();
+}
+
+qlonglong Field::asInteger() const
+{
+    if (m_value.isNull())
+        return 0;
+    if (m_value.metaType().id() == QMetaType::Double)
+        return static_cast<qlonglong>(m_value.toDouble());
+    bool ok = false;
+    const qlonglong v = m_value.toLongLong(&ok);
+    if (ok)
+        return v;
+    const double d = m_value.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("'%1' não é um valor inteiro válido.").arg(m_value.toString()));
+    return static_cast<qlonglong>(d);
+}
+
+double Field::asFloat() const
+{
+    if (m_value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = m_value.toDouble(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(m_value.toString()));
+    return d;
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (m_value.isNull())
+        return {};
+    if (m_value.metaType().id() == QMetaType::QDateTime)
+        return m_value.toDateTime();
+    return dateTimeFromDb(m_value.toString());
+}
+
+// --- Query -----------------------------------------------------------------
+
+Query::Query(Database& db) : m_db(&db) { db.registerQuery(this); }
+
+Query::~Query()
+{
+    if (m_db)
+        m_db->unregisterQuery(this);
+}
+
+void Query::setSql(const QString& sql)
+{
+    close();
+    m_sql = sql;
+}
+
+Query& Query::param(const QString& name, const QVariant& value)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    m_params.insert(key, value);
+    return *this;
+}
+
+void Query::open() { run(true, nullptr); }
+
+int Query::execSql()
+{
+    int changed = 0;
+    run(false, &changed);
+    return changed;
+}
+
+void Query::close()
+{
+    m_active = false;
+    m_rows.clear();
+    m_columns.clear();
+    m_row = 0;
+}
+
+void Query::run(bool readRows, int* changed)
+{
+    close();
+    if (!m_db)
+        throw DbError(QStringLiteral("Banco de dados não conectado."));
+    m_db->ensureConnected();
+    sqlite3* h = m_db->raw();
+    const QByteArray sqlUtf8 = m_sql.toUtf8();
+    const char* tail = sqlUtf8.constData();
+    const char* end = tail + sqlUtf8.size();
+    bool any = false;
+    // Several statements separated by ';' run in turn; the last one's rows are kept.
+    while (tail && tail < end) {
+        Statement st;
+        if (sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &st.s, &tail) != SQLITE_OK)
+            throw DbError(lastError(h));
+        if (!st.s)
+            break; // only blanks or comments were left
+        any = true;
+        const int n = sqlite3_bind_parameter_count(st.s);
+        for (int i = 1; i <= n; ++i) {
+            const char* pname = sqlite3_bind_parameter_name(st.s, i);
+            if (!pname)
+                throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
+            const QString key = QString::fromUtf8(pname + 1).toUpper();
+            const auto it = m_params.constFind(key);
+            if (it == m_params.cend())
+                throw DbError(QStringLiteral("Parâmetro '%1' não informado.").arg(QString::fromUtf8(pname + 1)));
+            bindValue(h, st.s, i, it.value());
+        }
+        const int cols = sqlite3_column_count(st.s);
+        QStringList names;
+        for (int c = 0; c < cols; ++c)
+            names << QString::fromUtf8(sqlite3_column_name(st.s, c));
+        std::vector<QVector<QVariant>> rows;
+        for (;;) {
+            const int rc = sqlite3_step(st.s);
+            if (rc == SQLITE_ROW) {
+                if (readRows) {
+                    QVector<QVariant> row(cols);
+                    for (int c = 0; c < cols; ++c)
+                        row[c] = readColumn(st.s, c);
+                    rows.push_back(std::move(row));
+                }
+                continue;
+            }
+            if (rc == SQLITE_DONE)
+                break;
+            throw DbError(lastError(h));
+        }
+        if (changed)
+            *changed = sqlite3_changes(h);
+        if (cols > 0 || !readRows) {
+            m_columns = names;
+            m_rows = std::move(rows);
+        }
+    }
+    if (!any)
+        throw DbError(QStringLiteral("Instrução vazia."));
+    if (readRows)
+        m_active = true;
+    m_row = 0;
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Query::fieldByName(const QString& name) const
+{
+    const int c = columnIndex(name);
+    if (c < 0)
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return Field(m_columns[c], eof() ? QVariant() : m_rows[m_row][c]);
+}
+
+Field Query::field(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(column));
+    return Field(m_columns[column], eof() ? QVariant() : m_rows[m_row][column]);
+}
+
+QVariant Query::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rows[row][column];
+}
+
+QVariant Query::value(int row, const QString& name) const { return value(row, columnIndex(name)); }
+
+void Query::setValue(int row, const QString& name, const QVariant& v)
+{
+    const int c = columnIndex(name);
+    if (c < 0 || row < 0 || row >= rowCount())
+        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    m_rows[row][c] = v;
+}
+
+int Query::addColumn(const QString& name, const QVariant& initial)
+{
+    int c = columnIndex(name);
+    if (c >= 0)
+        return c;
+    m_columns << name;
+    for (auto& r : m_rows)
+        r.append(initial);
+    return static_cast<int>(m_columns.size()) - 1;
+}
+
+} // namespace rot::db
