@@ -1,0 +1,51 @@
+#pragma once
+// Test fixtures: a fresh stand-in host database for each test (the schema on
+// in-memory attached databases, the routines registered) and, on top of it,
+// the library initialised and synchronised as the host would do it.
+#include "host/routines.h"
+#include "support/scripted_ui.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace rot::test {
+
+class HostDb {
+public:
+    HostDb();
+    ~HostDb();
+    HostDb(const HostDb&) = delete;
+    HostDb& operator=(const HostDb&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    host::SessionState& sessao() const;
+    void exec(const QString& sql) const;
+    // Runs a statement with positional values (?1, ?2 ...).
+    void exec(const QString& sql, const std::vector<QVariant>& valores) const;
+    // The first column of the first row, null when none.
+    QVariant valor(const QString& sql, const std::vector<QVariant>& valores = {}) const;
+    // Writes a "*BDE*" session row as the host does.
+    void sessaoBde(const QString& nome, const QString& valor, int posicao) const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The library started, synchronised on a fresh host database, and a scripted UI.
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<HostDb> host;
+    std::unique_ptr<ScriptedUi> ui;
+};
+
+} // namespace rot::test
