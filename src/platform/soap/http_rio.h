@@ -1,0 +1,60 @@
+#pragma once
+// The HTTP transport of the SOAP runtime and the generic invoke that every
+// typed proxy calls.
+//
+// An invoke takes the interface's registration (target namespace, default SOAP
+// action, invoke options), the operation's method and parameter entries and
+// the types' registrations, writes the request, lets the before-execute hook
+// see or change it, posts it with its SOAPAction header and reads the answer.
+// A SOAP fault is raised as FalhaSoap carrying the fault string; an answer whose
+// return element is absent or nil yields a null result.
+#include "platform/http/cliente_http.h"
+#include "platform/soap/mensagem.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace soap {
+
+class HttpRIO {
+public:
+    HttpRIO() = default;
+    explicit HttpRIO(const QString& endereco) : m_endereco(endereco) {}
+
+    const QString& endereco() const { return m_endereco; }
+    void setEndereco(const QString& endereco) { m_endereco = endereco; }
+
+    // Timeout, extra headers and authentication of the HTTP calls.
+    int tempoLimiteMs() const { return m_tempoLimiteMs; }
+    void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
+    http::Cabecalhos& cabecalhos() { return m_cabecalhos; }
+    void setAutenticacao(const http::Autenticacao& autenticacao) { m_autenticacao = autenticacao; }
+
+    // Called with the operation's name and the request just before it is sent;
+    // the hook may change the request.
+    using AntesDeExecutar = std::function<void(const QString& operacao, QByteArray& requisicao)>;
+    void setAntesDeExecutar(AntesDeExecutar hook) { m_antesDeExecutar = std::move(hook); }
+
+    OpcoesLeitura& opcoesLeitura() { return m_opcoesLeitura; }
+
+    // Values of the last answer that were left unread (see Resposta::avisos).
+    const QStringList& avisos() const { return m_avisos; }
+
+    std::unique_ptr<TRemotable> invocar(const QString& interfaceName, const QString& operacao,
+                                        const std::vector<Argumento>& argumentos,
+                                        const ClasseInfo& classeResultado);
+
+private:
+    QString m_endereco;
+    int m_tempoLimiteMs = 60000;
+    http::Cabecalhos m_cabecalhos;
+    http::Autenticacao m_autenticacao;
+    AntesDeExecutar m_antesDeExecutar;
+    OpcoesLeitura m_opcoesLeitura;
+    QStringList m_avisos;
+};
+
+} // namespace soap

@@ -1,0 +1,293 @@
+#include "platform/soap/registros.h"
+
+#include "platform/soap/configuracao.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcRegistro, "rot.soap.registro")
+
+namespace soap {
+
+namespace {
+QString textoNamespace(const Namespace& ns)
+{
+    if (!ns.raiz)
+        return QString::fromUtf8(ns.caminho);
+    return QStringLiteral("{%1}%2").arg(QString::fromUtf8(ns.raiz), QString::fromUtf8(ns.caminho));
+}
+
+QString chavePropriedade(const ClasseInfo* classe, const QString& membro)
+{
+    return QString::number(reinterpret_cast<quintptr>(classe), 16) + QLatin1Char('.') + membro;
+}
+} // namespace
+
+bool operator==(const Namespace& a, const Namespace& b)
+{
+    const auto igual = [](const char* x, const char* y) {
+        if (!x || !y)
+            return x == y;
+        return qstrcmp(x, y) == 0;
+    };
+    return igual(a.raiz, b.raiz) && igual(a.caminho, b.caminho);
+}
+
+QString OpcoesMetodo::texto() const
+{
+    return returnName.isEmpty() ? QString() : QStringLiteral("[ReturnName=\"%1\"]").arg(returnName);
+}
+
+QString OpcoesParametro::texto() const
+{
+    QStringList partes;
+    if (ns)
+        partes << QStringLiteral("Namespace=\"%1\"").arg(textoNamespace(*ns));
+    if (!arrayItemName.isEmpty())
+        partes << QStringLiteral("ArrayItemName=\"%1\"").arg(arrayItemName);
+    return partes.isEmpty() ? QString() : QLatin1Char('[') + partes.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+const RegistroParametro* RegistroMetodo::parametro(const QString& nomeParametro) const
+{
+    for (const auto& p : parametros)
+        if (p.nome == nomeParametro)
+            return &p;
+    return nullptr;
+}
+
+const RegistroMetodo* RegistroInterface::metodo(const QString& nomeMetodo) const
+{
+    for (const auto& m : metodos)
+        if (m.nome == nomeMetodo)
+            return &m;
+    return nullptr;
+}
+
+RegistroInterface* TInvokableClassRegistry::encontrar(const QString& nome)
+{
+    for (auto& i : m_interfaces)
+        if (i.nome == nome)
+            return &i;
+    return nullptr;
+}
+
+const RegistroInterface* TInvokableClassRegistry::interfaceRegistrada(const QString& nome) const
+{
+    return const_cast<TInvokableClassRegistry*>(this)->encontrar(nome);
+}
+
+void TInvokableClassRegistry::RegisterInterface(const QString& interfaceName, const Namespace& ns,
+                                                const QString& encoding, const QString& documentation,
+                                                const QString& externalName)
+{
+    if (encontrar(interfaceName))
+        return;
+    RegistroInterface r;
+    r.nome = interfaceName;
+    r.ns = ns;
+    r.codificacao = encoding;
+    r.documentacao = documentation;
+    r.nomeExterno = externalName;
+    m_interfaces.push_back(std::move(r));
+}
+
+void TInvokableClassRegistry::RegisterDefaultSOAPAction(const QString& interfaceName, const Namespace& action)
+{
+    if (auto* i = encontrar(interfaceName); i && !i->acaoPadrao)
+        i->acaoPadrao = action;
+}
+
+void TInvokableClassRegistry::RegisterInvokeOptions(const QString& interfaceName, int options)
+{
+    if (auto* i = encontrar(interfaceName))
+        i->opcoes |= options;
+}
+
+void TInvokableClassRegistry::RegisterMethodInfo(const QString& interfaceName, const QString& methodName,
+                                                 const QString& externalName, const OpcoesMetodo& options,
+                                                 int flags)
+{
+    auto* i = encontrar(interfaceName);
+    if (!i) {
+        qCWarning(lcRegistro) << "método" << methodName << "de interface não registrada" << interfaceName;
+        return;
+    }
+    if (i->metodo(methodName))
+        return;
+    RegistroMetodo m;
+    m.nome = methodName;
+    m.nomeExterno = externalName;
+    m.opcoes = options;
+    m.flags = flags;
+    i->metodos.push_back(std::move(m));
+}
+
+void TInvokableClassRegistry::RegisterParamInfo(const QString& interfaceName, const QString& methodName,
+                                                const QString& paramName, const QString& externalName,
+                                                const OpcoesParametro& options, int flags)
+{
+    auto* i = encontrar(interfaceName);
+    RegistroMetodo* metodo = nullptr;
+    if (i)
+        for (auto& m : i->metodos)
+            if (m.nome == methodName)
+                metodo = &m;
+    if (!metodo) {
+        qCWarning(lcRegistro) << "parâmetro" << paramName << "de método não registrado" << methodName;
+        return;
+    }
+    if (metodo->parametro(paramName))
+        return;
+    RegistroParametro p;
+    p.nome = paramName;
+    p.nomeExterno = externalName;
+    p.opcoes = options;
+    p.flags = flags;
+    metodo->parametros.push_back(std::move(p));
+}
+
+std::size_t TInvokableClassRegistry::quantidadeMetodos(const QString& interfaceName) const
+{
+    const auto* i = interfaceRegistrada(interfaceName);
+    return i ? i->metodos.size() : 0;
+}
+
+std::size_t TInvokableClassRegistry::quantidadeParametros(const QString& interfaceName) const
+{
+    const auto* i = interfaceRegistrada(interfaceName);
+    std::size_t n = 0;
+    if (i)
+        for (const auto& m : i->metodos)
+            n += m.parametros.size();
+    return n;
+}
+
+void TRemotableTypeRegistry::RegisterXSClass(const ClasseInfo& classe, const Namespace& ns, const QString& name,
+                                             const QString& externalName, bool isScalar, MultiRef)
+{
+    if (m_indiceClasse.contains(&classe))
+        return;
+    RegistroClasse r;
+    r.classe = &classe;
+    r.ns = ns;
+    r.nome = name;
+    r.nomeExterno = externalName;
+    r.escalar = isScalar;
+    m_indiceClasse.insert(&classe, m_classes.size());
+    m_classes.push_back(std::move(r));
+}
+
+void TRemotableTypeRegistry::RegisterXSInfo(const ArrayInfo& array, const Namespace& ns, const QString& name,
+                                            const QString& externalName)
+{
+    if (m_indiceXSInfo.contains(&array))
+        return;
+    RegistroXSInfo r;
+    r.array = &array;
+    r.ns = ns;
+    r.nome = name;
+    r.nomeExterno = externalName;
+    m_indiceXSInfo.insert(&array, m_xsInfos.size());
+    m_xsInfos.push_back(std::move(r));
+}
+
+void TRemotableTypeRegistry::RegisterXSInfo(const EnumInfo& enumeracao, const Namespace& ns, const QString& name,
+                                            const QString& externalName)
+{
+    if (m_indiceXSInfo.contains(&enumeracao))
+        return;
+    RegistroXSInfo r;
+    r.enumeracao = &enumeracao;
+    r.ns = ns;
+    r.nome = name;
+    r.nomeExterno = externalName;
+    m_indiceXSInfo.insert(&enumeracao, m_xsInfos.size());
+    m_xsInfos.push_back(std::move(r));
+}
+
+void TRemotableTypeRegistry::RegisterExternalPropName(const ClasseInfo& classe, const QString& memberName,
+                                                      const QString& options)
+{
+    const QString chave = chavePropriedade(&classe, memberName);
+    if (m_indicePropriedade.contains(chave))
+        return;
+    static const QRegularExpression itemName(QStringLiteral(R"re(ArrayItemName="([^"]*)")re"));
+    RegistroPropriedade r;
+    r.classe = &classe;
+    r.membro = memberName;
+    r.opcoes = options;
+    if (const auto m = itemName.match(options); m.hasMatch())
+        r.arrayItemName = m.captured(1);
+    m_indicePropriedade.insert(chave, m_propriedades.size());
+    m_propriedades.push_back(std::move(r));
+}
+
+const RegistroClasse* TRemotableTypeRegistry::classe(const ClasseInfo& c) const
+{
+    const auto it = m_indiceClasse.constFind(&c);
+    return it == m_indiceClasse.cend() ? nullptr : &m_classes[*it];
+}
+
+const RegistroXSInfo* TRemotableTypeRegistry::array(const ArrayInfo& a) const
+{
+    const auto it = m_indiceXSInfo.constFind(&a);
+    return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
+}
+
+const RegistroXSInfo* TRemotableTypeRegistry::enumeracao(const EnumInfo& e) const
+{
+    const auto it = m_indiceXSInfo.constFind(&e);
+    return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
+}
+
+QString TRemotableTypeRegistry::nomeItem(const ClasseInfo& c, const QString& membro) const
+{
+    const auto it = m_indicePropriedade.constFind(chavePropriedade(&c, membro));
+    return it == m_indicePropriedade.cend() ? QString() : m_propriedades[*it].arrayItemName;
+}
+
+const ClasseInfo* TRemotableTypeRegistry::classePorNome(const Namespace& ns, const QString& nomeXml) const
+{
+    for (const auto& r : m_classes)
+        if (r.ns == ns && r.nomeXml() == nomeXml)
+            return r.classe;
+    return nullptr;
+}
+
+const RegistroXSInfo* TRemotableTypeRegistry::xsInfoPorNome(const Namespace& ns, const QString& nomeXml) const
+{
+    for (const auto& r : m_xsInfos)
+        if (r.ns == ns && r.nomeXml() == nomeXml)
+            return &r;
+    return nullptr;
+}
+
+const ClasseInfo* TRemotableTypeRegistry::classePorUri(const QString& uri, const QString& nomeXml) const
+{
+    for (const auto& r : m_classes) {
+        if (r.nomeXml() != nomeXml)
+            continue;
+        try {
+            if (resolverNamespace(r.ns) == uri)
+                return r.classe;
+        } catch (const std::exception&) {
+            // A namespace whose root is not configured cannot be the one asked for.
+        }
+    }
+    return nullptr;
+}
+
+TInvokableClassRegistry& InvRegistry()
+{
+    static TInvokableClassRegistry registro;
+    return registro;
+}
+
+TRemotableTypeRegistry& RemClassRegistry()
+{
+    static TRemotableTypeRegistry registro;
+    return registro;
+}
+
+} // namespace soap
