@@ -39,7 +39,9 @@ void destroyState(void* p)
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime().addSecs(state(ctx)->offsetSegundos);
+    const SessionState* st = state(ctx);
+    const QDateTime now = st->relogioFixo.isValid() ? st->relogioFixo
+                                                    : QDateTime::currentDateTime().addSecs(st->offsetSegundos);
     resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -440,6 +442,7 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
         {"VORKA.SO_NUMERO", 1, fnSoNumero},
     };
     registerAll(db, st, core, sizeof(core) / sizeof(core[0]));
+    registerRoutinesVendas(db, st);
     return SQLITE_OK;
 }
 

@@ -2,6 +2,7 @@
 // The stand-in host's database: its schemas as SQLite files (or in-memory
 // databases in tests), the Oracle built-ins and stored routines the plug-in's
 // SQL calls, and the per-connection session state those routines keep.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ struct SessionState {
     long long uid = 0;                           // UID
     double empresa = 1;                          // current company (PKG_VORKA)
     long long offsetSegundos = 0;                // server clock minus local clock
+    QDateTime relogioFixo;                       // when valid, SYSDATE returns it (tests)
     bool papelAtivo = false;                     // role VORKA_USER enabled
     long long sessaoId = 0;                      // private key of the session rows
     QStringList rastro;                          // routines called, in order (for tests)

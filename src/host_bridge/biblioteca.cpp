@@ -118,12 +118,25 @@ void DBSync(void* handle)
     DataModule_Library->siLangDispatcher_Main.setIdiomaAtivo(ok ? idioma : 1);
 }
 
+namespace {
+QDateTime relogioDoSistema()
+{
+    // The server's clock has whole seconds; the local one is compared the same way.
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    return agora;
+}
+QDateTime (*g_relogioLocal)() = relogioDoSistema;
+} // namespace
+
+void setRelogioLocal(QDateTime (*relogio)()) { g_relogioLocal = relogio ? relogio : relogioDoSistema; }
+
 bool relogioServidorConfere()
 {
     const QDateTime servidor = DataHoraServidor();
-    const QDateTime local = QDateTime::currentDateTime();
-    constexpr qint64 limite = 3 * 60 * 60; // 0.125 day
-    const qint64 diferenca = local.secsTo(servidor);
+    const QDateTime local = g_relogioLocal();
+    constexpr qint64 limite = 3LL * 60 * 60 * 1000; // 0.125 day
+    const qint64 diferenca = local.msecsTo(servidor);
     return diferenca <= limite && diferenca >= -limite;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The library's life inside the host: start-up, adoption of the host's session,
 // the routing window's presentation and the shutdown before unload.
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
@@ -40,8 +41,11 @@ QString LeParametrosSessao();
 // Modal: server-clock check, then the window modally; the window is destroyed
 // before returning either way. Modeless: shown at once and left alive.
 void ExibeIntegracaoPedidosRoteirizacao(QDialog* janela, bool modal);
-// The clock check on its own: true when the clocks are no more than 3 hours apart.
+// The clock check on its own: reads the server's clock, then the local one; true
+// when they are no more than 3 hours apart, either way.
 bool relogioServidorConfere();
+// The local clock the check reads (replaceable so tests can pin it).
+void setRelogioLocal(QDateTime (*relogio)());
 // Destroys every window and shared instance of the library.
 void LibExit();
 

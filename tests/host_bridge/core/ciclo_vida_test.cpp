@@ -1,11 +1,19 @@
-// The library's life inside the host: start-up, DBSync, the clock check, LibExit.
+// The library's life inside the host: start-up, DBSync, the connect handler,
+// the server-clock check and LibExit.
 #include "host_bridge/biblioteca.h"
+#include "host_bridge/configuracao.h"
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "host_bridge/tf_erro.h"
+#include "platform/ui/guard.h"
 #include "host_support/host_fixture.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace rot;
 using rot::test::HostDb;
@@ -13,17 +21,23 @@ using rot::test::ScriptedUi;
 
 namespace {
 
+const QString kAvisoRelogio = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
 class CicloVida : public ::testing::Test {
 protected:
     void SetUp() override { InicializaBiblioteca(); }
     void TearDown() override
     {
+        setRelogioLocal(nullptr);
         if (DataModule_Library)
             LibExit();
     }
     ScriptedUi ui;
     HostDb host;
 };
+
+QDateTime g_local;
+QDateTime relogioFixo() { return g_local; }
 
 } // namespace
 
@@ -39,10 +53,182 @@ TEST_F(CicloVida, DBSyncReadsBdeRowsInPositionOrderAndKeepsForeignRows)
     db::Database& d = DataModule_Library->Database1;
     EXPECT_EQ(d.params(), (QStringList{QStringLiteral("USER NAME=MARIA"), QStringLiteral("DEFAULT COMPANY=7"),
                                        QStringLiteral("LANGUAGE=3")}));
-    EXPECT_EQ(d.param(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("7"));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.nomeIdiomaAtivo(), QStringLiteral("English"));
     EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.VORKA_SESSION WHERE NAME LIKE '*BDE*%'")).toInt(), 0);
     EXPECT_EQ(host.valor(QStringLiteral("SELECT C_VALUE FROM VORKA.VORKA_SESSION WHERE NAME = 'OUTRA'")).toString(),
               QStringLiteral("x"));
     EXPECT_TRUE(d.adopted());
+    EXPECT_EQ(d.handle(), host.handle());
+}
+
+TEST_F(CicloVida, SessionRowsArePrivateToTheirConnection)
+{
+    HostDb outra;
+    outra.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("2"), 1);
+    host.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("3"), 1);
+    DBSync(host.handle());
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.idiomaAtivo(), 3);
+    EXPECT_EQ(outra.valor(QStringLiteral("SELECT C_VALUE FROM VORKA.VORKA_SESSION")).toString(), QStringLiteral("2"));
+}
+
+TEST_F(CicloVida, LanguageParameterTable)
+{
+    struct Caso { QString valor; bool presente; int esperado; };
+    const Caso casos[] = {
+        {QString(), false, 1},
+        {QStringLiteral("abc"), true, 1},
+        {QStringLiteral("3"), true, 3},
+        {QStringLiteral("2"), true, 2},
+        {QStringLiteral("9"), true, 1},
+    };
+    for (const Caso& c : casos) {
+        DataModule_Library->siLangDispatcher_Main.setIdiomaAtivo(2);
+        if (c.presente)
+            host.sessaoBde(QStringLiteral("LANGUAGE"), c.valor, 1);
+        DBSync(host.handle());
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.idiomaAtivo(), c.esperado) << qPrintable(c.valor);
+    }
+}
+
+TEST_F(CicloVida, NoSessionRowsGiveEmptyParametersAndTheConnectionStillWorks)
+{
+    DBSync(host.handle());
+    EXPECT_TRUE(DataModule_Library->Database1.params().isEmpty());
+    EXPECT_EQ(RazaoSocialEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(UsuarioBanco(), QStringLiteral("VORKA"));
+}
+
+TEST_F(CicloVida, DBSyncTwiceReadsTheNewRowsAndKeepsTheHostConnectionOpen)
+{
+    host.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("2"), 1);
+    DBSync(host.handle());
+    host.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("3"), 1);
+    host.sessaoBde(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("4"), 2);
+    DBSync(host.handle());
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.idiomaAtivo(), 3);
+    EXPECT_EQ(DataModule_Library->Database1.params().size(), 2);
+    // The host's own connection is still usable: the library never closed it.
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT DUMMY FROM DUAL")).toString(), QStringLiteral("X"));
+    EXPECT_TRUE(host.sessao().rastro.isEmpty()) << "adopting must not run the connect handler";
+}
+
+TEST(ConexaoPropria, ConnectHandlerRunsRoleNlsAndCompanyInOrder)
+{
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    const QString dados = dir.filePath(QStringLiteral("dados"));
+    {
+        sqlite3* h = host::openHostDatabase(dados);
+        host::setRolePassword(h, QStringLiteral("Segredo#1"));
+        host::closeHostDatabase(h);
+    }
+    const QString ini = dir.filePath(QStringLiteral("roteirizacao.ini"));
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("banco/servidor"), dados);
+        s.setValue(QStringLiteral("banco/senha_papel"), QStringLiteral("Segredo#1"));
+    }
+    setArquivoConfiguracao(ini);
+    InicializaBiblioteca();
+    db::Database& d = DataModule_Library->Database1;
+    for (QString& linha : d.params())
+        if (linha.startsWith(QStringLiteral("DEFAULT COMPANY=")))
+            linha = QStringLiteral("DEFAULT COMPANY=7");
+
+    EXPECT_EQ(EmpresaAtual(), 7); // the first query opens the connection itself
+    ASSERT_TRUE(d.connected());
+    EXPECT_FALSE(d.adopted());
+    const host::SessionState* st = host::session(static_cast<sqlite3*>(d.handle()));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->rastro, (QStringList{QStringLiteral("SET_ROLE VORKA_USER"), QStringLiteral("SET_NLS_PARAMETERS"),
+                                       QStringLiteral("SET_EMPRESA 7")}));
+    EXPECT_TRUE(st->papelAtivo);
+    LibExit();
+
+    // A wrong role password stops the connection at the first statement, and the
+    // failure never repeats the password.
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("banco/senha_papel"), QStringLiteral("errada-123"));
+    }
+    InicializaBiblioteca();
+    try {
+        EmpresaAtual();
+        ADD_FAILURE() << "the connection should have been refused";
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(mensagemDe(e).contains(QStringLiteral("errada-123")));
+        EXPECT_FALSE(mensagemDe(e).contains(QStringLiteral("SELECT")));
+    }
+    EXPECT_FALSE(DataModule_Library->Database1.connected());
+    LibExit();
+    setArquivoConfiguracao(QString());
+}
+
+TEST_F(CicloVida, ServerClockCheckTable)
+{
+    DBSync(host.handle());
+    g_local = QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0));
+    setRelogioLocal(relogioFixo);
+    struct Caso { qint64 segundos; bool mostra; };
+    const Caso casos[] = {
+        {0, true},
+        {3 * 3600, true},
+        {-3 * 3600, true},
+        {3 * 3600 + 1, false},
+        {-(3 * 3600 + 1), false},
+        {5 * 86400, false},
+    };
+    for (const Caso& c : casos) {
+        host.sessao().relogioFixo = g_local.addSecs(c.segundos);
+        ui.mensagens.clear();
+        ui.dialogosExecutados.clear();
+        QPointer<QDialog> janela = CriaIntegracaoPedidosRoteirizacao();
+        ExibeIntegracaoPedidosRoteirizacao(janela, true);
+        EXPECT_TRUE(janela.isNull()) << "a modal window is destroyed before the call returns";
+        EXPECT_EQ(ui.dialogosExecutados.size(), c.mostra ? 1 : 0) << c.segundos;
+        EXPECT_EQ(ui.textos(), c.mostra ? QStringList() : QStringList{kAvisoRelogio}) << c.segundos;
+        EXPECT_TRUE(F_IntegracaoPedidosRoteirizacao.isNull()) << "the global must not dangle";
+    }
+}
+
+TEST_F(CicloVida, ModelessWindowIgnoresTheClockAndLibExitDestroysIt)
+{
+    DBSync(host.handle());
+    host.sessao().offsetSegundos = 10 * 86400;
+    QPointer<QDialog> janela = CriaIntegracaoPedidosRoteirizacao();
+    ExibeIntegracaoPedidosRoteirizacao(janela, false);
+    EXPECT_EQ(ui.janelasMostradas, QStringList{QStringLiteral("Integração Roteirização")});
+    EXPECT_TRUE(ui.mensagens.isEmpty());
+    ASSERT_FALSE(janela.isNull());
+    EXPECT_EQ(F_IntegracaoPedidosRoteirizacao.data(), janela.data());
+    LibExit();
+    EXPECT_TRUE(janela.isNull());
+    EXPECT_TRUE(F_IntegracaoPedidosRoteirizacao.isNull());
+    EXPECT_TRUE(F_Erro.isNull());
+    EXPECT_TRUE(F_PesquisaGlobal5.isNull());
+    EXPECT_TRUE(DataModule_Library.isNull());
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
+}
+
+TEST_F(CicloVida, WindowIsDestroyedWhenTheServerClockCannotBeRead)
+{
+    // Not synchronised and no server configured: reading the server time fails.
+    DataModule_Library->Database1.params() = {QStringLiteral("SERVER NAME=/nonexistent/folder")};
+    QPointer<QDialog> janela = CriaIntegracaoPedidosRoteirizacao();
+    EXPECT_THROW(ExibeIntegracaoPedidosRoteirizacao(janela, true), std::exception);
+    EXPECT_TRUE(janela.isNull());
+    EXPECT_TRUE(ui.dialogosExecutados.isEmpty());
+}
+
+TEST_F(CicloVida, FailuresAfterSyncGoToTheErrorDialogAndTheSilentAbortDoesNot)
+{
+    DBSync(host.handle());
+    host.exec(QStringLiteral("INSERT INTO VORKA.MENSAGEM_ERRO (ORDEM, TRECHO, MENSAGEM) VALUES (1, 'ORA-02289', 'Sequência inexistente.')"));
+    int executados = 0;
+    ui.aoExecutar = [&](QDialog*) { ++executados; return QDialog::Accepted; };
+    rot::ui::guard([] { throw Erro(QStringLiteral("ORA-02289: a sequência não existe")); });
+    EXPECT_EQ(executados, 1);
+    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("ORA-02289: a sequência não existe"));
+    rot::ui::guard([] { Abort(); });
+    EXPECT_EQ(executados, 1);
 }
