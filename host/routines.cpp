@@ -462,7 +462,12 @@ void execOrThrow(sqlite3* db, const QString& sql)
 
 SessionState* state(sqlite3_context* ctx) { return static_cast<SessionState*>(sqlite3_user_data(ctx)); }
 
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(sqlite3_value* v)
+{
+    // The host's database reads an empty text as NULL, literals included.
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
 
 QString text(sqlite3_value* v)
 {

@@ -53,7 +53,13 @@ QVariant HostDb::valor(const QString& sql, const std::vector<QVariant>& valores)
         throw std::runtime_error(sqlite3_errmsg(m_db));
     bind(st, valores);
     QVariant out;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const std::string erro = sqlite3_errmsg(m_db);
+        sqlite3_finalize(st);
+        throw std::runtime_error(erro);
+    }
+    if (rc == SQLITE_ROW) {
         switch (sqlite3_column_type(st, 0)) {
         case SQLITE_INTEGER: out = QVariant::fromValue<qlonglong>(sqlite3_column_int64(st, 0)); break;
         case SQLITE_FLOAT: out = sqlite3_column_double(st, 0); break;

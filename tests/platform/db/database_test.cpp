@@ -1,0 +1,147 @@
+// The database layer over the host's connection.
+#include "host_support/host_fixture.h"
+#include "platform/db/database.h"
+
+using namespace rot;
+using rot::test::HostDb;
+
+namespace {
+class Banco : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.adopt(host.handle());
+        host.exec(QStringLiteral("CREATE TABLE VORKA.T (ID NUMERIC, NOME TEXT, VALOR NUMERIC, QUANDO TEXT)"));
+    }
+    HostDb host;
+    db::Database db;
+};
+} // namespace
+
+TEST_F(Banco, NamedParameterUsedSeveralTimesAndMatchedWithoutCase)
+{
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT :Valor + :valor AS DOBRO, :VALOR * 1.5 AS MEIO FROM DUAL"));
+    q.param(QStringLiteral("valor"), 4);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("dobro")).asInteger(), 8);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MEIO")).asFloat(), 6.0);
+    EXPECT_EQ(q.value(0, 0).metaType().id(), QMetaType::LongLong);
+}
+
+TEST_F(Banco, TypedValuesEmptyTextAsNullAndDatesAsIsoText)
+{
+    db::Query ins(db);
+    ins.setSql(QStringLiteral("INSERT INTO VORKA.T (ID, NOME, VALOR, QUANDO) VALUES (:id, :nome, :valor, :quando)"));
+    ins.param(QStringLiteral("id"), 1).param(QStringLiteral("nome"), QString()).param(QStringLiteral("valor"), 2.25);
+    ins.param(QStringLiteral("quando"), QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0)));
+    EXPECT_EQ(ins.execSql(), 1);
+    ins.param(QStringLiteral("id"), 2).param(QStringLiteral("nome"), QStringLiteral("Çà")).param(QStringLiteral("valor"), 3.0);
+    ins.param(QStringLiteral("quando"), QDate(2026, 12, 2));
+    ins.execSql();
+
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.T WHERE NOME IS NULL")).toInt(), 1);
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT QUANDO FROM VORKA.T WHERE ID = 1")).toString(), QStringLiteral("2026-12-01 08:30:00"));
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT QUANDO FROM VORKA.T WHERE ID = 2")).toString(), QStringLiteral("2026-12-02 00:00:00"));
+
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT * FROM VORKA.T ORDER BY ID"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("NOME")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QString());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).asDateTime(), QDateTime(QDate(2026, 12, 1), QTime(8, 30)));
+    EXPECT_EQ(q.value(0, QStringLiteral("VALOR")).metaType().id(), QMetaType::Double);
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Çà"));
+    EXPECT_EQ(q.value(1, QStringLiteral("VALOR")).metaType().id(), QMetaType::LongLong) << "whole numbers read as qlonglong";
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(Banco, CachedRowsAndAddedColumnsStayInMemory)
+{
+    host.exec(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (1), (2)"));
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT ID FROM VORKA.T ORDER BY ID"));
+    q.open();
+    const int marca = q.addColumn(QStringLiteral("MARCADO"), false);
+    EXPECT_EQ(marca, 1);
+    q.setValue(1, QStringLiteral("MARCADO"), true);
+    q.setValue(0, QStringLiteral("ID"), 99);
+    EXPECT_TRUE(q.value(1, QStringLiteral("MARCADO")).toBool());
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT MAX(ID) FROM VORKA.T")).toInt(), 2) << "nothing is written back";
+}
+
+TEST_F(Banco, TransactionsFollowTheConnection)
+{
+    EXPECT_FALSE(db.inTransaction());
+    db.startTransaction();
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_THROW(db.startTransaction(), db::DbError);
+    db.execSql(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (:id)"), {{QStringLiteral("id"), 5}});
+    db.rollback();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.T")).toInt(), 0);
+    db.startTransaction();
+    db.execSql(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (6)"));
+    db.commit();
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.T")).toInt(), 1);
+}
+
+TEST_F(Banco, ErrorsCarryTheDatabaseMessageOnly)
+{
+    host.exec(QStringLiteral("CREATE UNIQUE INDEX VORKA.UX_T ON T (ID)"));
+    host.exec(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (1)"));
+    db::Query q(db);
+    q.setSql(QStringLiteral("INSERT INTO VORKA.T (ID, NOME) VALUES (:id, :segredo)"));
+    q.param(QStringLiteral("id"), 1).param(QStringLiteral("segredo"), QStringLiteral("senha-super-secreta"));
+    try {
+        q.execSql();
+        ADD_FAILURE();
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("UNIQUE constraint failed")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("senha-super-secreta")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("INSERT")));
+    }
+    q.setSql(QStringLiteral("SELECT :faltando FROM DUAL"));
+    EXPECT_THROW(q.open(), db::DbError);
+}
+
+TEST_F(Banco, GivingUpAnAdoptedHandleLeavesItOpen)
+{
+    db.close();
+    EXPECT_FALSE(db.connected());
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT DUMMY FROM DUAL")).toString(), QStringLiteral("X"));
+}
+
+TEST(Builtins, OracleFunctionsTable)
+{
+    HostDb host;
+    struct Caso { const char* sql; QVariant esperado; };
+    const Caso casos[] = {
+        {"SELECT NVL(NULL, 3)", 3},
+        {"SELECT NVL('', 'x')", QStringLiteral("x")},
+        {"SELECT DECODE(2, 1, 'um', 2, 'dois', 'outro')", QStringLiteral("dois")},
+        {"SELECT DECODE(9, 1, 'um', 'outro')", QStringLiteral("outro")},
+        {"SELECT DECODE(NULL, NULL, 'nulo', 'x')", QStringLiteral("nulo")},
+        {"SELECT TRUNC(2.79)", 2},
+        {"SELECT TRUNC(2.789, 2)", 2.78},
+        {"SELECT TRUNC('2026-05-06 17:45:00')", QStringLiteral("2026-05-06 00:00:00")},
+        {"SELECT UPPER('ação')", QStringLiteral("AÇÃO")},
+        {"SELECT LOWER('ÚNICA')", QStringLiteral("única")},
+        {"SELECT TO_CHAR(5, '09')", QStringLiteral("05")},
+        {"SELECT TO_CHAR('2026-05-06 17:45:09', 'dd/mm/yyyy hh24:mi:ss')", QStringLiteral("06/05/2026 17:45:09")},
+        {"SELECT TO_DATE('06/05/2026', 'dd/mm/yyyy')", QStringLiteral("2026-05-06 00:00:00")},
+        {"SELECT LPAD('7', 3, '0')", QStringLiteral("007")},
+        {"SELECT RPAD('ab', 4)", QStringLiteral("ab  ")},
+        {"SELECT \"VORKA.SO_NUMERO\"('12.345-6')", QStringLiteral("123456")},
+        {"SELECT 'Ab' LIKE 'ab'", 0},
+    };
+    for (const Caso& c : casos)
+    {
+        const QVariant v = host.valor(QString::fromUtf8(c.sql));
+        EXPECT_EQ(v.toString(), c.esperado.toString()) << c.sql;
+    }
+    EXPECT_THROW(host.valor(QStringLiteral("SELECT NEXTVAL('VORKA.SQ_NADA')")), std::runtime_error);
+}
