@@ -145,6 +145,7 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
                                 "VORKA_VEN.SQ_ROMANEIO_INCONSISTENCIA"})
             executa(db, "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES (?1, 1000, 1)",
                     {QString::fromLatin1(seq)});
+        geraPedidosDemo(db, opcoes.semente);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

@@ -16,4 +16,7 @@ struct OpcoesDemo {
 
 void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes);
 
+// The sales part of the demo: customers, products and orders (demo_pedidos.cpp).
+void geraPedidosDemo(sqlite3* db, unsigned semente);
+
 } // namespace host

@@ -29,6 +29,9 @@ QString oracleToQtFormat(const QString& oracle);
 QString hashSenha(const QString& salt, const QString& senha);
 void registerAll(sqlite3* db, SessionState* st, const Routine* list, std::size_t n);
 
+// The sales routines (routines_vendas.cpp).
+void registerRoutinesVendas(sqlite3* db, SessionState* st);
+
 // The creation script of one schema (embedded at build time).
 QString schemaScript(const QString& schema);
 
