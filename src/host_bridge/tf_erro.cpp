@@ -1,9 +1,13 @@
 #include "host_bridge/tf_erro.h"
 
 #include "host_bridge/data_module.h"
+#include "platform/core/errors.h"
 #include "platform/ui/ui.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rot {
@@ -18,9 +22,10 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     layout->addWidget(Memo1);
 }
 
-void TF_Erro::Translate(const std::exception& e)
+void TF_Erro::Translate(const std::exception& e) { TranslateMensagem(mensagemDe(e)); }
+
+void TF_Erro::TranslateMensagem(const QString& bruta)
 {
-    const QString bruta = mensagemDe(e);
     sMensagemTecnica = bruta;
     db::Query q(dataBase());
     q.setSql(QStringLiteral("SELECT \"vorka.pkg_erro.mensagem_erro\"(:1) AS mensagem FROM DUAL"));
@@ -29,5 +34,11 @@ void TF_Erro::Translate(const std::exception& e)
     Memo1->setPlainText(q.fieldByName(QStringLiteral("mensagem")).asString());
     ui::facade().exec(this);
 }
+
+void TF_Erro::SpeedButton1Click() { accept(); }
+
+void TF_Erro::Copiarinformaestcnicas1Click() {}
+
+void TF_Erro::processaInconsistenciaContabil() {}
 
 } // namespace rot

@@ -1,12 +1,17 @@
 #pragma once
 // The error dialog: shows the host's translation of a failure and keeps the raw
-// message as technical information.
+// message as technical information; a failure of the online accounting check
+// ("CTB_ONLINE") lists the accounting inconsistencies instead.
 #include <QDialog>
 #include <QString>
 
 #include <exception>
 
+class QAction;
+class QLabel;
+class QMenu;
 class QPlainTextEdit;
+class QToolButton;
 
 namespace rot {
 
@@ -17,9 +22,21 @@ public:
 
     // The application's exception handler.
     void Translate(const std::exception& e);
+    // The same for a raw message.
+    void TranslateMensagem(const QString& mensagem);
 
     QPlainTextEdit* Memo1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Copiarinformaestcnicas1 = nullptr;
+    QAction* Fechar1 = nullptr;
     QString sMensagemTecnica;
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+private:
+    void processaInconsistenciaContabil();
 };
 
 } // namespace rot

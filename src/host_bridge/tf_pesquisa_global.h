@@ -1,31 +1,74 @@
 #pragma once
-// The four lookup dialogs, one shared instance each for the library's life.
+// The lookup dialogs, one shared instance each for the library's life. This
+// header declares TF_PesquisaGlobal and brings in the three other variants.
+#include "host_bridge/pesquisa_comum.h"
+#include "host_bridge/tf_pesquisa_global2.h"
+#include "host_bridge/tf_pesquisa_global5.h"
+#include "host_bridge/tf_pesquisa_global5_report.h"
+
 #include <QDialog>
+#include <QVariant>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QToolButton;
 
 namespace rot {
 
+// The lookup whose caller prepares the query itself: its statement carries a
+// parameter "WordSearch" that the search fills.
+//
+//   F_PesquisaGlobal->Query().setSql("SELECT ... WHERE UPPER(NOME) LIKE :WordSearch");
+//   F_PesquisaGlobal->ResultField = 1;  F_PesquisaGlobal->WordSearch = true;
+//   QVariant v = F_PesquisaGlobal->Open();
 class TF_PesquisaGlobal : public QDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
-};
+    ~TF_PesquisaGlobal() override;
 
-class TF_PesquisaGlobal2 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
-};
+    int ResultField = 1;
+    bool WordSearch = false;
+    QVariantList Results;
+    QWidget* TableForm = nullptr;
 
-class TF_PesquisaGlobal5 : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
-};
+    db::Query& Query();
+    QVariant Open();
+    QVariant GetResults(int index) const;
 
-class TF_PesquisaGlobal5Report : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Pesquisa = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioConteudo = nullptr;
+    QRadioButton* RadioIniciado = nullptr;
+    QRadioButton* RadioFinalizado = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* Pesquisar2 = nullptr;
+
+    void B_PesquisaClick();
+    void Pesquisar2Click();
+    void FormShow();
+    void DBGrid1TitleClick(int column);
+    // Sorts the grid's query by a column, toggling ascending / descending.
+    void OrdenaGridPorColuna(int column);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void defineParametro();
+    std::unique_ptr<db::Query> m_query;
+    ui::QueryTableModel* m_model = nullptr;
 };
 
 } // namespace rot

@@ -1,0 +1,108 @@
+#include "host_bridge/pesquisa_comum.h"
+
+namespace rot::pesquisa {
+
+QStringList linhasBase(const QString& sql, const QString& abertura, const QString& fechamento)
+{
+    return {abertura, sql, fechamento, marcadorWhere, marcadorOrderBy};
+}
+
+namespace {
+int ultimaLinhaCom(const QStringList& linhas, const QString& marcador)
+{
+    for (int i = int(linhas.size()) - 1; i >= 0; --i)
+        if (linhas[i].contains(marcador))
+            return i;
+    return -1;
+}
+} // namespace
+
+void trocaWhere(QStringList& linhas, const QString& linha)
+{
+    int w = ultimaLinhaCom(linhas, marcadorWhere);
+    int o = ultimaLinhaCom(linhas, marcadorOrderBy);
+    if (w < 0) {
+        w = o < 0 ? int(linhas.size()) : o;
+        linhas.insert(w, marcadorWhere);
+        o = ultimaLinhaCom(linhas, marcadorOrderBy);
+    }
+    const int fim = o > w ? o : int(linhas.size());
+    linhas.erase(linhas.begin() + w, linhas.begin() + fim);
+    linhas.insert(w, marcadorWhere);
+    if (!linha.isEmpty())
+        linhas.insert(w + 1, linha);
+}
+
+void trocaOrderBy(QStringList& linhas, const QString& linha)
+{
+    const int o = ultimaLinhaCom(linhas, marcadorOrderBy);
+    if (o >= 0)
+        linhas.erase(linhas.begin() + o, linhas.end());
+    linhas << marcadorOrderBy;
+    if (!linha.isEmpty())
+        linhas << linha;
+}
+
+QString citado(const QString& nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString expressaoColuna(const QString& campo, CasoPesquisa caso)
+{
+    switch (caso) {
+    case CasoPesquisa::Maiusculas:
+        return QStringLiteral("Upper(%1)").arg(citado(campo));
+    case CasoPesquisa::Minusculas:
+        return QStringLiteral("Lower(%1)").arg(citado(campo));
+    default:
+        return citado(campo);
+    }
+}
+
+QString valorPesquisa(const QString& texto, CasoPesquisa caso)
+{
+    const QString t = texto.trimmed();
+    switch (caso) {
+    case CasoPesquisa::Maiusculas:
+        return t.toUpper();
+    case CasoPesquisa::Minusculas:
+        return t.toLower();
+    default:
+        return t;
+    }
+}
+
+QString Predicado(const QString& operador, const QString& coluna, const QString& valor, QString* valorLigado)
+{
+    // LIKE patterns: the typed text is matched literally, so its own "%", "_"
+    // and the escape character are escaped.
+    QString literal = valor;
+    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    literal.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    literal.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const QString param = QLatin1Char(':') + parametroValor;
+    const QString like = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(coluna, param);
+    if (operador == QLatin1String("Iniciado")) {
+        *valorLigado = literal + QLatin1Char('%');
+        return like;
+    }
+    if (operador == QLatin1String("Finalizado")) {
+        *valorLigado = QLatin1Char('%') + literal;
+        return like;
+    }
+    if (operador == QLatin1String("Contendo")) {
+        *valorLigado = QLatin1Char('%') + literal + QLatin1Char('%');
+        return like;
+    }
+    static const QStringList comparacoes = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
+                                            QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    // Only the operators of the list reach the statement.
+    const QString op = comparacoes.contains(operador) ? operador : QStringLiteral("=");
+    *valorLigado = valor;
+    return QStringLiteral("%1 %2 %3").arg(coluna, op, param);
+}
+
+} // namespace rot::pesquisa

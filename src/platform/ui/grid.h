@@ -1,0 +1,241 @@
+#pragma once
+// The list grid every window of the plug-in uses: a QTableView over the
+// in-memory rows of a `db::Query`, with a tick column, the user's column
+// filters, per-row text colours, footer summaries, print preview and export of
+// exactly what it shows to .xlsx / .xls.
+//
+// Usage:
+//   auto* grid = new ui::Grid(this);
+//   grid->addTickColumn(QStringLiteral("SEL"));                 // 1 ticked, 0 not
+//   grid->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
+//   grid->addColumn(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), QStringLiteral("##,##0.00"));
+//   grid->addColumn(QStringLiteral("CGC"), QString(), {}, /*visible=*/false);
+//   grid->setQuery(&Q_Pedidos);                 // not owned; must outlive the grid's use
+//   Q_Pedidos.open(); grid->refresh();          // after every open / close of the query
+//   grid->setRowColor([&](int row) {            // row = the query's row number
+//       return Q_Pedidos.value(row, "SITUACAO").toString() == "C" ? QColor(Qt::red) : QColor();
+//   });
+//   grid->addFooterSummary(QStringLiteral("NUMERO_PEDIDO"), ui::Grid::Count, QStringLiteral("Total:,0"));
+//   for (int row : grid->visibleRows()) ...     // the rows the grid shows, in display order
+//   grid->setTicked(row, true);
+//
+// Rows are always addressed by the query's row number ("source row"); the
+// grid maps them to what it shows (filtered, sorted) itself.
+// Formats follow the classic float-format pictures: "0", "#", ",", ".",
+// literal text ("Total:,0"), quoted text, sections separated by ";".
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QPrinter;
+class QTableView;
+
+namespace rot::db {
+class Query;
+}
+
+namespace rot::ui {
+
+// What a column holds; Auto decides per value (numbers, ISO dates, text).
+enum class TipoColuna { Auto, Texto, Numero, Data, DataHora, Marca };
+
+struct GridColumn {
+    QString field;    // the query's column name (case-insensitive)
+    QString caption;  // header text
+    QString format;   // float-format picture for numbers; date pictures use dd/mm/yyyy style
+    bool visible = true;
+    TipoColuna tipo = TipoColuna::Auto;
+    QVariant marcado = 1;    // tick column: value of a ticked row
+    QVariant desmarcado = 0; // tick column: value of an unticked row
+};
+
+// Formats a number with a float-format picture ("##,##0.00", "Total:,0") and
+// the library's separators.
+QString formatFloatPicture(double value, const QString& picture);
+
+// Table model over a query's cached rows (the query is not owned).
+class QueryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryTableModel(QObject* parent = nullptr);
+
+    void setQuery(db::Query* query);
+    db::Query* query() const { return m_query; }
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    // Call after the query was opened, closed or changed outside the model.
+    void refresh();
+
+    using ColorCallback = std::function<QColor(int sourceRow)>;
+    void setRowColor(ColorCallback cb) { m_color = std::move(cb); }
+
+    // The text the grid shows for a cell (format applied).
+    QString displayText(int row, int column) const;
+    // The raw value of a cell.
+    QVariant rawValue(int row, int column) const;
+    // The kind of a cell's value once Auto is resolved.
+    TipoColuna resolvedType(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    int queryColumn(int column) const;
+    db::Query* m_query = nullptr;
+    std::vector<GridColumn> m_columns;
+    std::vector<int> m_queryColumns;
+    ColorCallback m_color;
+};
+
+// The user's column filters: a row shows when, in every filtered column, its
+// displayed text is one of the chosen values.
+class GridFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit GridFilterProxy(QObject* parent = nullptr);
+    void setColumnFilter(int column, const QStringList& values);
+    void clearColumnFilter(int column);
+    void clearFilters();
+    bool hasFilter(int column) const { return m_filters.contains(column); }
+    QStringList columnFilter(int column) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QMap<int, QSet<QString>> m_filters;
+};
+
+// Page set-up of the grid's printout; lengths in millimetres.
+struct GridPrintSettings {
+    bool paisagem = false;        // landscape
+    double margemSuperior = 12.7; // top
+    double margemInferior = 12.7; // bottom
+    double margemEsquerda = 12.7; // left
+    double margemDireita = 12.7;  // right
+    double cabecalho = 6.35;      // header band height
+    double rodape = 6.35;         // footer band height
+    QString titulo;               // printed in the header band
+    QString textoRodape;          // printed left in the footer band (page number goes right)
+    bool sombreamento = true;     // grey shading of the column heads and every other row
+    bool ajustarLargura = true;   // fit the columns to the page width
+};
+
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Columns, in display order. Return the column's index.
+    int addColumn(const QString& field, const QString& caption, const QString& format = {},
+                  bool visible = true, TipoColuna tipo = TipoColuna::Auto);
+    // A tick column on an in-memory field of the query (added to the query's
+    // rows at every refresh when the statement does not select it).
+    int addTickColumn(const QString& field, const QString& caption = {}, const QVariant& marcado = 1,
+                      const QVariant& desmarcado = 0);
+    void clearColumns();
+    int columnCount() const;
+    int columnIndex(const QString& field) const; // -1 when absent
+    const GridColumn& column(int index) const;
+    void setColumnVisible(int index, bool visible);
+    void setColumnFormat(int index, const QString& format);
+    void setColumnCaption(int index, const QString& caption);
+
+    // The query whose rows are shown (not owned); nullptr shows nothing.
+    void setQuery(db::Query* query);
+    db::Query* query() const;
+    // Re-reads the query after it was opened, closed or edited outside the grid.
+    void refresh();
+    void setReadOnly(bool readOnly); // default true: only the tick column edits
+    void setRowColor(QueryTableModel::ColorCallback cb);
+
+    // The rows the grid shows, after the user's filters, in display order.
+    QList<int> visibleRows() const;
+    int visibleRowCount() const;
+    // Current row (source row, -1 when none) and its change.
+    int currentRow() const;
+    void setCurrentRow(int sourceRow);
+
+    // Ticks.
+    bool isTicked(int sourceRow) const;
+    void setTicked(int sourceRow, bool ticked);
+    int tickColumn() const; // -1 without one
+
+    // The user's column filters (also offered from the header's context menu).
+    void setColumnFilter(int column, const QStringList& values);
+    void clearFilters();
+    // Distinct display texts of a column over all rows (for the filter menu).
+    QStringList distinctValues(int column) const;
+
+    // Title-click sorting (off by default).
+    void setSortingEnabled(bool on);
+
+    // Footer summaries under a column, shown in the footer bar.
+    enum Resumo { Count, Sum };
+    void addFooterSummary(const QString& field, Resumo kind, const QString& format);
+    // The footer text under a column (empty without a summary).
+    QString footerText(int column) const;
+
+    // The grid has no grouping of its own: every row is always expanded.
+    void expandAll();
+
+    // Printing: renders the rows the grid shows onto a printer (A4).
+    void print(QPrinter* printer, const GridPrintSettings& settings) const;
+    // Opens the print preview window (not modal, maximised) through the UI facade.
+    void printPreview(const GridPrintSettings& settings);
+
+    // Writes exactly what the grid shows (visible columns, visible rows, with
+    // their formats) to a workbook. Text cells are strings, never formulas.
+    void exportXlsx(const QString& path) const;
+    void exportXls(const QString& path) const;
+
+    QTableView* view() const { return m_view; }
+    QueryTableModel* model() const { return m_model; }
+    GridFilterProxy* proxy() const { return m_proxy; }
+
+signals:
+    void rowDoubleClicked(int sourceRow);
+    void currentRowChanged(int sourceRow);
+    void tickChanged(int sourceRow, bool ticked);
+
+private:
+    void rebuildModelColumns();
+    void updateFooter();
+    void applyColumnVisibility();
+    void showHeaderMenu(const QPoint& pos);
+
+    struct Summary {
+        QString field;
+        Resumo kind;
+        QString format;
+    };
+
+    QTableView* m_view = nullptr;
+    QueryTableModel* m_model = nullptr;
+    GridFilterProxy* m_proxy = nullptr;
+    QLabel* m_footer = nullptr;
+    std::vector<GridColumn> m_columns;
+    std::vector<Summary> m_summaries;
+    bool m_readOnly = true;
+};
+
+} // namespace rot::ui
