@@ -1,0 +1,217 @@
+// The SOAP runtime on a small hand-described contract: lexical values, the
+// registries, and a reader that refuses what it must refuse.
+#include "platform/soap/configuracao.h"
+#include "platform/soap/mensagem.h"
+#include "platform/soap/registros.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A self-nesting contract described by hand as the generator would.
+class No : public soap::TRemotable {
+public:
+    static const soap::ClasseInfo info;
+    static const soap::MembroInfo membros[];
+    QString FNome;
+    bool FNome_Specified = false;
+    std::unique_ptr<soap::TXSDecimal> FValor;
+    bool FValor_Specified = false;
+    std::unique_ptr<No> FFilho;
+    bool FFilho_Specified = false;
+};
+
+const soap::Namespace kNs{"Teste/Raiz", "/no"};
+
+const soap::MembroInfo No::membros[] = {
+    {"Filho", soap::Tipo::Contrato, 5, &No::info, nullptr, nullptr,
+     [](soap::TRemotable& o) -> void* { return &static_cast<No&>(o).FFilho; },
+     [](soap::TRemotable& o) -> bool* { return &static_cast<No&>(o).FFilho_Specified; }},
+    {"Nome", soap::Tipo::String, 5, nullptr, nullptr, nullptr,
+     [](soap::TRemotable& o) -> void* { return &static_cast<No&>(o).FNome; },
+     [](soap::TRemotable& o) -> bool* { return &static_cast<No&>(o).FNome_Specified; }},
+    {"Valor", soap::Tipo::Decimal, 1, nullptr, nullptr, nullptr,
+     [](soap::TRemotable& o) -> void* { return &static_cast<No&>(o).FValor; },
+     [](soap::TRemotable& o) -> bool* { return &static_cast<No&>(o).FValor_Specified; }},
+};
+const soap::ClasseInfo No::info = {"No", "No", kNs, No::membros, 3, &soap::OperacoesClasse<No>::criar,
+                                   &soap::OperacoesClasse<No>::obter, &soap::OperacoesClasse<No>::atribuir, nullptr};
+
+class RuntimeSoap : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        soap::RemClassRegistry().RegisterXSClass(No::info, kNs, QStringLiteral("No"));
+    }
+    void SetUp() override
+    {
+        soap::definirFonteConfiguracao([](const QString& chave) {
+            return chave == QLatin1StringView("Teste/Raiz") ? QStringLiteral("urn:teste") : QString();
+        });
+    }
+    void TearDown() override { soap::definirFonteConfiguracao(nullptr); }
+
+    static QByteArray aninhado(int niveis)
+    {
+        QByteArray xml = "<No xmlns=\"urn:teste/no\">";
+        for (int i = 0; i < niveis; ++i)
+            xml += "<Filho>";
+        for (int i = 0; i < niveis; ++i)
+            xml += "</Filho>";
+        return xml + "</No>";
+    }
+};
+
+TEST(ValoresLexicos, DecimalEDataHora)
+{
+    const struct {
+        const char* texto;
+        bool decimal;
+        bool dataHora;
+    } casos[] = {
+        {"12.50", true, false},      {"-0.001", true, false}, {".5", true, false},     {"+7", true, false},
+        {"1e3", false, false},       {"1,5", false, false},   {"", false, false},       {"abc", false, false},
+        {"2024-02-29T23:59:59", false, true}, {"2024-01-01T00:00:00.125-03:00", false, true},
+        {"2024-01-01T00:00:00Z", false, true}, {"2024-13-01T00:00:00", false, false}, {"2024-01-01", false, false},
+    };
+    for (const auto& c : casos) {
+        const QString t = QString::fromLatin1(c.texto);
+        EXPECT_EQ(soap::TXSDecimal::lexicoValido(t), c.decimal) << c.texto;
+        EXPECT_EQ(soap::TXSDateTime::lexicoValido(t), c.dataHora) << c.texto;
+    }
+    // The text set is the text kept: no trailing zero is lost.
+    EXPECT_EQ(soap::TXSDecimal(QStringLiteral("10.500")).DecimalString(), QStringLiteral("10.500"));
+    EXPECT_THROW(soap::TXSDecimal(QStringLiteral("1,5")), rot::Erro);
+    EXPECT_THROW(soap::TXSDateTime(QStringLiteral("ontem")), rot::Erro);
+    EXPECT_EQ(soap::TXSDateTime(QStringLiteral("2024-05-06T07:08:09")).AsDateTime().date(), QDate(2024, 5, 6));
+}
+
+TEST_F(RuntimeSoap, RegistroRepetidoNaoTemEfeitoEBuscaPorNamespace)
+{
+    auto& r = soap::RemClassRegistry();
+    const auto antes = r.classes().size();
+    r.RegisterXSClass(No::info, kNs, QStringLiteral("No"));
+    EXPECT_EQ(r.classes().size(), antes);
+    EXPECT_EQ(r.classePorNome(kNs, QStringLiteral("No")), &No::info);
+    EXPECT_EQ(r.classePorNome(soap::Namespace{"Teste/Raiz", "/outro"}, QStringLiteral("No")), nullptr);
+    EXPECT_EQ(r.classePorUri(QStringLiteral("urn:teste/no"), QStringLiteral("No")), &No::info);
+
+    auto& inv = soap::InvRegistry();
+    inv.RegisterInterface(QStringLiteral("ITeste"), kNs, QStringLiteral("utf-8"));
+    inv.RegisterMethodInfo(QStringLiteral("ITeste"), QStringLiteral("Op"), {}, {QStringLiteral("OpResult")}, 5);
+    inv.RegisterMethodInfo(QStringLiteral("ITeste"), QStringLiteral("Op"), {}, {QStringLiteral("Outro")}, 5);
+    inv.RegisterParamInfo(QStringLiteral("ITeste"), QStringLiteral("Op"), QStringLiteral("p"), {}, {}, 4);
+    inv.RegisterParamInfo(QStringLiteral("ITeste"), QStringLiteral("Op"), QStringLiteral("p"), {}, {}, 0);
+    EXPECT_EQ(inv.quantidadeMetodos(QStringLiteral("ITeste")), 1u);
+    EXPECT_EQ(inv.quantidadeParametros(QStringLiteral("ITeste")), 1u);
+    const auto* metodo = inv.interfaceRegistrada(QStringLiteral("ITeste"))->metodo(QStringLiteral("Op"));
+    EXPECT_EQ(metodo->opcoes.returnName, QStringLiteral("OpResult"));
+    EXPECT_EQ(metodo->parametro(QStringLiteral("p"))->flags, 4);
+}
+
+TEST_F(RuntimeSoap, IdaEVoltaDeElemento)
+{
+    No raiz;
+    raiz.FNome = QStringLiteral("Ação <&> \"x\"");
+    raiz.FNome_Specified = true;
+    raiz.FFilho = std::make_unique<No>();
+    raiz.FFilho_Specified = true;
+    raiz.FFilho->FValor = soap::TXSDecimal::criar(QStringLiteral("0.10"));
+    raiz.FFilho->FValor_Specified = true;
+    const QByteArray xml = soap::escreverElemento(raiz, No::info, QStringLiteral("No"), QStringLiteral("urn:teste/no"));
+    auto lido = soap::lerElemento(xml, No::info);
+    const auto& no = static_cast<const No&>(*lido);
+    EXPECT_EQ(no.FNome, raiz.FNome);
+    ASSERT_TRUE(no.FFilho);
+    EXPECT_FALSE(no.FFilho->FNome_Specified);
+    ASSERT_TRUE(no.FFilho->FValor);
+    EXPECT_EQ(no.FFilho->FValor->DecimalString(), QStringLiteral("0.10"));
+}
+
+TEST_F(RuntimeSoap, MembroNaoAnulavelSemObjetoRecusado)
+{
+    No raiz;
+    raiz.FValor_Specified = true; // set, but holds no decimal
+    try {
+        soap::escreverElemento(raiz, No::info, QStringLiteral("No"), QStringLiteral("urn:teste/no"));
+        FAIL() << "decimal não anulável sem valor foi escrito";
+    } catch (const rot::Erro& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Valor"))) << e.message().toStdString();
+    }
+    raiz.FValor_Specified = false;
+    raiz.FFilho_Specified = true; // a nillable contract without object travels as nil
+    const QByteArray xml = soap::escreverElemento(raiz, No::info, QStringLiteral("No"), QStringLiteral("urn:teste/no"));
+    EXPECT_TRUE(xml.contains("nil=\"true\"")) << xml.constData();
+}
+
+TEST_F(RuntimeSoap, LeitorRecusaDtdEntidadesEAninhamentoSemLimite)
+{
+    const QByteArray casos[] = {
+        // Entity expansion bomb and external entity: refused at the DTD.
+        "<?xml version=\"1.0\"?><!DOCTYPE No [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+        "<No xmlns=\"urn:teste/no\"><Nome>&b;</Nome></No>",
+        "<?xml version=\"1.0\"?><!DOCTYPE No [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<No xmlns=\"urn:teste/no\"><Nome>&x;</Nome></No>",
+        // An entity never declared.
+        "<No xmlns=\"urn:teste/no\"><Nome>&x;</Nome></No>",
+        // Garbage and truncated documents.
+        "isto não é xml",
+        "<No xmlns=\"urn:teste/no\"><Nome>aberto",
+    };
+    for (const QByteArray& xml : casos)
+        EXPECT_THROW(soap::lerElemento(xml, No::info), rot::Erro) << xml.constData();
+
+    soap::OpcoesLeitura opcoes;
+    opcoes.profundidadeMaxima = 20;
+    EXPECT_NO_THROW(soap::lerElemento(aninhado(18), No::info, nullptr, opcoes));
+    EXPECT_THROW(soap::lerElemento(aninhado(25), No::info, nullptr, opcoes), rot::Erro);
+}
+
+TEST_F(RuntimeSoap, RespostaComFalhaSemCorpoOuRetornoNulo)
+{
+    const QByteArray falha =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+        "<faultcode>s:Client</faultcode><faultstring>Protocolo inexistente</faultstring>"
+        "<detail><Erro>codigo 12</Erro></detail></s:Fault></s:Body></s:Envelope>";
+    try {
+        soap::lerResposta(falha, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info);
+        FAIL() << "falha SOAP não levantada";
+    } catch (const soap::FalhaSoap& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Protocolo inexistente"));
+        EXPECT_EQ(f.faultCode(), QStringLiteral("s:Client"));
+        EXPECT_EQ(f.detalhe(), QStringLiteral("codigo 12"));
+    }
+    const QByteArray semCorpo = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
+    EXPECT_THROW(soap::lerResposta(semCorpo, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info), rot::Erro);
+    const QByteArray soap12 = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body/></s:Envelope>";
+    EXPECT_THROW(soap::lerResposta(soap12, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info), rot::Erro);
+
+    const struct {
+        const char* corpo;
+        bool temResultado;
+    } respostas[] = {
+        {"<OpResponse xmlns=\"urn:svc\"/>", false},
+        {"<OpResponse xmlns=\"urn:svc\"><OpResult xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/></OpResponse>", false},
+        {"<OpResponse xmlns=\"urn:svc\"><OutroResult/></OpResponse>", false},
+        {"<OpResponse xmlns=\"urn:svc\"><OpResult><Nome xmlns=\"urn:teste/no\">x</Nome></OpResult></OpResponse>", true},
+    };
+    for (const auto& r : respostas) {
+        const QByteArray xml = QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>")
+            + r.corpo + "</s:Body></s:Envelope>";
+        const auto lida = soap::lerResposta(xml, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info);
+        EXPECT_EQ(lida.resultado != nullptr, r.temResultado) << r.corpo;
+    }
+}
+
+TEST_F(RuntimeSoap, RaizNaoConfiguradaNomeiaAChave)
+{
+    soap::definirFonteConfiguracao([](const QString&) { return QString(); });
+    try {
+        soap::resolverNamespace(kNs);
+        FAIL() << "raiz ausente aceita";
+    } catch (const rot::Erro& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Teste/Raiz"))) << e.message().toStdString();
+    }
+}
+
+} // namespace
