@@ -1,0 +1,94 @@
+#pragma once
+// Shared set-up of the cargo unit's tests: namespace roots of a test
+// installation and the unit registered as at library load.
+#include "contracts/cargo/cargas_servico.h"
+#include "contracts/cargo/registro_cargas.h"
+#include "platform/soap/configuracao.h"
+#include "platform/soap/mensagem.h"
+#include "platform/soap/registros.h"
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
+namespace apoio {
+
+inline const QString kRaizServico = QStringLiteral("http://servico.teste/");
+inline const QString kRaizContratos = QStringLiteral("http://contratos.teste");
+inline const QString kRaizSerializacao = QStringLiteral("http://serializacao.teste");
+
+inline QString nsContrato(const QString& caminho)
+{
+    return kRaizContratos + QStringLiteral("/2004/07/") + caminho;
+}
+inline QString nsArrays()
+{
+    return kRaizSerializacao + QStringLiteral("/2003/10/Serialization/Arrays");
+}
+
+class UnidadeCargas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        soap::definirFonteConfiguracao([](const QString& chave) -> QString {
+            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceServico"))
+                return kRaizServico;
+            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceContratos"))
+                return kRaizContratos;
+            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceSerializacao"))
+                return kRaizSerializacao;
+            return {};
+        });
+        contracts::cargo::RegistraUnidadeCargas();
+    }
+    void TearDown() override { soap::definirFonteConfiguracao(nullptr); }
+};
+
+// The contract classes the unit registered (element twins left out).
+inline std::vector<const soap::ClasseInfo*> contratosRegistrados()
+{
+    std::vector<const soap::ClasseInfo*> r;
+    for (const auto& c : soap::RemClassRegistry().classes())
+        if (!c.classe->contrato)
+            r.push_back(c.classe);
+    return r;
+}
+
+// Local names and namespaces of the children of the root element.
+struct Filho {
+    QString nome;
+    QString ns;
+    QString texto; // text of a simple child
+    bool nil = false;
+};
+inline std::vector<Filho> filhosDaRaiz(const QByteArray& xml)
+{
+    std::vector<Filho> filhos;
+    QXmlStreamReader r(xml);
+    int nivel = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++nivel;
+            if (nivel == 2)
+                filhos.push_back({r.name().toString(), r.namespaceUri().toString(), {},
+                                  r.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                                                       QStringLiteral("nil")) == QLatin1StringView("true")});
+        } else if (t == QXmlStreamReader::EndElement) {
+            --nivel;
+        } else if (t == QXmlStreamReader::Characters && nivel == 2) {
+            filhos.back().texto += r.text();
+        }
+    }
+    return filhos;
+}
+
+inline QStringList nomes(const std::vector<Filho>& filhos)
+{
+    QStringList n;
+    for (const auto& f : filhos)
+        n << f.nome;
+    return n;
+}
+
+} // namespace apoio
