@@ -442,6 +442,7 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
         {"VORKA.SO_NUMERO", 1, fnSoNumero},
     };
     registerAll(db, st, core, sizeof(core) / sizeof(core[0]));
+    registerLoginRoutines(db, st);
     registerRoutinesVendas(db, st);
     return SQLITE_OK;
 }

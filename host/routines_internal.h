@@ -32,6 +32,11 @@ void registerAll(sqlite3* db, SessionState* st, const Routine* list, std::size_t
 // The sales routines (routines_vendas.cpp).
 void registerRoutinesVendas(sqlite3* db, SessionState* st);
 
+// The password check of the host's users (routines_login.cpp). A user's
+// SENHA_HASH is hashSenhaUsuario(login, password).
+void registerLoginRoutines(sqlite3* db, SessionState* st);
+QString hashSenhaUsuario(const QString& login, const QString& senha);
+
 // The creation script of one schema (embedded at build time).
 QString schemaScript(const QString& schema);
 
