@@ -61,3 +61,11 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.TIPO_CLIENTE (
   ID_TIPO_CLIENTE INTEGER PRIMARY KEY,
   DESCRICAO       TEXT
 );
+
+-- Registration types of customers; the Pathfind and Roadnet customers files
+-- send the first characters of CODIGO as the customer's channel.
+CREATE TABLE IF NOT EXISTS VORKA_FIN.TIPO_CADASTRO (
+  ID_TIPO_CADASTRO INTEGER PRIMARY KEY,
+  CODIGO           TEXT,
+  DESCRICAO        TEXT
+);

@@ -1,0 +1,56 @@
+#pragma once
+// The generate action's exports: the ticked orders of the pending or the sent
+// list handed to the company's route planner, then recorded as sent.
+#include "platform/db/database.h"
+#include "routing/export/painel_remessa.h"
+#include "routing/export/registros_exportacao.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace rot {
+
+// The route planners of LAYOUT_EXPORTACAO_DADOS.
+enum LayoutExportacao : int {
+    LayoutGenerico = 1,
+    LayoutVisilog = 2,
+    LayoutPathfind = 3,
+    LayoutRavex = 4,
+    LayoutRoadnet = 5,
+};
+
+// What an export takes from the routing window.
+struct ContextoRemessa {
+    PainelRemessa painel;             // the window and its progress panel
+    int layout = 0;                   // LAYOUT_EXPORTACAO_DADOS of Q_Parametros
+    QString diretorio;                // CAMINHO_GRAVACAO_ARQUIVO_EXP of Q_Parametros, as stored
+    qlonglong codigoEmpresa = 0;      // CODIGO_EMPRESA of Q_Empresa
+    const db::Query* pedidos = nullptr; // Q_Pedidos or Q_PedidosEnviados
+    // The rows the grid shows, in display order (query row numbers). Of these,
+    // the ticked ones (SELECIONADO = 1) are written and recorded: one set.
+    QList<int> linhasVisiveis;
+    std::function<void()> localizar;  // B_LocalizarClick: reopens the order lists
+};
+
+// Exports the ticked pending orders; ends normally, or with the silent abort
+// after a refusal message.
+void geraRemessaPendentes(ContextoRemessa& contexto);
+// Exports the ticked sent orders again.
+void geraRemessaEnviados(ContextoRemessa& contexto);
+
+// Empties key list 1 and writes the SEQUENCIAL_PEDIDO of every record of
+// `pedidos` whose SELECIONADO is 1; returns how many. 0 for a closed or empty list.
+int registraPedidosSelecionados(db::Query& pedidos);
+
+// Records of one row of an order list. `reenvio`: built from the sent list.
+// `larguraFixa`: the record goes to a fixed-width file, so a code or number
+// that does not fit its field is refused (ErroCampoExportacao).
+TPedidoRoteirizador pedidoRoteirizador(const db::Query& lista, int linha, bool larguraFixa);
+TClienteRoteirizador clienteRoteirizador(const db::Query& lista, int linha);
+TPedidoRoadnet pedidoRoadnet(const db::Query& lista, int linha);
+TPedidoRastreador pedidoRastreador(const db::Query& lista, int linha, bool reenvio);
+TClienteRastreador clienteRastreador(const db::Query& lista, int linha, bool reenvio, const QString& idEntrada);
+
+} // namespace rot
