@@ -129,6 +129,8 @@ CasoPesquisa DialogoPesquisa::caso() const
 void DialogoPesquisa::abreQuery()
 {
     db::Query& q = Query();
+    if (m_model->query() != &q)
+        m_model->setQuery(&q);
     q.setSql(m_linhas.join(QLatin1Char('\n')));
     q.clearParams();
     if (m_temValor)
@@ -159,8 +161,12 @@ void DialogoPesquisa::QueryAfterOpen()
     for (int i = 0; i < int(cols.size()); ++i)
         DBGrid1->setColumnHidden(
             i, m_variante.tratarRowid && cols[i].field.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    if (m_model->rowCount() > 0) {
+        int primeira = 0;
+        while (primeira + 1 < int(cols.size()) && DBGrid1->isColumnHidden(primeira))
+            ++primeira;
+        DBGrid1->setCurrentIndex(m_model->index(0, primeira));
+    }
 }
 
 QVariant DialogoPesquisa::abrir(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -195,6 +201,7 @@ QVariant DialogoPesquisa::abrir(const QString& SQL, int ResultField, int Default
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }
     QVariant resultado;
+    setResult(0);
     if (ui::facade().exec(this) == QDialog::Accepted) {
         const int linha = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
         resultado = Query().value(linha, ResultField - 1);
