@@ -1,15 +1,855 @@
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include "host_bridge/biblioteca.h"
+#include "host_bridge/data_module.h"
+#include "host_bridge/rotinas.h"
+#include "host_bridge/tf_pesquisa_global5.h"
+#include "platform/core/errors.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/tnum_edit.h"
+#include "routing/consultas_pedidos.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace rot {
 
 QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
 
-TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* parent) : QDialog(parent)
+GanchosIntegracaoPedidos& ganchosIntegracaoPedidos()
+{
+    static GanchosIntegracaoPedidos ganchos;
+    return ganchos;
+}
+
+namespace {
+
+const QString kTodas = QStringLiteral("<Todas>");
+const QString kPeso = QStringLiteral("##,##0.00");
+const QString kVolumes = QStringLiteral("##,##0");
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+// A visible column of a list grid.
+struct ColunaGrade {
+    const char* campo;
+    const char* titulo;
+    ui::TipoColuna tipo = ui::TipoColuna::Auto;
+};
+
+// The columns a list grid shows, in order; the list's other columns follow hidden.
+const ColunaGrade kPendentes[] = {
+    {"SEQUENCIAL_PEDIDO", "Pedido"},       {"SEQUENCIAL_ROMANEIO", "Romaneio"},
+    {"RAZAO_SOCIAL", "Razão Social"},      {"NOME_FANTAZIA", "Nome Fantasia"},
+    {"BAIRRO", "Bairro"},                  {"CIDADE", "Cidade"},
+    {"REPRESENTANTE", "Vendedor"},         {"DESCRICAO_SETOR_ENTREGA", "Setor Entrega"},
+    {"DATA_EMISSAO", "Emissão", ui::TipoColuna::Data},
+    {"DATA_ENTREGA", "Entrega", ui::TipoColuna::Data},
+    {"TOTAL_PESO", "Peso", ui::TipoColuna::Numero},
+    {"TOTAL_QTDE", "Volumes", ui::TipoColuna::Numero},
+    {"NOME", "Região Venda"},
+};
+const ColunaGrade kInconsistentes[] = {
+    {"SEQUENCIAL_PEDIDO", "Pedido"},       {"SEQUENCIAL_ROMANEIO", "Romaneio"},
+    {"SITUACAO_SINTEGRA", "Motivo"},       {"RAZAO_SOCIAL", "Razão Social"},
+    {"NOME_FANTAZIA", "Nome Fantasia"},    {"BAIRRO", "Bairro"},
+    {"CIDADE", "Cidade"},                  {"REPRESENTANTE", "Vendedor"},
+    {"DESCRICAO_SETOR_ENTREGA", "Setor Entrega"},
+    {"DATA_EMISSAO", "Emissão", ui::TipoColuna::Data},
+    {"DATA_ENTREGA", "Entrega", ui::TipoColuna::Data},
+    {"TOTAL_PESO", "Peso", ui::TipoColuna::Numero},
+    {"TOTAL_QTDE", "Volumes", ui::TipoColuna::Numero},
+    {"NOME", "Região Venda"},
+};
+const ColunaGrade kEnviados[] = {
+    {"SEQUENCIAL_PEDIDO", "Pedido"},       {"RAZAO_SOCIAL", "Cliente"},
+    {"NOME_FANTAZIA", "Nome Fantasia"},    {"BAIRRO", "Bairro"},
+    {"CIDADE", "Cidade"},                  {"REPRESENTANTE", "Vendedor"},
+    {"DESCRICAO_SETOR_ENTREGA", "Setor Entrega"},
+    {"DATA_EMISSAO", "Emissão", ui::TipoColuna::Data},
+    {"DATA_ENTREGA", "Entrega", ui::TipoColuna::Data},
+    {"TOTAL_PESO", "Peso", ui::TipoColuna::Numero},
+    {"TOTAL_QTDE", "Volumes", ui::TipoColuna::Numero},
+    {"NOME_ARQUIVO", "Arquivo"},
+};
+// Every column the order lists select, for the hidden columns of the grids.
+const char* const kTodasColunas[] = {
+    "SITUACAO", "SITUACAO_SINTEGRA", "SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "PEDIDO_INATIVO",
+    "OBSERVACAO_PEDIDO", "TEMPO_SERVICO", "VALOR_TOTAL", "CODIGO_CLIENTE", "CGC", "TIPO_PESSOA",
+    "INSCRICAO_ESTADUAL", "E_MAIL", "CONTATO", "ID_INTEGRACAO_RAVEX", "ID_SETOR_ENTREGA", "ENDERECO", "NUMERO",
+    "UF", "ESTADO", "CEP", "TELEFONE", "FAX", "ID_ENTRADA", "SEQUENCIAL_REGIAO_VENDA", "NOME",
+    "CODIGO_REPRESENTANTE", "CONSULTA_SEFAZ", "DESCRICAO_TIPO_CLIENTE", "NOME_ARQUIVO",
+};
+
+template <std::size_t N>
+void colunasDaGrade(ui::Grid* grade, const ColunaGrade (&visiveis)[N])
+{
+    for (const ColunaGrade& c : visiveis)
+        grade->addColumn(QString::fromLatin1(c.campo), t(c.titulo), {}, true, c.tipo);
+    for (const char* campo : kTodasColunas)
+        if (grade->columnIndex(QString::fromLatin1(campo)) < 0)
+            grade->addColumn(QString::fromLatin1(campo), QString::fromLatin1(campo), {}, false);
+}
+
+void defineAbaVisivel(QTabWidget* abas, QWidget* aba, bool visivel)
+{
+    const QSignalBlocker bloqueio(abas);
+    abas->setTabVisible(abas->indexOf(aba), visivel);
+}
+
+void ativaAba(QTabWidget* abas, QWidget* aba)
+{
+    const QSignalBlocker bloqueio(abas);
+    abas->setCurrentWidget(aba);
+}
+
+QAction* acaoDoBotao(const QToolButton* botao)
+{
+    auto* barra = qobject_cast<QToolBar*>(botao->parentWidget());
+    if (!barra)
+        return nullptr;
+    for (QAction* a : barra->actions())
+        if (barra->widgetForAction(a) == botao)
+            return a;
+    return nullptr;
+}
+
+void defineBotaoVisivel(QToolButton* botao, bool visivel)
+{
+    if (QAction* a = acaoDoBotao(botao))
+        a->setVisible(visivel);
+    else
+        botao->setVisible(visivel);
+}
+
+QDateEdit* campoData(QWidget* pai, const QString& nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+} // namespace
+
+TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* parent)
+    : TF_Single_Form5(parent), Q_Empresa(dataBase()), Q_Parametros(dataBase()), Q_Pedidos(dataBase()),
+      Q_PedidosInconsistente(dataBase()), Q_PedidosEnviados(dataBase()), qryRetorno(dataBase()),
+      qryProdutos(dataBase()), qryVeiculos(dataBase()), Q_CargaIinicialCliente(dataBase())
 {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     setWindowTitle(QStringLiteral("Integração Roteirização"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    Q_Empresa.setSql(consultas::empresas());
+    Q_Parametros.setSql(consultas::parametros());
+    Q_Pedidos.setSql(consultas::pedidosPendentes());
+    Q_PedidosInconsistente.setSql(consultas::pedidosInconsistentes());
+    Q_PedidosEnviados.setSql(consultas::pedidosEnviados());
+    montaTela();
+    FormCreate();
+}
+
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao()
+{
+    ui::guard([this] { FormDestroy(); });
+    // The grids go before the queries they show.
+    delete corpo();
+    m_corpo = nullptr;
+}
+
+QToolButton* TF_IntegracaoPedidosRoteirizacao::botao(QWidget* pai, const QString& nome, const QString& caption,
+                                                     const QString& hint)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaTela()
+{
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar Pedidos"));
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"), t("Gerar Arquivo Exportação"));
+    B_ProcessarRetorno = adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+                                       QStringLiteral("Processar Arquivo de Retorno"));
+    connect(B_Localizar, &QToolButton::clicked, this, ui::guarded([this](bool) { B_LocalizarClick(); }));
+    connect(B_Gerar, &QToolButton::clicked, this, ui::guarded([this](bool) { B_GerarClick(); }));
+    connect(B_ProcessarRetorno, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { B_ProcessarRetornoClick(); }));
+
+    auto* layout = new QVBoxLayout(corpo());
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    pgPrincipal = new QTabWidget(corpo());
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    layout->addWidget(pgPrincipal, 1);
+
+    // "Pedidos": the filter panel over the inner tabs of the three lists.
+    tabPedidos = new QWidget(pgPrincipal);
+    tabPedidos->setObjectName(QStringLiteral("tabPedidos"));
+    pgPrincipal->addTab(tabPedidos, QStringLiteral("Pedidos"));
+    auto* lp = new QVBoxLayout(tabPedidos);
+    pnlTop = new QWidget(tabPedidos);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* lt = new QHBoxLayout(pnlTop);
+    lt->setContentsMargins(0, 0, 0, 0);
+    lt->addWidget(new QLabel(QStringLiteral("Empresa"), pnlTop));
+    cmbEmpresa = new QComboBox(pnlTop);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(320);
+    lt->addWidget(cmbEmpresa);
+    lt->addSpacing(12);
+    lt->addWidget(new QLabel(t("Período"), pnlTop));
+    edtDataInicial = campoData(pnlTop, QStringLiteral("edtDataInicial"));
+    edtDataFinal = campoData(pnlTop, QStringLiteral("edtDataFinal"));
+    lt->addWidget(edtDataInicial);
+    lt->addWidget(edtDataFinal);
+    lt->addSpacing(12);
+    cbJanela = new QCheckBox(QStringLiteral(" Janela Entrega"), pnlTop);
+    cbJanela->setObjectName(QStringLiteral("cbJanela"));
+    lt->addWidget(cbJanela);
+    edtJanela = new ui::TNumEdit(pnlTop);
+    edtJanela->setObjectName(QStringLiteral("edtJanela"));
+    edtJanela->setDecimals(0);
+    edtJanela->setShowSeparator(false);
+    edtJanela->setAlignment(Qt::AlignRight);
+    edtJanela->setMaximumWidth(70);
+    edtJanela->installEventFilter(this);
+    lt->addWidget(edtJanela);
+    btnJanela = botao(pnlTop, QStringLiteral("btnJanela"), QStringLiteral("..."));
+    lt->addWidget(btnJanela);
+    lblJanela = new QLabel(kTodas, pnlTop);
+    lblJanela->setObjectName(QStringLiteral("lblJanela"));
+    lt->addWidget(lblJanela);
+    lt->addStretch(1);
+    lp->addWidget(pnlTop);
+    defineJanelaHabilitada(false);
+    connect(cmbEmpresa, &QComboBox::activated, this, ui::guarded([this](int) { cmbEmpresaCloseUp(); }));
+    connect(cbJanela, &QCheckBox::clicked, this, ui::guarded([this](bool) { cbJanelaClick(); }));
+    connect(btnJanela, &QToolButton::clicked, this, ui::guarded([this](bool) { btnJanelaClick(); }));
+    connect(edtJanela, &ui::TNumEdit::exited, this, ui::guarded([this] { edtJanelaExit(); }));
+
+    pgPedidos = new QTabWidget(tabPedidos);
+    pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
+    lp->addWidget(pgPedidos, 1);
+    montaGrades();
+
+    tbCargaInicial = new QWidget(pgPrincipal);
+    tbCargaInicial->setObjectName(QStringLiteral("tbCargaInicial"));
+    pgPrincipal->addTab(tbCargaInicial, QStringLiteral("Carga Inicial"));
+    montaCargaInicial(tbCargaInicial);
+
+    // Progress of the long operations of the other parts; hidden when idle.
+    pnlProgressBar = new QWidget(corpo());
+    pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
+    auto* lb = new QVBoxLayout(pnlProgressBar);
+    lb->setContentsMargins(0, 0, 0, 0);
+    cxLblProgressBar = new QLabel(pnlProgressBar);
+    cxLblProgressBar->setObjectName(QStringLiteral("cxLblProgressBar"));
+    cxLblProgressBar->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
+    cxProgressBar = new QProgressBar(pnlProgressBar);
+    cxProgressBar->setObjectName(QStringLiteral("cxProgressBar"));
+    lb->addWidget(cxLblProgressBar);
+    lb->addWidget(cxProgressBar);
+    layout->addWidget(pnlProgressBar);
+    pnlProgressBar->hide();
+
+    connect(pgPedidos, &QTabWidget::currentChanged, this, ui::guarded([this](int) { pgPedidosChange(); }));
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, ui::guarded([this](int) { pgPrincipalChange(); }));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaGrades()
+{
+    auto pagina = [this](const QString& nome, const QString& titulo) {
+        auto* w = new QWidget(pgPedidos);
+        w->setObjectName(nome);
+        pgPedidos->addTab(w, titulo);
+        return w;
+    };
+    auto grade = [](QWidget* pai, const QString& nome, db::Query* q) {
+        auto* g = new ui::Grid(pai);
+        g->setObjectName(nome);
+        g->setQuery(q);
+        return g;
+    };
+    auto barraTicks = [this](QWidget* pai, QBoxLayout* l, const QString& sufixo) {
+        auto* barra = new QHBoxLayout;
+        QToolButton* todos = botao(pai, QStringLiteral("b_SelecionarTodos") + sufixo, QStringLiteral("Todos"),
+                                   QStringLiteral("Selecionar Todos"));
+        QToolButton* nenhum = botao(pai, QStringLiteral("b_DesmarcarTodos") + sufixo, QStringLiteral("Nenhum"),
+                                    QStringLiteral("Desmarcar Todos"));
+        QToolButton* inverte = botao(pai, QStringLiteral("b_InverterSelecao") + sufixo, QStringLiteral("Inverter"),
+                                     t("Inverter Seleção"));
+        barra->addWidget(todos);
+        barra->addWidget(nenhum);
+        barra->addWidget(inverte);
+        l->addLayout(barra);
+        return std::tuple{todos, nenhum, inverte, barra};
+    };
+
+    // "Pendentes"
+    tabPedidoPendente = pagina(QStringLiteral("tabPedidoPendente"), QStringLiteral("Pendentes"));
+    auto* l1 = new QVBoxLayout(tabPedidoPendente);
+    cxGridPendentes = grade(tabPedidoPendente, QStringLiteral("cxGridPendentes"), &Q_Pedidos);
+    cxGridPendentes->addTickColumn(QStringLiteral("SELECIONADO"), QString(), 1, 0);
+    colunasDaGrade(cxGridPendentes, kPendentes);
+    cxGridPendentes->setRowColor([this](int row) { return cxGridPendentesDBTVCustomDrawCell(row); });
+    l1->addWidget(cxGridPendentes, 1);
+    QHBoxLayout* b1 = nullptr;
+    std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b1) =
+        barraTicks(tabPedidoPendente, l1, QString());
+    btnExportaExcel = botao(tabPedidoPendente, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
+                            t("Gerar arquivo de Conferência no Excel"));
+    b1->addWidget(btnExportaExcel);
+    b1->addStretch(1);
+    connect(b_SelecionarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_SelecionarTodosClick(); }));
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_DesmarcarTodosClick(); }));
+    connect(b_InverterSelecao, &QToolButton::clicked, this, ui::guarded([this](bool) { b_InverterSelecaoClick(); }));
+    ligaGancho(btnExportaExcel);
+
+    // "Inconsistentes"
+    tabPedidosInconsistente = pagina(QStringLiteral("tabPedidosInconsistente"), QStringLiteral("Inconsistentes"));
+    auto* l2 = new QVBoxLayout(tabPedidosInconsistente);
+    cxGridInconsistentes = grade(tabPedidosInconsistente, QStringLiteral("cxGridInconsistentes"),
+                                 &Q_PedidosInconsistente);
+    colunasDaGrade(cxGridInconsistentes, kInconsistentes);
+    l2->addWidget(cxGridInconsistentes, 1);
+    SpeedButton3 = botao(tabPedidosInconsistente, QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"));
+    auto* b2 = new QHBoxLayout;
+    b2->addWidget(SpeedButton3);
+    b2->addStretch(1);
+    l2->addLayout(b2);
+    ligaGancho(SpeedButton3);
+
+    // "Enviados"
+    tabPedidoEnviado = pagina(QStringLiteral("tabPedidoEnviado"), QStringLiteral("Enviados"));
+    auto* l3 = new QVBoxLayout(tabPedidoEnviado);
+    cxGridEnviados = grade(tabPedidoEnviado, QStringLiteral("cxGridEnviados"), &Q_PedidosEnviados);
+    cxGridEnviados->addTickColumn(QStringLiteral("SELECIONADO"), QString(), 1, 0);
+    colunasDaGrade(cxGridEnviados, kEnviados);
+    cxGridEnviados->setRowColor([this](int row) { return cxGridEnviadosDBTVCustomDrawCell(row); });
+    l3->addWidget(cxGridEnviados, 1);
+    QHBoxLayout* b3 = nullptr;
+    std::tie(b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados, b3) =
+        barraTicks(tabPedidoEnviado, l3, QStringLiteral("Enviados"));
+    SpeedButton1 = botao(tabPedidoEnviado, QStringLiteral("SpeedButton1"), QStringLiteral("Excel"),
+                         t("Gerar arquivo de Conferência no Excel"));
+    b3->addWidget(SpeedButton1);
+    b3->addStretch(1);
+    connect(b_SelecionarTodosEnviados, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { b_SelecionarTodosEnviadosClick(); }));
+    connect(b_DesmarcarTodosEnviados, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { b_DesmarcarTodosEnviadosClick(); }));
+    connect(b_InverterSelecaoEnviados, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { b_InverterSelecaoEnviadosClick(); }));
+    ligaGancho(SpeedButton1);
+
+    // "Roteirizados": the imported returns, with their buttons on the right.
+    tabPedidoRoteirizado = pagina(QStringLiteral("tabPedidoRoteirizado"), QStringLiteral("Roteirizados"));
+    auto* l4 = new QHBoxLayout(tabPedidoRoteirizado);
+    cxGridRota = grade(tabPedidoRoteirizado, QStringLiteral("cxGridRota"), &qryRetorno);
+    l4->addWidget(cxGridRota, 1);
+    auto* direita = new QVBoxLayout;
+    btnDetalhesRota = botao(tabPedidoRoteirizado, QStringLiteral("btnDetalhesRota"), QStringLiteral("Detalhes"));
+    btnExcluirRota = botao(tabPedidoRoteirizado, QStringLiteral("btnExcluirRota"), QStringLiteral("Excluir"));
+    btnVisualizarArq = botao(tabPedidoRoteirizado, QStringLiteral("btnVisualizarArq"), QStringLiteral("Arquivo"));
+    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq}) {
+        direita->addWidget(b);
+        ligaGancho(b);
+    }
+    direita->addStretch(1);
+    l4->addLayout(direita);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
+{
+    auto* l = new QVBoxLayout(pagina);
+    pgCargaInicial = new QTabWidget(pagina);
+    pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
+    l->addWidget(pgCargaInicial);
+    auto aba = [this](const QString& nome, const QString& titulo) {
+        auto* w = new QWidget(pgCargaInicial);
+        w->setObjectName(nome);
+        pgCargaInicial->addTab(w, titulo);
+        return w;
+    };
+    auto grade = [](QWidget* pai, const QString& nome, db::Query* q) {
+        auto* g = new ui::Grid(pai);
+        g->setObjectName(nome);
+        g->setQuery(q);
+        return g;
+    };
+
+    tbProdutos = aba(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"));
+    auto* lp = new QVBoxLayout(tbProdutos);
+    cxGridCargaProduto = grade(tbProdutos, QStringLiteral("cxGridCargaProduto"), &qryProdutos);
+    lp->addWidget(cxGridCargaProduto, 1);
+    auto* bp = new QHBoxLayout;
+    btnCargaProdutos = botao(tbProdutos, QStringLiteral("btnCargaProdutos"), QStringLiteral("Gerar Carga"));
+    btnSelecionarTodosProdutos = botao(tbProdutos, QStringLiteral("btnSelecionarTodosProdutos"),
+                                       QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
+    btnDesmarcarTodosProdutos = botao(tbProdutos, QStringLiteral("btnDesmarcarTodosProdutos"),
+                                      QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
+    btnInverterSelecaoProdutos = botao(tbProdutos, QStringLiteral("btnInverterSelecaoProdutos"),
+                                       QStringLiteral("Inverter"), t("Inverter Seleção"));
+    for (QToolButton* b : {btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos,
+                           btnCargaProdutos}) {
+        bp->addWidget(b);
+        ligaGancho(b);
+    }
+    bp->addStretch(1);
+    lp->addLayout(bp);
+
+    // The vehicles grid: its "ID Ravex" column shows only for the Ravex layout.
+    tbVeiculos = aba(QStringLiteral("tbVeiculos"), t("Veículos"));
+    auto* lv = new QVBoxLayout(tbVeiculos);
+    cxGridCargaVeiculo = grade(tbVeiculos, QStringLiteral("cxGridCargaVeiculo"), &qryVeiculos);
+    cxGridCargaVeiculo->addTickColumn(QStringLiteral("SELECIONADO"), QString(), 1, 0);
+    cxGridCargaVeiculo->addColumn(QStringLiteral("CODIGO"), t("Código"));
+    cxGridCargaVeiculo->addColumn(QStringLiteral("ID_INTEGRACAO_RAVEX"), QStringLiteral("ID Ravex"), {}, false);
+    cxGridCargaVeiculo->addColumn(QStringLiteral("DENOMINACAO"), t("Descrição"));
+    cxGridCargaVeiculo->addColumn(QStringLiteral("NUMERO_PLACA"), QStringLiteral("Placa"));
+    cxGridCargaVeiculo->addColumn(QStringLiteral("UF_PLACA"), QStringLiteral("UF"));
+    cxGridCargaVeiculo->addColumn(QStringLiteral("MODELO"), QStringLiteral("Modelo"));
+    cxGridCargaVeiculo->addColumn(QStringLiteral("PROPRIETARIO"), t("Proprietário"));
+    lv->addWidget(cxGridCargaVeiculo, 1);
+    auto* bv = new QHBoxLayout;
+    btnCargaVeiculos = botao(tbVeiculos, QStringLiteral("btnCargaVeiculos"), QStringLiteral("Gerar Carga"));
+    btnSelecionarTodosVeiculos = botao(tbVeiculos, QStringLiteral("btnSelecionarTodosVeiculos"),
+                                       QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
+    btnDesmarcarTodosVeiculos = botao(tbVeiculos, QStringLiteral("btnDesmarcarTodosVeiculos"),
+                                      QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
+    btnInverterSelecaoVeiculos = botao(tbVeiculos, QStringLiteral("btnInverterSelecaoVeiculos"),
+                                       QStringLiteral("Inverter"), t("Inverter Seleção"));
+    for (QToolButton* b : {btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos,
+                           btnCargaVeiculos}) {
+        bv->addWidget(b);
+        ligaGancho(b);
+    }
+    bv->addStretch(1);
+    lv->addLayout(bv);
+
+    tbCargaClientes = aba(QStringLiteral("tbCargaClientes"), QStringLiteral("Clientes"));
+    auto* lc = new QVBoxLayout(tbCargaClientes);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
+    cxDtInicialCargaDados = campoData(tbCargaClientes, QStringLiteral("cxDtInicialCargaDados"));
+    cxDtFinalCargaDados = campoData(tbCargaClientes, QStringLiteral("cxDtFinalCargaDados"));
+    periodo->addWidget(cxDtInicialCargaDados);
+    periodo->addWidget(new QLabel(QStringLiteral("e"), tbCargaClientes));
+    periodo->addWidget(cxDtFinalCargaDados);
+    SpeedButton2 = botao(tbCargaClientes, QStringLiteral("SpeedButton2"), QStringLiteral("Gerar Carga"));
+    ligaGancho(SpeedButton2);
+    periodo->addWidget(SpeedButton2);
+    periodo->addStretch(1);
+    lc->addLayout(periodo);
+    cxGrid1 = grade(tbCargaClientes, QStringLiteral("cxGrid1"), &Q_CargaIinicialCliente);
+    lc->addWidget(cxGrid1, 1);
+
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this, ui::guarded([this](int) {
+                if (const auto& g = ganchosIntegracaoPedidos().pgCargaInicialChange)
+                    g(*this);
+            }));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::ligaGancho(QToolButton* b)
+{
+    const QString nome = b->objectName();
+    connect(b, &QToolButton::clicked, this, ui::guarded([this, nome](bool) { executaGancho(nome); }));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::executaGancho(const QString& nomeBotao)
+{
+    const auto& botoes = ganchosIntegracaoPedidos().botoes;
+    const auto it = botoes.find(nomeBotao);
+    if (it == botoes.end() || !it->second)
+        throw Erro(t("Operação ainda não disponível nesta versão."));
+    it->second(*this);
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::botaoVisivel(const QToolButton* b)
+{
+    if (QAction* a = acaoDoBotao(b))
+        return a->isVisible();
+    return !b->isHidden();
+}
+
+QVariant TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const
+{
+    return cmbEmpresa->currentIndex() < 0 ? QVariant() : cmbEmpresa->currentData();
+}
+
+int TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const
+{
+    if (!Q_Parametros.active() || Q_Parametros.isEmpty())
+        return 0;
+    return static_cast<int>(Q_Parametros.value(0, QStringLiteral("LAYOUT_EXPORTACAO_DADOS")).toLongLong());
+}
+
+// --- life cycle -------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::FormCreate()
+{
+    // The base create handler already ran in the base window's constructor.
+    if (const auto& g = ganchosIntegracaoPedidos().aoCriar)
+        g(*this);
+    ativaAba(pgPedidos, tabPedidoPendente);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormShow()
+{
+    TF_Single_Form5::FormShow();
+
+    // Only a company the session user may work with is preselected: the
+    // session's company when allowed, else the first allowed one.
+    Q_Empresa.close();
+    Q_Empresa.open();
+    {
+        const QSignalBlocker bloqueio(cmbEmpresa);
+        cmbEmpresa->clear();
+        for (int r = 0; r < Q_Empresa.rowCount(); ++r)
+            cmbEmpresa->addItem(Q_Empresa.value(r, QStringLiteral("RAZAO_SOCIAL")).toString(),
+                                Q_Empresa.value(r, QStringLiteral("CODIGO_EMPRESA")));
+        const qlonglong atual = EmpresaAtual();
+        int indice = -1;
+        for (int i = 0; i < cmbEmpresa->count() && indice < 0; ++i)
+            if (cmbEmpresa->itemData(i).toLongLong() == atual)
+                indice = i;
+        if (indice < 0 && cmbEmpresa->count() > 0)
+            indice = 0;
+        cmbEmpresa->setCurrentIndex(indice);
+    }
+    reabreParametros();
+
+    edtDataInicial->setDate(DataHoraServidor().date().addDays(-30));
+    edtDataFinal->setDate(DataHoraServidor().date());
+    cxDtInicialCargaDados->setDate(DataHoraServidor().date().addDays(-360));
+    cxDtFinalCargaDados->setDate(DataHoraServidor().date());
+
+    switch (layoutExportacao()) {
+    case 1:
+        setWindowTitle(QStringLiteral("Integração Pedidos Roteirizador"));
+        break;
+    case 2:
+        setWindowTitle(QStringLiteral("Integração Pedidos - Visilog"));
+        break;
+    case 3:
+        setWindowTitle(QStringLiteral("Integração Pedidos Pathfind"));
+        break;
+    case 4:
+        setWindowTitle(QStringLiteral("Integração Pedidos Ravex 2.0"));
+        defineAbaVisivel(pgCargaInicial, tbProdutos, false);
+        defineAbaVisivel(pgCargaInicial, tbCargaClientes, false);
+        cxGridCargaVeiculo->setColumnVisible(cxGridCargaVeiculo->columnIndex(QStringLiteral("ID_INTEGRACAO_RAVEX")),
+                                             true);
+        B_Gerar->setText(QStringLiteral("Enviar"));
+        btnCargaVeiculos->setText(QStringLiteral("Enviar"));
+        break;
+    case 5:
+        setWindowTitle(QStringLiteral("Integração Pedidos Roadnet"));
+        defineAbaVisivel(pgPrincipal, tbCargaInicial, true);
+        break;
+    default:
+        break;
+    }
+
+    // The lists stay closed until the first "Localizar" or inner tab change.
+    ativaAba(pgPrincipal, tabPedidos);
+    ativaAba(pgPedidos, tabPedidoPendente);
+    pnlProgressBar->hide();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormDestroy()
+{
+    TF_Single_Form5::FormDestroy();
+    if (const auto& g = ganchosIntegracaoPedidos().aoDestruir)
+        g(*this);
+}
+
+// --- company and parameters ---------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::reabreParametros()
+{
+    Q_Parametros.close();
+    Q_Parametros.param(QStringLiteral("CODIGO_EMPRESA"), empresaEscolhida());
+    Q_Parametros.open();
+    Q_ParametrosAfterOpen();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen()
+{
+    const int l = layoutExportacao();
+    defineBotaoVisivel(B_ProcessarRetorno, l >= 2 && l <= 5);
+    defineAbaVisivel(pgPedidos, tabPedidoRoteirizado, l >= 2 && l <= 5);
+    defineAbaVisivel(pgPrincipal, tbCargaInicial, l >= 3 && l <= 5);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp()
+{
+    // The caption and the Ravex adjustments stay as they were when the window was shown.
+    reabreParametros();
+}
+
+// --- delivery-window filter ---------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::defineJanelaHabilitada(bool habilitada)
+{
+    edtJanela->setEnabled(habilitada);
+    QPalette p = edtJanela->palette();
+    p.setColor(QPalette::Base, palette().color(habilitada ? QPalette::Base : QPalette::Button));
+    edtJanela->setPalette(p);
+    btnJanela->setEnabled(habilitada);
+    lblJanela->setEnabled(habilitada);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cbJanelaClick()
+{
+    defineJanelaHabilitada(cbJanela->isChecked());
+    if (!cbJanela->isChecked()) {
+        edtJanela->setValue(0);
+        lblJanela->setText(kTodas);
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnJanelaClick()
+{
+    edtJanela->setFocus();
+    if (!F_PesquisaGlobal5)
+        throw Erro(QStringLiteral("Biblioteca não inicializada."));
+    const QVariant v = F_PesquisaGlobal5->Open(consultas::janelasEntrega(), 2, 1, 1, pgWordSearch, QString());
+    if (!v.isNull()) {
+        edtJanela->setValue(v.toDouble());
+        edtJanelaExit();
+    } else {
+        edtJanela->setValue(0);
+        lblJanela->setText(kTodas);
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::edtJanelaExit()
+{
+    const double valor = edtJanela->Value();
+    if (valor <= 0) {
+        lblJanela->setText(kTodas);
+        return;
+    }
+    const QVariant descricao = BuscaValorCampo(QStringLiteral("VORKA_VEN.JANELA_ENTREGA"), QStringLiteral("Descricao"),
+                                               QStringLiteral("ID_JANELA_ENTREGA"), static_cast<qlonglong>(valor),
+                                               QStringLiteral("NVL(ATIVO,0) = 1"));
+    lblJanela->setText(descricao.isNull() ? QString() : descricao.toString());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::edtJanelaKeyDown(int key)
+{
+    if (key == Qt::Key_F3 && btnJanela->isEnabled())
+        btnJanela->click();
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtJanela && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F3) {
+            ui::guard([&] { edtJanelaKeyDown(key); });
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+// --- the lists ----------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::abreLista(db::Query& q, ui::Grid* grade, const QString& sql,
+                                                 void (TF_IntegracaoPedidosRoteirizacao::*antes)(),
+                                                 void (TF_IntegracaoPedidosRoteirizacao::*depois)())
+{
+    q.close();
+    grade->refresh();
+    q.setSql(sql);
+    q.param(QStringLiteral("CODIGO_EMPRESA"), empresaEscolhida());
+    q.param(QStringLiteral("DATA_INICIAL"), edtDataInicial->date());
+    q.param(QStringLiteral("DATA_FINAL"), edtDataFinal->date());
+    (this->*antes)();
+    q.open(); // a failure leaves the list closed and goes on to the error dialog
+    grade->refresh();
+    (this->*depois)();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
+{
+    if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        if (const auto& g = ganchosIntegracaoPedidos().abreClientesCargaInicial)
+            g(*this);
+        return;
+    }
+    QWidget* aba = pgPedidos->currentWidget();
+    if (aba == tabPedidoPendente)
+        abreLista(Q_Pedidos, cxGridPendentes, consultas::pedidosPendentes(),
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosBeforeOpen,
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen);
+    else if (aba == tabPedidoEnviado)
+        abreLista(Q_PedidosEnviados, cxGridEnviados, consultas::pedidosEnviados(),
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosBeforeOpen,
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen);
+    else if (aba == tabPedidosInconsistente)
+        abreLista(Q_PedidosInconsistente, cxGridInconsistentes, consultas::pedidosInconsistentes(),
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteBeforeOpen,
+                  &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen);
+
+    qryRetorno.close();
+    cxGridRota->refresh();
+    if (const auto& g = ganchosIntegracaoPedidos().abreRetorno)
+        g(*this);
+    cxGridRota->refresh();
+    pnlProgressBar->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() { executaGancho(QStringLiteral("B_Gerar")); }
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick()
+{
+    executaGancho(QStringLiteral("B_ProcessarRetorno"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosBeforeOpen()
+{
+    Q_Pedidos.param(QStringLiteral("ID_JANELA_ENTREGA"),
+                    cbJanela->isChecked() ? static_cast<qlonglong>(edtJanela->Value()) : 0LL);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosBeforeOpen()
+{
+    Q_PedidosEnviados.param(QStringLiteral("ID_JANELA_ENTREGA"),
+                            cbJanela->isChecked() ? static_cast<qlonglong>(edtJanela->Value()) : 0LL);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteBeforeOpen()
+{
+    Q_PedidosInconsistente.param(QStringLiteral("ID_JANELA_ENTREGA"),
+                                 cbJanela->isChecked() ? static_cast<qlonglong>(edtJanela->Value()) : 0LL);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen()
+{
+    cxGridPendentes->setColumnFormat(cxGridPendentes->columnIndex(QStringLiteral("TOTAL_PESO")), kPeso);
+    cxGridPendentes->setColumnFormat(cxGridPendentes->columnIndex(QStringLiteral("TOTAL_QTDE")), kVolumes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen()
+{
+    cxGridEnviados->setColumnFormat(cxGridEnviados->columnIndex(QStringLiteral("TOTAL_PESO")), kPeso);
+    cxGridEnviados->setColumnFormat(cxGridEnviados->columnIndex(QStringLiteral("TOTAL_QTDE")), kVolumes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen()
+{
+    cxGridInconsistentes->setColumnFormat(cxGridInconsistentes->columnIndex(QStringLiteral("TOTAL_PESO")), kPeso);
+    cxGridInconsistentes->setColumnFormat(cxGridInconsistentes->columnIndex(QStringLiteral("TOTAL_QTDE")), kVolumes);
+}
+
+// --- tabs ---------------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::pgPedidosChange()
+{
+    if (pgPedidos->currentWidget() == tabPedidoRoteirizado) {
+        cbJanela->setEnabled(false);
+        defineJanelaHabilitada(false);
+    } else {
+        cbJanela->setEnabled(true);
+        defineJanelaHabilitada(cbJanela->isChecked());
+    }
+    B_LocalizarClick();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange()
+{
+    if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        if (layoutExportacao() == 5) {
+            defineAbaVisivel(pgCargaInicial, tbCargaClientes, true);
+            defineAbaVisivel(pgCargaInicial, tbProdutos, true);
+            defineAbaVisivel(pgCargaInicial, tbVeiculos, false);
+        }
+        if (const auto& g = ganchosIntegracaoPedidos().pgCargaInicialChange)
+            g(*this);
+    } else if (pgPrincipal->currentWidget() == tabPedidos) {
+        tabPedidosShow();
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { ativaAba(pgPedidos, tabPedidoPendente); }
+
+// --- ticks and colours --------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::marca(ui::Grid* grade, int valor)
+{
+    grade->expandAll();
+    // Only the rows the grid shows, in display order; the focus ends on the last one.
+    for (int row : grade->visibleRows()) {
+        grade->setCurrentRow(row);
+        grade->setTicked(row, valor == 1);
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::inverte(ui::Grid* grade)
+{
+    grade->expandAll();
+    for (int row : grade->visibleRows()) {
+        grade->setCurrentRow(row);
+        grade->setTicked(row, !grade->isTicked(row));
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::marcaPendentes(int valor) { marca(cxGridPendentes, valor); }
+void TF_IntegracaoPedidosRoteirizacao::inverteSelecaoPendentes() { inverte(cxGridPendentes); }
+void TF_IntegracaoPedidosRoteirizacao::marcaEnviados(int valor) { marca(cxGridEnviados, valor); }
+void TF_IntegracaoPedidosRoteirizacao::inverteSelecaoEnviados() { inverte(cxGridEnviados); }
+
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() { marcaPendentes(1); }
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick() { marcaPendentes(0); }
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick() { inverteSelecaoPendentes(); }
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick() { marcaEnviados(1); }
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick() { marcaEnviados(0); }
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() { inverteSelecaoEnviados(); }
+
+QColor TF_IntegracaoPedidosRoteirizacao::cxGridPendentesDBTVCustomDrawCell(int row) const
+{
+    const QString situacao = Q_Pedidos.value(row, QStringLiteral("SITUACAO")).toString();
+    return situacao == QLatin1String("C") ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+QColor TF_IntegracaoPedidosRoteirizacao::cxGridEnviadosDBTVCustomDrawCell(int row) const
+{
+    const QString situacao = Q_PedidosEnviados.value(row, QStringLiteral("SITUACAO")).toString();
+    return situacao == QLatin1String("C") || situacao == QLatin1String("R") ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+// --- the global -----------------------------------------------------------------
+
+TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao(TF_IntegracaoPedidosRoteirizacao* janela)
+{
+    if (janela)
+        return *janela;
+    if (!F_IntegracaoPedidosRoteirizacao)
+        throw Erro(t("Janela de integração de pedidos não está aberta."));
+    return *F_IntegracaoPedidosRoteirizacao;
 }
 
 TF_IntegracaoPedidosRoteirizacao* CriaIntegracaoPedidosRoteirizacao()

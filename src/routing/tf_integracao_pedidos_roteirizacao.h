@@ -1,18 +1,220 @@
 #pragma once
-// The order routing window.
-#include <QDialog>
+// The order routing window: a company's sales orders of a period in three
+// lists (pending, blocked at the taxpayer registry, sent to the route
+// planner), the ticks through which the user picks orders, and the buttons and
+// tabs behind which the exports, the route returns and the initial loads live.
+//
+// The actions that belong to those other parts of the system reach the window
+// through `ganchosIntegracaoPedidos()`: each is a replaceable function that
+// receives the window it acts on.
+#include "host_bridge/tf_global_form5.h"
+#include "platform/db/database.h"
+
+#include <QColor>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
 
 namespace rot {
 
-class TF_IntegracaoPedidosRoteirizacao : public QDialog {
+namespace ui {
+class Grid;
+class TNumEdit;
+} // namespace ui
+
+class TF_IntegracaoPedidosRoteirizacao;
+
+// Where the other parts of the routing integration plug into the window.
+struct GanchosIntegracaoPedidos {
+    using Acao = std::function<void(TF_IntegracaoPedidosRoteirizacao&)>;
+
+    // Run at the end of FormCreate / at the start of FormDestroy: the windows
+    // the routing window owns (routed-order details) are created and released here.
+    Acao aoCriar;
+    Acao aoDestruir;
+    // Closes, prepares and opens qryRetorno (the imported returns of the
+    // "Roteirizados" tab); the window has closed it before.
+    Acao abreRetorno;
+    // The initial loads: the customers list reopened by "Localizar" on the
+    // "Carga Inicial" tab, and the change of its inner tab.
+    Acao abreClientesCargaInicial;
+    Acao pgCargaInicialChange;
+    // The buttons whose work lies elsewhere, by the button's object name:
+    // B_Gerar, B_ProcessarRetorno, btnExportaExcel, SpeedButton1, SpeedButton3,
+    // btnDetalhesRota, btnExcluirRota, btnVisualizarArq, btnCargaProdutos,
+    // btnCargaVeiculos, SpeedButton2, and the tick buttons of the initial loads.
+    std::map<QString, Acao> botoes;
+};
+
+// The hooks every routing window uses (one set for the library).
+GanchosIntegracaoPedidos& ganchosIntegracaoPedidos();
+
+class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_IntegracaoPedidosRoteirizacao(QWidget* parent = nullptr);
+    ~TF_IntegracaoPedidosRoteirizacao() override;
+
+    // --- tool bar (B_Sair inherited) ---
+    QToolButton* B_Localizar = nullptr;
+    QToolButton* B_Gerar = nullptr;
+    QToolButton* B_ProcessarRetorno = nullptr;
+
+    // --- filter panel ---
+    QWidget* pnlTop = nullptr;
+    QComboBox* cmbEmpresa = nullptr;
+    QDateEdit* edtDataInicial = nullptr;
+    QDateEdit* edtDataFinal = nullptr;
+    QCheckBox* cbJanela = nullptr;
+    ui::TNumEdit* edtJanela = nullptr;
+    QToolButton* btnJanela = nullptr;
+    QLabel* lblJanela = nullptr;
+
+    // --- page controls ---
+    QTabWidget* pgPrincipal = nullptr;
+    QWidget* tabPedidos = nullptr;
+    QWidget* tbCargaInicial = nullptr;
+    QTabWidget* pgPedidos = nullptr;
+    QWidget* tabPedidoPendente = nullptr;
+    QWidget* tabPedidosInconsistente = nullptr;
+    QWidget* tabPedidoEnviado = nullptr;
+    QWidget* tabPedidoRoteirizado = nullptr;
+
+    // "Pendentes"
+    ui::Grid* cxGridPendentes = nullptr;
+    QToolButton* b_SelecionarTodos = nullptr;
+    QToolButton* b_DesmarcarTodos = nullptr;
+    QToolButton* b_InverterSelecao = nullptr;
+    QToolButton* btnExportaExcel = nullptr;
+    // "Inconsistentes"
+    ui::Grid* cxGridInconsistentes = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    // "Enviados"
+    ui::Grid* cxGridEnviados = nullptr;
+    QToolButton* b_SelecionarTodosEnviados = nullptr;
+    QToolButton* b_DesmarcarTodosEnviados = nullptr;
+    QToolButton* b_InverterSelecaoEnviados = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    // "Roteirizados"
+    ui::Grid* cxGridRota = nullptr;
+    QToolButton* btnDetalhesRota = nullptr;
+    QToolButton* btnExcluirRota = nullptr;
+    QToolButton* btnVisualizarArq = nullptr;
+
+    // "Carga Inicial"
+    QTabWidget* pgCargaInicial = nullptr;
+    QWidget* tbProdutos = nullptr;
+    QWidget* tbVeiculos = nullptr;
+    QWidget* tbCargaClientes = nullptr;
+    ui::Grid* cxGridCargaProduto = nullptr;
+    ui::Grid* cxGridCargaVeiculo = nullptr;
+    ui::Grid* cxGrid1 = nullptr;
+    QToolButton* btnCargaProdutos = nullptr;
+    QToolButton* btnSelecionarTodosProdutos = nullptr;
+    QToolButton* btnDesmarcarTodosProdutos = nullptr;
+    QToolButton* btnInverterSelecaoProdutos = nullptr;
+    QToolButton* btnCargaVeiculos = nullptr;
+    QToolButton* btnSelecionarTodosVeiculos = nullptr;
+    QToolButton* btnDesmarcarTodosVeiculos = nullptr;
+    QToolButton* btnInverterSelecaoVeiculos = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QDateEdit* cxDtInicialCargaDados = nullptr;
+    QDateEdit* cxDtFinalCargaDados = nullptr;
+
+    // --- progress panel (hidden when idle) ---
+    QWidget* pnlProgressBar = nullptr;
+    QProgressBar* cxProgressBar = nullptr;
+    QLabel* cxLblProgressBar = nullptr;
+
+    // --- queries on the shared connection ---
+    db::Query Q_Empresa;
+    db::Query Q_Parametros;
+    db::Query Q_Pedidos;
+    db::Query Q_PedidosInconsistente;
+    db::Query Q_PedidosEnviados;
+    db::Query qryRetorno;
+    db::Query qryProdutos;
+    db::Query qryVeiculos;
+    db::Query Q_CargaIinicialCliente;
+
+    // The company chosen in cmbEmpresa; null when no company may be chosen.
+    QVariant empresaEscolhida() const;
+    // LAYOUT_EXPORTACAO_DADOS of the parameters row (0 without a row).
+    int layoutExportacao() const;
+
+    // --- handlers ---
+    void FormCreate();
+    void FormShow() override;
+    void FormDestroy();
+    void cmbEmpresaCloseUp();
+    void cbJanelaClick();
+    void btnJanelaClick();
+    void edtJanelaExit();
+    void edtJanelaKeyDown(int key);
+    void B_LocalizarClick();
+    void B_GerarClick();
+    void B_ProcessarRetornoClick();
+    void pgPedidosChange();
+    void pgPrincipalChange();
+    void tabPedidosShow();
+    void Q_ParametrosAfterOpen();
+    void Q_PedidosBeforeOpen();
+    void Q_PedidosAfterOpen();
+    void Q_PedidosEnviadosBeforeOpen();
+    void Q_PedidosEnviadosAfterOpen();
+    void Q_PedidosInconsistenteBeforeOpen();
+    void Q_PedidosInconsistenteAfterOpen();
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void b_SelecionarTodosEnviadosClick();
+    void b_DesmarcarTodosEnviadosClick();
+    void b_InverterSelecaoEnviadosClick();
+    QColor cxGridPendentesDBTVCustomDrawCell(int row) const;
+    QColor cxGridEnviadosDBTVCustomDrawCell(int row) const;
+
+    // Whether a tool-bar button is shown (tool-bar buttons hide through their action).
+    static bool botaoVisivel(const QToolButton* botao);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void montaTela();
+    void montaGrades();
+    void montaCargaInicial(QWidget* pagina);
+    QToolButton* botao(QWidget* pai, const QString& nome, const QString& caption, const QString& hint = {});
+    void ligaGancho(QToolButton* botao);
+    void executaGancho(const QString& botao);
+    void reabreParametros();
+    void abreLista(db::Query& q, ui::Grid* grade, const QString& sql, void (TF_IntegracaoPedidosRoteirizacao::*antes)(),
+                   void (TF_IntegracaoPedidosRoteirizacao::*depois)());
+    void defineJanelaHabilitada(bool habilitada);
+    void marcaPendentes(int valor);
+    void inverteSelecaoPendentes();
+    void marcaEnviados(int valor);
+    void inverteSelecaoEnviados();
+    static void marca(ui::Grid* grade, int valor);
+    static void inverte(ui::Grid* grade);
 };
 
 // The most recently created routing window (null once it is destroyed).
 extern QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
+
+// The window an operation acts on: the one handed in, else the most recently
+// created one; fails when there is none.
+TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao(TF_IntegracaoPedidosRoteirizacao* janela = nullptr);
 
 // Creates a routing window owned by the library and names it in the global.
 TF_IntegracaoPedidosRoteirizacao* CriaIntegracaoPedidosRoteirizacao();
