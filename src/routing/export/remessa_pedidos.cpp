@@ -63,7 +63,8 @@ void remessaGenerica(ContextoRemessa& c, const QList<int>& marcadas)
     for (int linha : marcadas) {
         auto pedido = std::make_unique<TPedidoRoteirizador>(pedidoRoteirizador(*c.pedidos, linha, true));
         const QString cliente = CompletaEsquerda(texto(*c.pedidos, linha, "CODIGO_CLIENTE"), 15, QStringLiteral(" "));
-        pedidos.adiciona(pedido->numeroPedido, std::move(pedido));
+        const QString chave = pedido->numeroPedido;
+        pedidos.adiciona(chave, std::move(pedido));
         // A customer is listed once, with the values of its first ticked order.
         if (!clientes.contem(cliente))
             clientes.adiciona(cliente, std::make_unique<TClienteRoteirizador>(clienteRoteirizador(*c.pedidos, linha)));
@@ -88,7 +89,8 @@ void remessaVisilog(ContextoRemessa& c, const QList<int>& marcadas, bool reenvio
     verificaCliente.setSql(sqlVerificaClienteIntegrado());
     for (int linha : marcadas) {
         auto pedido = std::make_unique<TPedidoRastreador>(pedidoRastreador(*c.pedidos, linha, reenvio));
-        pedidos.adiciona(pedido->Documento, std::move(pedido));
+        const QString chave = pedido->Documento;
+        pedidos.adiciona(chave, std::move(pedido));
 
         const QString codigo = texto(*c.pedidos, linha, "CODIGO_CLIENTE");
         bool envia = true;
@@ -129,7 +131,8 @@ void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas)
     ListaExportacao<TPedidoRoadnet> pedidos;
     for (int linha : marcadas) {
         auto pedido = std::make_unique<TPedidoRoadnet>(pedidoRoadnet(*c.pedidos, linha));
-        pedidos.adiciona(pedido->numeroPedido, std::move(pedido));
+        const QString chave = pedido->numeroPedido;
+        pedidos.adiciona(chave, std::move(pedido));
     }
     if (registraPedidos(pedidos, [](const TPedidoRoadnet& p) { return p.numeroPedido; }) == 0)
         recusaSemPedidos(c);
@@ -152,7 +155,8 @@ void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas)
     ListaExportacao<TPedidoRoteirizador> pedidos;
     for (int linha : marcadas) {
         auto pedido = std::make_unique<TPedidoRoteirizador>(pedidoRoteirizador(*c.pedidos, linha, false));
-        pedidos.adiciona(pedido->numeroPedido, std::move(pedido));
+        const QString chave = pedido->numeroPedido;
+        pedidos.adiciona(chave, std::move(pedido));
     }
     if (registraPedidos(pedidos, [](const TPedidoRoteirizador& p) { return p.numeroPedido; }) == 0)
         recusaSemPedidos(c);
