@@ -1,6 +1,7 @@
 // The routing window's order lists, run directly on a small host database:
 // which orders each list takes, the computed columns, the period, the
 // production rule, the delivery-window filter and the company list.
+#include "host/demo_data.h"
 #include "platform/db/database.h"
 #include "routing/consultas_pedidos.h"
 #include "routing/window/pedidos_fixture.h"
@@ -408,5 +409,28 @@ TEST_F(ListasPedidos, ListsUseTheCompanyDateIndexes)
         EXPECT_FALSE(plano.contains(QStringLiteral("SCAN I\n"))) << plano.toStdString();
         EXPECT_TRUE(plano.contains(QStringLiteral("IX_PEDIDO_EMPRESA_"))) << plano.toStdString();
         EXPECT_TRUE(plano.contains(QStringLiteral("IX_ITEM_PEDIDO_PEDIDO"))) << plano.toStdString();
+    }
+}
+
+TEST(ListasPedidosDemo, DemoDataFillsTheListsOfEveryCompany)
+{
+    HostDb host;
+    host::geraDadosDemo(host.handle(), host::OpcoesDemo{});
+    db::Database banco;
+    banco.adopt(host.handle());
+    const QDate hoje = QDate::currentDate();
+    for (int empresa = 1; empresa <= 5; ++empresa) {
+        SCOPED_TRACE(empresa);
+        for (const QString* sql : {&consultas::pedidosPendentes(), &consultas::pedidosInconsistentes(),
+                                   &consultas::pedidosEnviados()}) {
+            db::Query q(banco);
+            q.setSql(*sql);
+            q.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
+            q.param(QStringLiteral("DATA_INICIAL"), hoje.addDays(-30));
+            q.param(QStringLiteral("DATA_FINAL"), hoje);
+            q.param(QStringLiteral("ID_JANELA_ENTREGA"), 0);
+            q.open();
+            EXPECT_GT(q.rowCount(), 0);
+        }
     }
 }
