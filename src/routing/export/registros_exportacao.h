@@ -127,6 +127,7 @@ class ListaExportacao {
 public:
     using Item = std::pair<QString, std::unique_ptr<T>>;
 
+    // Take the key out of the record before the call: the record is moved in.
     T& adiciona(const QString& chave, std::unique_ptr<T> registro)
     {
         m_indice.emplace(chave, m_itens.size());

@@ -80,7 +80,7 @@ inline Planilha lePlanilha(const QString& caminho)
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"sheet" && p.nomeFolha.isEmpty())
-                p.nomeFolha = x.attributes().value(u"name").toString();
+                p.nomeFolha = x.attributes().value(QLatin1String("name")).toString();
         }
     }
     QStringList compartilhados;
@@ -101,13 +101,13 @@ inline Planilha lePlanilha(const QString& caminho)
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"numFmt")
-                codigos.insert(x.attributes().value(u"numFmtId").toInt(), x.attributes().value(u"formatCode").toString());
+                codigos.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(), x.attributes().value(QLatin1String("formatCode")).toString());
             if (x.isStartElement() && x.name() == u"cellXfs")
                 emXfs = true;
             if (x.isEndElement() && x.name() == u"cellXfs")
                 emXfs = false;
             if (emXfs && x.isStartElement() && x.name() == u"xf")
-                estilos << x.attributes().value(u"numFmtId").toInt();
+                estilos << x.attributes().value(QLatin1String("numFmtId")).toInt();
         }
     }
     QXmlStreamReader x(zip.value(QStringLiteral("xl/worksheets/sheet1.xml")));
@@ -122,14 +122,14 @@ inline Planilha lePlanilha(const QString& caminho)
             continue;
         }
         if (x.name() == u"col") {
-            const int min = x.attributes().value(u"min").toInt(), max = x.attributes().value(u"max").toInt();
-            for (int c = min; c <= max; ++c)
-                p.larguras.insert(c, x.attributes().value(u"width").toDouble());
+            const int minimo = x.attributes().value(QLatin1String("min")).toInt(), maximo = x.attributes().value(QLatin1String("max")).toInt();
+            for (int c = minimo; c <= maximo; ++c)
+                p.larguras.insert(c, x.attributes().value(QLatin1String("width")).toDouble());
         } else if (x.name() == u"c") {
-            ref = x.attributes().value(u"r").toString();
+            ref = x.attributes().value(QLatin1String("r")).toString();
             atual = Celula();
-            atual.tipo = x.attributes().value(u"t").toString();
-            const int s = x.attributes().value(u"s").toInt();
+            atual.tipo = x.attributes().value(QLatin1String("t")).toString();
+            const int s = x.attributes().value(QLatin1String("s")).toInt();
             if (s > 0 && s < estilos.size())
                 atual.formato = codigos.value(estilos[s]);
         } else if (x.name() == u"f") {

@@ -1,0 +1,74 @@
+#include "routing/export/remessa_janela.h"
+
+#include "platform/ui/grid.h"
+#include "routing/tf_integracao_pedidos_roteirizacao.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace rot {
+
+ContextoRemessa contextoRemessa(TF_IntegracaoPedidosRoteirizacao& janela, bool enviados)
+{
+    ContextoRemessa c;
+    c.painel = PainelRemessa(&janela, janela.pnlProgressBar, janela.cxProgressBar, janela.cxLblProgressBar);
+    c.layout = janela.layoutExportacao();
+    if (janela.Q_Parametros.active() && !janela.Q_Parametros.isEmpty())
+        c.diretorio = janela.Q_Parametros.fieldByName(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")).asString();
+    c.codigoEmpresa = janela.empresaEscolhida().toLongLong();
+    c.pedidos = enviados ? &janela.Q_PedidosEnviados : &janela.Q_Pedidos;
+    ui::Grid* grade = enviados ? janela.cxGridEnviados : janela.cxGridPendentes;
+    if (grade)
+        c.linhasVisiveis = grade->visibleRows();
+    c.localizar = [&janela] { janela.B_LocalizarClick(); };
+    return c;
+}
+
+void geraRemessaPendentes(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    ContextoRemessa c = contextoRemessa(janela, false);
+    geraRemessaPendentes(c);
+}
+
+void geraRemessaEnviados(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    ContextoRemessa c = contextoRemessa(janela, true);
+    geraRemessaEnviados(c);
+}
+
+void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    // Ravex ("Enviar") hands the orders to the trip monitoring window instead of files.
+    if (janela.B_Gerar && janela.B_Gerar->text().remove(u'&') == QLatin1String("Enviar"))
+        throw Erro(QStringLiteral("Operação ainda não disponível nesta versão."));
+    PainelRemessa painel(&janela, janela.pnlProgressBar, janela.cxProgressBar, janela.cxLblProgressBar);
+    painel.mostra();
+    painel.setPosicao(0);
+    painel.setRotulo(QString());
+    painel.processaMensagens();
+    try {
+        QWidget* aba = janela.pgPedidos ? janela.pgPedidos->currentWidget() : nullptr;
+        if (aba && aba == janela.tabPedidoPendente) {
+            geraRemessaPendentes(janela);
+            janela.B_LocalizarClick();
+        } else if (aba && aba == janela.tabPedidoEnviado) {
+            geraRemessaEnviados(janela);
+        }
+    } catch (...) {
+        painel.esconde();
+        throw;
+    }
+    painel.esconde();
+}
+
+void instalaGanchosRemessa()
+{
+    ganchosIntegracaoPedidos().botoes[QStringLiteral("B_Gerar")] = [](TF_IntegracaoPedidosRoteirizacao& janela) {
+        geraArquivosRemessa(janela);
+    };
+}
+
+} // namespace rot
