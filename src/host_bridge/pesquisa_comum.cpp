@@ -1,5 +1,7 @@
 #include "host_bridge/pesquisa_comum.h"
 
+#include <QApplication>
+
 namespace rot::pesquisa {
 
 QStringList linhasBase(const QString& sql, const QString& abertura, const QString& fechamento)
@@ -75,14 +77,22 @@ QString valorPesquisa(const QString& texto, CasoPesquisa caso)
     }
 }
 
-QString Predicado(const QString& operador, const QString& coluna, const QString& valor, QString* valorLigado)
+QString literalLike(const QString& texto)
 {
-    // LIKE patterns: the typed text is matched literally, so its own "%", "_"
-    // and the escape character are escaped.
-    QString literal = valor;
+    QString literal = texto;
     literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     literal.replace(QLatin1Char('%'), QLatin1String("\\%"));
     literal.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return literal;
+}
+
+Ampulheta::Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+Ampulheta::~Ampulheta() { QApplication::restoreOverrideCursor(); }
+
+QString Predicado(const QString& operador, const QString& coluna, const QString& valor, QString* valorLigado)
+{
+    // LIKE patterns: the typed text is matched literally.
+    const QString literal = literalLike(valor);
     const QString param = QLatin1Char(':') + parametroValor;
     const QString like = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(coluna, param);
     if (operador == QLatin1String("Iniciado")) {

@@ -33,12 +33,23 @@ QString citado(const QString& nome);
 QString expressaoColuna(const QString& campo, CasoPesquisa caso);
 // The typed text for a case option (trimmed; upper / lower case as needed).
 QString valorPesquisa(const QString& texto, CasoPesquisa caso);
+// The text as a LIKE pattern that matches it literally: "%", "_" and the
+// escape character "\\" escaped (the statement writes ESCAPE '\\').
+QString literalLike(const QString& texto);
 // The comparison for an operator of the list ("Iniciado", "Finalizado",
 // "Contendo", "=", "<", "<=", ">", ">=", "<>") on a column expression, with the
 // value bound as `:valor_pesquisa`. LIKE operators match the text literally
 // (the wildcards and the escape character of the text are escaped); returns
 // the value to bind in `valorLigado`.
 QString Predicado(const QString& operador, const QString& coluna, const QString& valor, QString* valorLigado);
+
+// The hourglass cursor for the length of a statement, restored on every way out.
+struct Ampulheta {
+    Ampulheta();
+    ~Ampulheta();
+    Ampulheta(const Ampulheta&) = delete;
+    Ampulheta& operator=(const Ampulheta&) = delete;
+};
 
 } // namespace pesquisa
 } // namespace rot

@@ -21,11 +21,15 @@ class QToolButton;
 namespace rot {
 
 // The lookup whose caller prepares the query itself: its statement carries a
-// parameter "WordSearch" that the search fills.
+// parameter "WordSearch" that the search fills with the typed text in upper
+// case as a LIKE pattern. The text is matched literally ("%", "_" and "\\"
+// escaped), so the statement writes ESCAPE '\\' after the parameter.
 //
-//   F_PesquisaGlobal->Query().setSql("SELECT ... WHERE UPPER(NOME) LIKE :WordSearch");
+//   F_PesquisaGlobal->Query().setSql("SELECT ... WHERE UPPER(NOME) LIKE :WordSearch ESCAPE '\\'");
 //   F_PesquisaGlobal->ResultField = 1;  F_PesquisaGlobal->WordSearch = true;
-//   QVariant v = F_PesquisaGlobal->Open();
+//   QVariant v = F_PesquisaGlobal->Open();   // null when cancelled
+//
+// ResultField and GetResults count the fields from 1.
 class TF_PesquisaGlobal : public QDialog {
     Q_OBJECT
 public:
@@ -54,12 +58,16 @@ public:
     QAction* Pesquisar1 = nullptr;
     QAction* Pesquisar2 = nullptr;
 
+    void B_OKClick();
+    void B_CancelaClick();
+    void Pesquisar1Click();
     void B_PesquisaClick();
     void Pesquisar2Click();
     void FormShow();
     void DBGrid1TitleClick(int column);
-    // Sorts the grid's query by a column, toggling ascending / descending.
-    void OrdenaGridPorColuna(int column);
+    // Sorts the query under a grid by one of its columns, toggling ascending /
+    // descending on repeated clicks of the same column.
+    void OrdenaGridPorColuna(QTableView* grid, int column);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -67,6 +75,7 @@ protected:
 
 private:
     void defineParametro();
+    void reabre();
     std::unique_ptr<db::Query> m_query;
     ui::QueryTableModel* m_model = nullptr;
 };

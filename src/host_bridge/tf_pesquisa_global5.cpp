@@ -24,15 +24,7 @@
 
 namespace rot {
 
-namespace {
-
-// The hourglass for the length of a statement, restored on every way out.
-struct Ampulheta {
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
+using pesquisa::Ampulheta;
 
 DialogoPesquisa::DialogoPesquisa(const Variante& v, QWidget* parent) : QDialog(parent), m_variante(v)
 {

@@ -44,9 +44,12 @@ public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal5Report() override;
 
+    // Filled by the caller before Open; back to its defaults after every Open.
     TParametrosPesquisa parametrosPesquisa;
 
-    // nullptr when cancelled (or when opening failed).
+    // OK: with multi-selection, the ResultField value of every ticked row (all
+    // values of the only row when there is just one); without it, all values of
+    // the current row. nullptr when cancelled (or when opening failed).
     std::unique_ptr<QStringList> Open();
 
     QToolButton* B_OK = nullptr;
@@ -69,7 +72,13 @@ public:
     QToolButton* b_InverterSelecao = nullptr;
 
     db::Query& Query();
+    // The statement lines as they stand.
+    const QStringList& linhas() const { return m_linhas; }
+    // Whether the active/inactive filter is in use for this Open.
+    bool comFiltroAtivo() const { return m_comAtivo; }
 
+    void B_OKClick();
+    void B_CancelaClick();
     void B_LocalizaClick();
     void FormShow();
     void b_SelecionarTodosClick();
@@ -79,15 +88,26 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void marca(int modo); // 1 tick, 0 untick, -1 invert
     void montaColunas();
+    // The search; `fecharComUmaLinha`: a single row found ends the dialog with it.
+    void executaPesquisa(bool fecharComUmaLinha);
+    void abreQuery();
+    std::unique_ptr<QStringList> resultado() const;
     CasoPesquisa caso() const;
 
     std::unique_ptr<db::Query> m_query;
     QString m_campoAtivo;
-    QStringList m_campos;
+    QStringList m_campos; // the statement's fields, "SEL" left out
+    QStringList m_linhas;
+    QString m_valorLigado;
+    bool m_temValor = false;
+    bool m_comAtivo = false;
+    bool m_multipla = false;
+    int m_resultField = 1;
 };
 
 } // namespace rot
