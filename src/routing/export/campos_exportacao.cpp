@@ -153,6 +153,24 @@ QString sqlNumeroTexto(const QString& expressao, int casas)
         .arg(e, n);
 }
 
+QString textoNumero(const QVariant& valor, int casas)
+{
+    if (valor.isNull())
+        return {};
+    const int tipo = valor.metaType().id();
+    if (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int)
+        return valor.toString();
+    // Rounded half away from zero, as the database rounds.
+    const double escala = std::pow(10.0, casas);
+    const double arredondado = std::round(std::fabs(valor.toDouble()) * escala) / escala;
+    QString texto = QString::number(arredondado, 'f', casas);
+    if (texto.startsWith(QLatin1String("0.")) || texto == QLatin1String("0"))
+        texto.remove(0, 1);
+    if (valor.toDouble() < 0 && arredondado != 0)
+        texto.prepend(u'-');
+    return texto;
+}
+
 QString carimboArquivo(const QDateTime& servidor)
 {
     const FormatSettings& fs = formatSettings();

@@ -62,6 +62,11 @@ QString formataZeros(double valor, int inteiros, int decimais);
 // SQL expression of our own statements, never text from outside.
 QString sqlNumeroTexto(const QString& expressao, int casas);
 
+// The same text made here from a number (`casas` decimals, no leading zero
+// before the point); a value that is already text is taken as it is and a null
+// gives empty text. The writers read numbers of their queries through it.
+QString textoNumero(const QVariant& valor, int casas);
+
 // Time stamp of the generic and Visilog file names: the date-time text in the
 // short date and long time formats (at exactly midnight the date only), with
 // "/" and ":" removed and blanks turned into "_": 14/12/2026 19:05:12 gives

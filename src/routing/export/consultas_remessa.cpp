@@ -124,8 +124,8 @@ QString sqlRemessaProduto()
                "JOIN VORKA_VEN.PRODUTO PR ON PR.CODIGO_PRODUTO = I.CODIGO_PRODUTO "
                "WHERE %4 AND PR.SITUACAO = 0 "
                "ORDER BY I.SEQUENCIAL_PEDIDO, DESCRICAO")
-        .arg(sqlNumeroTexto(QStringLiteral("PR.QUANTIDADE_CAIXA"), 2), sqlNumeroTexto(QStringLiteral("PR.PESO_BRUTO"), 2),
-             sqlNumeroTexto(QStringLiteral("PR.PESO_LIQUIDO"), 2), QLatin1String(kPedidosMarcados));
+        .arg(QStringLiteral("PR.QUANTIDADE_CAIXA"), QStringLiteral("PR.PESO_BRUTO"), QStringLiteral("PR.PESO_LIQUIDO"),
+             QLatin1String(kPedidosMarcados));
 }
 
 QString sqlRemessaPedido()
@@ -149,8 +149,8 @@ QString sqlRemessaPedido()
                "      WHERE %8) X "
                "GROUP BY X.SEQUENCIAL_PEDIDO "
                "ORDER BY X.CODIGO_CLIENTE, X.NUMERO_PEDIDO")
-        .arg(tresTrocas(QStringLiteral("X.RAZAO_REPRESENTANTE")), sqlNumeroTexto(QStringLiteral("SUM(X.VALOR)"), 2),
-             sqlNumeroTexto(QStringLiteral("SUM(X.QUANTIDADE)"), 2), sqlNumeroTexto(QStringLiteral("SUM(X.PESO)"), 3),
+        .arg(tresTrocas(QStringLiteral("X.RAZAO_REPRESENTANTE")), QStringLiteral("SUM(X.VALOR)"),
+             QStringLiteral("SUM(X.QUANTIDADE)"), QStringLiteral("SUM(X.PESO)"),
              valorItem(), quantidadeItem(false), pesoItem(), QLatin1String(kPedidosMarcados));
 }
 
@@ -167,8 +167,8 @@ QString sqlRemessaItensPedido()
                "      LEFT JOIN VORKA_VEN.PRODUTO PR ON PR.CODIGO_PRODUTO = I.CODIGO_PRODUTO "
                "      WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X "
                "ORDER BY X.CODIGO_PRODUTO")
-        .arg(sqlNumeroTexto(QStringLiteral("ROUND(X.QUANTIDADE, 0)"), 2), sqlNumeroTexto(QStringLiteral("X.PESO"), 3),
-             sqlNumeroTexto(QStringLiteral("ROUND(X.VALOR, 2)"), 2), valorItem(), quantidadeItem(true), pesoItem());
+        .arg(QStringLiteral("ROUND(X.QUANTIDADE, 0)"), QStringLiteral("X.PESO"), QStringLiteral("ROUND(X.VALOR, 2)"),
+             valorItem(), quantidadeItem(true), pesoItem());
 }
 
 QString sqlRemessaVeiculo()

@@ -1,8 +1,11 @@
 #pragma once
 // The statements the Pathfind and Roadnet writers read for an export of
 // orders: the ticked orders of key list 1 of `VORKA.CLAUSULA_IN`, restricted to
-// the company `:CODIGO_EMPRESA`. Numbers come as text with a point as decimal
-// separator, as the planners' layouts take them.
+// the company `:CODIGO_EMPRESA`. Numbers come as numbers; the writers turn
+// them into the planners' text (`textoNumero`) with the decimals of each field:
+// products' box quantity and weights 2; orders' value and quantity 2, weight 3;
+// items' quantity (a whole number) and value 2, weight 3. The vehicles'
+// capacities come as text already, two decimals without separator.
 #include <QString>
 
 namespace rot {

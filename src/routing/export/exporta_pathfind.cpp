@@ -32,6 +32,12 @@ QString campoN(const QString& valor, int tamanho, const QString& registro, const
     return FormataCampo(valor, u'N', tamanho, true);
 }
 
+// A number of the query as the planners' text with `casas` decimals.
+QString numero(const db::Query& q, const char* coluna, int casas)
+{
+    return textoNumero(q.fieldByName(QLatin1String(coluna)).value(), casas);
+}
+
 QString semAcentos(const QString& valor) { return RemoveAcentos(valor, true); }
 
 } // namespace
@@ -77,9 +83,9 @@ QString linhaProdutoPathfind(const db::Query& p)
     l += campoA(texto(p, "SEQUENCIAL_LINHA"), 10);
     l += campoA(texto(p, "DESCRICAO"), 60);
     l += campoA(QStringLiteral("  "), 2);
-    l += campoN(texto(p, "QUANTIDADE_CAIXA"), 5, registro, QStringLiteral("quantidade por caixa"));
-    l += campoN(texto(p, "PESO_BRUTO"), 15, registro, QStringLiteral("peso bruto"));
-    l += campoN(texto(p, "PESO_LIQUIDO"), 15, registro, QStringLiteral("peso líquido"));
+    l += campoN(numero(p, "QUANTIDADE_CAIXA", 2), 5, registro, QStringLiteral("quantidade por caixa"));
+    l += campoN(numero(p, "PESO_BRUTO", 2), 15, registro, QStringLiteral("peso bruto"));
+    l += campoN(numero(p, "PESO_LIQUIDO", 2), 15, registro, QStringLiteral("peso líquido"));
     l += FormataCampo(Espacos(15), u'N', 15, true);
     l += FormataCampo(Espacos(15), u'N', 15, true);
     l += campoA(texto(p, "SITUACAO"), 1);
@@ -103,7 +109,7 @@ QString parteOrdemPathfind(const db::Query& p)
     l += campoA(Espacos(3), 3);
     l += campoN(texto(p, "CODIGO_REPRESENTANTE"), 8, registro, QStringLiteral("código do representante"));
     l += campoA(texto(p, "NOME_REPRESENTANTE"), 40);
-    l += campoN(texto(p, "VALOR_TOTAL"), 9, registro, QStringLiteral("valor do pedido"));
+    l += campoN(numero(p, "VALOR_TOTAL", 2), 9, registro, QStringLiteral("valor do pedido"));
     return l;
 }
 
@@ -114,10 +120,10 @@ QString parteItemPathfind(const db::Query& i, const QString& pedido)
     QString l;
     l.reserve(68);
     l += campoA(texto(i, "CODIGO_PRODUTO"), 15);
-    l += campoN(texto(i, "PESO_BRUTO"), 15, registro, QStringLiteral("peso do produto ") + produto);
+    l += campoN(numero(i, "PESO_BRUTO", 3), 15, registro, QStringLiteral("peso do produto ") + produto);
     l += campoN(texto(i, "VOLUME"), 15, registro, QStringLiteral("volume do produto ") + produto);
     l += FormataCampo(Espacos(16), u'N', 16, true);
-    l += campoN(texto(i, "QUANTIDADE_CAIXA"), 7, registro, QStringLiteral("quantidade do produto ") + produto);
+    l += campoN(numero(i, "QUANTIDADE_CAIXA", 2), 7, registro, QStringLiteral("quantidade do produto ") + produto);
     return l;
 }
 

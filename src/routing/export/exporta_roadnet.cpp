@@ -21,10 +21,10 @@ QString texto(const db::Query& q, const char* coluna)
 // A value as the query gives it, safe for a ";"-separated line.
 QString valor(const db::Query& q, const char* coluna) { return valorSeparado(texto(q, coluna)); }
 
-// A decimal text of the query with a comma for its point.
-QString decimal(const db::Query& q, const char* coluna)
+// A decimal number of the query (`casas` decimals) with a comma for its point.
+QString decimal(const db::Query& q, const char* coluna, int casas)
 {
-    QString t = valor(q, coluna);
+    QString t = valorSeparado(textoNumero(q.fieldByName(QLatin1String(coluna)).value(), casas));
     t.replace(u'.', u',');
     return t;
 }
@@ -47,14 +47,14 @@ QString linhaProdutoRoadnet(const db::Query& p)
 QString linhaPedidoRoadnet(const db::Query& p)
 {
     return junta({valor(p, "SEQUENCIAL_PEDIDO"), valor(p, "CODIGO_CLIENTE"), valor(p, "CODIGO_REPRESENTANTE"),
-                  valor(p, "NOME_REPRESENTANTE"), decimal(p, "TOTAL_PESO"), milhar(p, "PESO_CCO"),
-                  decimal(p, "TOTAL_QTDE")});
+                  valor(p, "NOME_REPRESENTANTE"), decimal(p, "TOTAL_PESO", 3), milhar(p, "PESO_CCO"),
+                  decimal(p, "TOTAL_QTDE", 2)});
 }
 
 QString linhaItemRoadnet(const db::Query& i, int numeroLinha)
 {
-    return junta({valor(i, "SEQUENCIAL_PEDIDO"), valor(i, "CODIGO_PRODUTO"), decimal(i, "PESO_BRUTO"),
-                  milhar(i, "PESO_CCO"), decimal(i, "QUANTIDADE_CAIXA"), QString::number(numeroLinha)});
+    return junta({valor(i, "SEQUENCIAL_PEDIDO"), valor(i, "CODIGO_PRODUTO"), decimal(i, "PESO_BRUTO", 3),
+                  milhar(i, "PESO_CCO"), decimal(i, "QUANTIDADE_CAIXA", 2), QString::number(numeroLinha)});
 }
 
 bool ExportaClientesRoadnet(const QString& diretorio, qlonglong empresa, db::Query& linhas, QString& nomeArquivo,

@@ -59,6 +59,31 @@ void registraPedido(db::Database& banco, const QString& pedido, const QString& s
     });
 }
 
+// Runs the records of one list in one transaction of its own when the session
+// has none (one commit instead of one per record); each record stays its own
+// unit inside it, and what was recorded before a failing record is committed.
+template <class F>
+void emUmaTransacao(db::Database& banco, F&& registros)
+{
+    const bool propria = !banco.inTransaction();
+    if (propria)
+        banco.startTransaction();
+    try {
+        registros();
+    } catch (...) {
+        if (propria) {
+            try {
+                banco.commit();
+            } catch (...) {
+                banco.rollback();
+            }
+        }
+        throw;
+    }
+    if (propria)
+        banco.commit();
+}
+
 template <class T, class Id>
 void registraPedidos(const ListaExportacao<T>& pedidos, const QString& nomeArquivo,
                      const std::function<void()>& localizar, Id id)
@@ -66,8 +91,11 @@ void registraPedidos(const ListaExportacao<T>& pedidos, const QString& nomeArqui
     // The lists are reopened once, when the recording ends however it ends.
     try {
         db::Database& banco = dataBase();
-        for (const auto& [chave, registro] : pedidos)
-            registraPedido(banco, id(*registro), registro->situacaoPedido, registro->situacaoIntegracao, nomeArquivo);
+        emUmaTransacao(banco, [&] {
+            for (const auto& [chave, registro] : pedidos)
+                registraPedido(banco, id(*registro), registro->situacaoPedido, registro->situacaoIntegracao,
+                               nomeArquivo);
+        });
     } catch (...) {
         if (localizar) {
             try {
@@ -105,25 +133,27 @@ void atualizaPedidoIntegracao(const ListaExportacao<TPedidoRastreador>& pedidos,
 void atualizaClienteIntegracao(const ListaExportacao<TClienteRastreador>& clientes, const QString& nomeArquivo)
 {
     db::Database& banco = dataBase();
-    for (const auto& [chave, registro] : clientes) {
-        const TClienteRastreador& c = *registro;
-        comoUmaUnidade(banco, [&] {
-            const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
-            db::Query q(banco);
-            q.setSql(QStringLiteral("UPDATE VORKA_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
-                                    "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"));
-            q.param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ);
-            q.param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao);
-            q.param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo);
-            if (q.execSql() > 0)
-                return;
-            q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
-                                    "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
-                                    ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
-            q.param(QStringLiteral("ID_CLIENTE_INTEGRACAO"), id);
-            q.execSql();
-        });
-    }
+    emUmaTransacao(banco, [&] {
+        for (const auto& [chave, registro] : clientes) {
+            const TClienteRastreador& c = *registro;
+            comoUmaUnidade(banco, [&] {
+                const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
+                db::Query q(banco);
+                q.setSql(QStringLiteral("UPDATE VORKA_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
+                                        "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"));
+                q.param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ);
+                q.param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao);
+                q.param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo);
+                if (q.execSql() > 0)
+                    return;
+                q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
+                                        "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
+                                        ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
+                q.param(QStringLiteral("ID_CLIENTE_INTEGRACAO"), id);
+                q.execSql();
+            });
+        }
+    });
 }
 
 } // namespace rot

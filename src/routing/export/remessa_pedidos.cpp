@@ -42,9 +42,19 @@ QList<int> linhasMarcadas(const ContextoRemessa& c)
 template <class T, class Id>
 int registraPedidos(const ListaExportacao<T>& pedidos, Id id)
 {
-    LimpaClausulaIn(1);
-    for (const auto& [chave, registro] : pedidos)
-        InsereClausulaIn(1, QVariant::fromValue<qlonglong>(id(*registro).trimmed().toLongLong()));
+    // One unit for the whole list: one commit instead of one per order.
+    db::Database& banco = dataBase();
+    banco.execSql(QStringLiteral("SAVEPOINT LISTA_PEDIDOS"));
+    try {
+        LimpaClausulaIn(1);
+        for (const auto& [chave, registro] : pedidos)
+            InsereClausulaIn(1, QVariant::fromValue<qlonglong>(id(*registro).trimmed().toLongLong()));
+    } catch (...) {
+        banco.execSql(QStringLiteral("ROLLBACK TO SAVEPOINT LISTA_PEDIDOS"));
+        banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
+        throw;
+    }
+    banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
     return pedidos.count();
 }
 

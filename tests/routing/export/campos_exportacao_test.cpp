@@ -115,7 +115,9 @@ TEST(NumerosDosArquivos, SqlNumberTextLikeTheHostPicture)
         const QVariant obtido = host.valor(
             QStringLiteral("SELECT %1 FROM VORKA.DUAL").arg(sqlNumeroTexto(QStringLiteral("?1"), c.casas)), {c.valor});
         EXPECT_EQ(obtido, c.esperado) << c.valor.toString().toStdString();
+        EXPECT_EQ(textoNumero(c.valor, c.casas), c.esperado.toString()) << c.valor.toString().toStdString();
     }
+    EXPECT_EQ(textoNumero(QStringLiteral("1.5"), 2), QStringLiteral("1.5")); // text stays as it is
 }
 
 } // namespace
