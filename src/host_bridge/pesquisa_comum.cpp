@@ -1,6 +1,13 @@
 #include "host_bridge/pesquisa_comum.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
 
 namespace rot::pesquisa {
 
@@ -113,6 +120,55 @@ QString Predicado(const QString& operador, const QString& coluna, const QString&
     const QString op = comparacoes.contains(operador) ? operador : QStringLiteral("=");
     *valorLigado = valor;
     return QStringLiteral("%1 %2 %3").arg(coluna, op, param);
+}
+
+const QStringList& operadores()
+{
+    static const QStringList lista = {
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>"),
+    };
+    return lista;
+}
+
+PainelPesquisa criaPainelPesquisa(QWidget* pai, const QStringList& listaOperadores)
+{
+    PainelPesquisa p;
+    p.Panel1 = new QWidget(pai);
+    p.Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* lp = new QHBoxLayout(p.Panel1);
+    p.Word_Search = new QLineEdit(p.Panel1);
+    p.Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    p.ComboBox1 = new QComboBox(p.Panel1);
+    p.ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    p.ComboBox2 = new QComboBox(p.Panel1);
+    p.ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    p.ComboBox2->addItems(listaOperadores);
+    p.RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), p.Panel1);
+    p.RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), p.Panel1);
+    p.RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), p.Panel1);
+    p.RadioMaiuscula->setChecked(true);
+    lp->addWidget(p.Word_Search, 1);
+    lp->addWidget(p.ComboBox1);
+    lp->addWidget(p.ComboBox2);
+    lp->addWidget(p.RadioMaiuscula);
+    lp->addWidget(p.RadioMinuscula);
+    lp->addWidget(p.RadioIdentico);
+    return p;
+}
+
+QTableView* criaTabelaResultado(QWidget* pai, QAbstractItemModel* modelo)
+{
+    auto* t = new QTableView(pai);
+    t->setObjectName(QStringLiteral("DBGrid1"));
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionsClickable(true);
+    t->setModel(modelo);
+    return t;
 }
 
 } // namespace rot::pesquisa

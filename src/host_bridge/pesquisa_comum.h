@@ -5,6 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+class QAbstractItemModel;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QWidget;
+
 namespace rot {
 
 enum pgStyle { pgSingle, pgWordSearch };
@@ -42,6 +49,25 @@ QString literalLike(const QString& texto);
 // (the wildcards and the escape character of the text are escaped); returns
 // the value to bind in `valorLigado`.
 QString Predicado(const QString& operador, const QString& coluna, const QString& valor, QString* valorLigado);
+
+// The operators the lookups with an operator list offer, in their order.
+const QStringList& operadores();
+
+// The search panel "Panel1": the text, the field and operator lists and the
+// three case options ("&Maiúsculas" chosen at start), in one row.
+struct PainelPesquisa {
+    QWidget* Panel1 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+};
+PainelPesquisa criaPainelPesquisa(QWidget* pai, const QStringList& listaOperadores);
+
+// The result table "DBGrid1": read-only, whole rows, one at a time, titles clickable.
+QTableView* criaTabelaResultado(QWidget* pai, QAbstractItemModel* modelo);
 
 // The hourglass cursor for the length of a statement, restored on every way out.
 struct Ampulheta {

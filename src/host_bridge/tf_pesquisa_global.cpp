@@ -138,15 +138,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent)
     lp->addWidget(RadioFinalizado);
     layout->addWidget(Panel1);
 
-    DBGrid1 = new QTableView(corpo);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
     m_model = new ui::QueryTableModel(this);
-    DBGrid1->setModel(m_model);
+    DBGrid1 = pesquisa::criaTabelaResultado(corpo, m_model);
     layout->addWidget(DBGrid1, 1);
     resize(640, 420);
 

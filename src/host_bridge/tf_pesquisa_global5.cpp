@@ -46,37 +46,18 @@ DialogoPesquisa::DialogoPesquisa(const Variante& v, QWidget* parent) : QDialog(p
             a->setVisible(false);
 
     auto* layout = new QVBoxLayout(corpo);
-    Panel1 = new QWidget(corpo);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* lp = new QHBoxLayout(Panel1);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(v.operadores);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioMaiuscula->setChecked(true);
-    lp->addWidget(Word_Search, 1);
-    lp->addWidget(ComboBox1);
-    lp->addWidget(ComboBox2);
-    lp->addWidget(RadioMaiuscula);
-    lp->addWidget(RadioMinuscula);
-    lp->addWidget(RadioIdentico);
+    const pesquisa::PainelPesquisa painel = pesquisa::criaPainelPesquisa(corpo, v.operadores);
+    Panel1 = painel.Panel1;
+    Word_Search = painel.Word_Search;
+    ComboBox1 = painel.ComboBox1;
+    ComboBox2 = painel.ComboBox2;
+    RadioMaiuscula = painel.RadioMaiuscula;
+    RadioMinuscula = painel.RadioMinuscula;
+    RadioIdentico = painel.RadioIdentico;
     layout->addWidget(Panel1);
 
-    DBGrid1 = new QTableView(corpo);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
     m_model = new ui::QueryTableModel(this);
-    DBGrid1->setModel(m_model);
+    DBGrid1 = pesquisa::criaTabelaResultado(corpo, m_model);
     layout->addWidget(DBGrid1, 1);
     resize(640, 420);
 
@@ -302,9 +283,7 @@ bool DialogoPesquisa::eventFilter(QObject* watched, QEvent* event)
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : DialogoPesquisa(Variante{QStringLiteral("B_Localiza"),
                                QStringLiteral("&Localizar"),
-                               {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                                QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                                QStringLiteral(">="), QStringLiteral("<>")},
+                               pesquisa::operadores(),
                                true, true, true},
                       parent)
 {

@@ -60,28 +60,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
                             QStringLiteral("Localiza um registro"));
 
     auto* layout = new QVBoxLayout(corpo);
-    Panel1 = new QWidget(corpo);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* lp = new QHBoxLayout(Panel1);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                         QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                         QStringLiteral(">="), QStringLiteral("<>")});
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioMaiuscula->setChecked(true);
-    lp->addWidget(Word_Search, 1);
-    lp->addWidget(ComboBox1);
-    lp->addWidget(ComboBox2);
-    lp->addWidget(RadioMaiuscula);
-    lp->addWidget(RadioMinuscula);
-    lp->addWidget(RadioIdentico);
+    const pesquisa::PainelPesquisa painel = pesquisa::criaPainelPesquisa(corpo, pesquisa::operadores());
+    Panel1 = painel.Panel1;
+    Word_Search = painel.Word_Search;
+    ComboBox1 = painel.ComboBox1;
+    ComboBox2 = painel.ComboBox2;
+    RadioMaiuscula = painel.RadioMaiuscula;
+    RadioMinuscula = painel.RadioMinuscula;
+    RadioIdentico = painel.RadioIdentico;
     layout->addWidget(Panel1);
 
     pnlAtivo = new QWidget(corpo);

@@ -181,28 +181,29 @@ void TRemotableTypeRegistry::RegisterXSClass(const ClasseInfo& classe, const Nam
 void TRemotableTypeRegistry::RegisterXSInfo(const ArrayInfo& array, const Namespace& ns, const QString& name,
                                             const QString& externalName)
 {
-    if (m_indiceXSInfo.contains(&array))
-        return;
     RegistroXSInfo r;
     r.array = &array;
-    r.ns = ns;
-    r.nome = name;
-    r.nomeExterno = externalName;
-    m_indiceXSInfo.insert(&array, m_xsInfos.size());
-    m_xsInfos.push_back(std::move(r));
+    adicionaXSInfo(&array, std::move(r), ns, name, externalName);
 }
 
 void TRemotableTypeRegistry::RegisterXSInfo(const EnumInfo& enumeracao, const Namespace& ns, const QString& name,
                                             const QString& externalName)
 {
-    if (m_indiceXSInfo.contains(&enumeracao))
-        return;
     RegistroXSInfo r;
     r.enumeracao = &enumeracao;
+    adicionaXSInfo(&enumeracao, std::move(r), ns, name, externalName);
+}
+
+void TRemotableTypeRegistry::adicionaXSInfo(const void* chave, RegistroXSInfo r, const Namespace& ns,
+                                            const QString& name, const QString& externalName)
+{
+    // A second registration of the same type changes nothing.
+    if (m_indiceXSInfo.contains(chave))
+        return;
     r.ns = ns;
     r.nome = name;
     r.nomeExterno = externalName;
-    m_indiceXSInfo.insert(&enumeracao, m_xsInfos.size());
+    m_indiceXSInfo.insert(chave, m_xsInfos.size());
     m_xsInfos.push_back(std::move(r));
 }
 

@@ -142,6 +142,9 @@ public:
     const std::vector<RegistroPropriedade>& propriedades() const { return m_propriedades; }
 
 private:
+    void adicionaXSInfo(const void* chave, RegistroXSInfo r, const Namespace& ns, const QString& name,
+                        const QString& externalName);
+
     std::vector<RegistroClasse> m_classes;
     std::vector<RegistroXSInfo> m_xsInfos;
     std::vector<RegistroPropriedade> m_propriedades;
