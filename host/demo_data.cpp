@@ -82,6 +82,10 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
             const QString pasta = opcoes.pastaExportacao.isEmpty()
                                       ? QString()
                                       : QDir(opcoes.pastaExportacao).filePath(QStringLiteral("empresa%1").arg(e.codigo));
+            // The host's installation creates each company's export folder; the
+            // generic and Visilog exports expect it to be there.
+            if (!pasta.isEmpty())
+                QDir().mkpath(pasta);
             executa(db,
                     "INSERT INTO VORKA_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, "
                     "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS, CAMINHO_GRAVACAO_ARQUIVO_EXP, FRETE_PADRAO, "
