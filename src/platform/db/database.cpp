@@ -200,6 +200,7 @@ void Database::open()
 void Database::close()
 {
     closeDatasets();
+    finalizaPreparadas();
     if (!m_handle)
         return;
     if (!m_adopted)
@@ -221,6 +222,67 @@ void Database::closeDatasets()
 }
 
 void Database::registerQuery(Query* q) { m_queries.push_back(q); }
+
+namespace {
+constexpr int kMaxPreparadas = 64;
+}
+
+void* Database::preparada(const QByteArray& sql, bool* daCache)
+{
+    auto it = m_preparadas.find(sql);
+    if (it != m_preparadas.end() && !it->emUso) {
+        it->emUso = true;
+        *daCache = true;
+        return it->stmt;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(raw(), sql.constData(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK)
+        throw DbError(lastError(raw()));
+    // Only a lone statement is kept; for a text with several (or none) the
+    // caller runs them one by one.
+    const bool sozinha = st && (!tail || QByteArray(tail).trimmed().isEmpty());
+    if (!sozinha) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    *daCache = false;
+    if (it == m_preparadas.end()) {
+        if (m_preparadas.size() >= kMaxPreparadas)
+            finalizaPreparadas();
+        m_preparadas.insert(sql, Preparada{st, true});
+        *daCache = true;
+    }
+    return st;
+}
+
+void Database::devolve(const QByteArray& sql, void* stmt, bool daCache)
+{
+    auto* st = static_cast<sqlite3_stmt*>(stmt);
+    if (!daCache) {
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    auto it = m_preparadas.find(sql);
+    if (it != m_preparadas.end() && it->stmt == stmt)
+        it->emUso = false;
+    else
+        sqlite3_finalize(st);
+}
+
+void Database::finalizaPreparadas()
+{
+    for (auto it = m_preparadas.begin(); it != m_preparadas.end();) {
+        if (it->emUso) {
+            ++it; // finalized by its user when it gives it back
+            continue;
+        }
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(it->stmt));
+        it = m_preparadas.erase(it);
+    }
+}
 
 void Database::unregisterQuery(Query* q)
 {
@@ -353,40 +415,32 @@ void Query::run(bool readRows, int* changed)
     m_db->ensureConnected();
     sqlite3* h = m_db->raw();
     const QByteArray sqlUtf8 = m_sql.toUtf8();
-    const char* tail = sqlUtf8.constData();
-    const char* end = tail + sqlUtf8.size();
-    bool any = false;
-    // Several statements separated by ';' run in turn; the last one's rows are kept.
-    while (tail && tail < end) {
-        Statement st;
-        if (sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &st.s, &tail) != SQLITE_OK)
-            throw DbError(lastError(h));
-        if (!st.s)
-            break; // only blanks or comments were left
-        any = true;
-        const int n = sqlite3_bind_parameter_count(st.s);
+
+    // Binds the parameters, steps through the rows and keeps them (and the names).
+    const auto executa = [&](sqlite3_stmt* st) {
+        const int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
-            const char* pname = sqlite3_bind_parameter_name(st.s, i);
+            const char* pname = sqlite3_bind_parameter_name(st, i);
             if (!pname)
                 throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
             const QString key = QString::fromUtf8(pname + 1).toUpper();
             const auto it = m_params.constFind(key);
             if (it == m_params.cend())
                 throw DbError(QStringLiteral("Parâmetro '%1' não informado.").arg(QString::fromUtf8(pname + 1)));
-            bindValue(h, st.s, i, it.value());
+            bindValue(h, st, i, it.value());
         }
-        const int cols = sqlite3_column_count(st.s);
+        const int cols = sqlite3_column_count(st);
         QStringList names;
         for (int c = 0; c < cols; ++c)
-            names << QString::fromUtf8(sqlite3_column_name(st.s, c));
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
         std::vector<QVector<QVariant>> rows;
         for (;;) {
-            const int rc = sqlite3_step(st.s);
+            const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
                 if (readRows) {
                     QVector<QVariant> row(cols);
                     for (int c = 0; c < cols; ++c)
-                        row[c] = readColumn(st.s, c);
+                        row[c] = readColumn(st, c);
                     rows.push_back(std::move(row));
                 }
                 continue;
@@ -401,9 +455,36 @@ void Query::run(bool readRows, int* changed)
             m_columns = names;
             m_rows = std::move(rows);
         }
+    };
+
+    bool daCache = false;
+    if (void* p = m_db->preparada(sqlUtf8, &daCache)) {
+        // A lone statement: prepared once per connection and reused.
+        struct Devolve {
+            Database* db;
+            const QByteArray& sql;
+            void* stmt;
+            bool daCache;
+            ~Devolve() { db->devolve(sql, stmt, daCache); }
+        } devolve{m_db, sqlUtf8, p, daCache};
+        executa(static_cast<sqlite3_stmt*>(p));
+    } else {
+        const char* tail = sqlUtf8.constData();
+        const char* end = tail + sqlUtf8.size();
+        bool any = false;
+        // Several statements separated by ';' run in turn; the last one's rows are kept.
+        while (tail && tail < end) {
+            Statement st;
+            if (sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &st.s, &tail) != SQLITE_OK)
+                throw DbError(lastError(h));
+            if (!st.s)
+                break; // only blanks or comments were left
+            any = true;
+            executa(st.s);
+        }
+        if (!any)
+            throw DbError(QStringLiteral("Instrução vazia."));
     }
-    if (!any)
-        throw DbError(QStringLiteral("Instrução vazia."));
     if (readRows)
         m_active = true;
     m_row = 0;

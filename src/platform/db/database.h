@@ -87,11 +87,22 @@ private:
     void unregisterQuery(Query* q);
     sqlite3* raw() const { return reinterpret_cast<sqlite3*>(m_handle); }
 
+    // Prepared statements kept for reuse, keyed by their text: list windows and
+    // writers run the same statement once per row of another list.
+    struct Preparada {
+        void* stmt = nullptr;
+        bool emUso = false;
+    };
+    void* preparada(const QByteArray& sql, bool* daCache);
+    void devolve(const QByteArray& sql, void* stmt, bool daCache);
+    void finalizaPreparadas();
+
     QString m_name;
     QStringList m_params;
     void* m_handle = nullptr;
     bool m_adopted = false;
     std::vector<Query*> m_queries;
+    QHash<QByteArray, Preparada> m_preparadas;
 };
 
 // One column of the current row of an open query.

@@ -2,6 +2,8 @@
 #include "host_support/host_fixture.h"
 #include "platform/db/database.h"
 
+#include <sqlite3.h>
+
 using namespace rot;
 using rot::test::HostDb;
 
@@ -106,6 +108,35 @@ TEST_F(Banco, ErrorsCarryTheDatabaseMessageOnly)
     }
     q.setSql(QStringLiteral("SELECT :faltando FROM DUAL"));
     EXPECT_THROW(q.open(), db::DbError);
+}
+
+TEST_F(Banco, RepeatedStatementsSeeNewValuesAndLeaveNothingOnTheHostConnection)
+{
+    host.exec(QStringLiteral("INSERT INTO VORKA.T (ID, NOME) VALUES (1, 'um'), (2, 'dois')"));
+    for (int id : {1, 2, 1, 3}) {
+        db::Query q(db);
+        q.setSql(QStringLiteral("SELECT NOME FROM VORKA.T WHERE ID = :id"));
+        q.param(QStringLiteral("id"), id);
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(),
+                  id == 1 ? QStringLiteral("um") : id == 2 ? QStringLiteral("dois") : QString());
+    }
+    // A failing run gives its statement back in a usable state.
+    db::Query falha(db);
+    falha.setSql(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (:id)"));
+    host.exec(QStringLiteral("CREATE UNIQUE INDEX VORKA.UX_T2 ON T (ID)"));
+    falha.param(QStringLiteral("id"), 1);
+    EXPECT_THROW(falha.execSql(), db::DbError);
+    falha.param(QStringLiteral("id"), 4);
+    EXPECT_EQ(falha.execSql(), 1);
+    // Several statements in one text still run in turn.
+    db::Query varias(db);
+    varias.setSql(QStringLiteral("DELETE FROM VORKA.T WHERE ID = 4; SELECT COUNT(*) AS N FROM VORKA.T"));
+    varias.open();
+    EXPECT_EQ(varias.fieldByName(QStringLiteral("N")).asInteger(), 2);
+
+    db.close();
+    EXPECT_EQ(sqlite3_next_stmt(host.handle(), nullptr), nullptr) << "a statement of ours stayed on the host's connection";
 }
 
 TEST_F(Banco, GivingUpAnAdoptedHandleLeavesItOpen)
