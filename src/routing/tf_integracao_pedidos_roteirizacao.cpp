@@ -153,6 +153,8 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* pare
 {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     setWindowTitle(QStringLiteral("Integração Roteirização"));
+    // Opens maximised; the size below is what it restores to.
+    resize(1200, 760);
     setWindowState(windowState() | Qt::WindowMaximized);
     Q_Empresa.setSql(consultas::empresas());
     Q_Parametros.setSql(consultas::parametros());
