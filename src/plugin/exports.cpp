@@ -1,12 +1,9 @@
 // The plug-in's only entry points. Everything else in the library is hidden.
+#include "contracts/registra_unidades.h"
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
 #include "routing/export/remessa_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
-
-#ifdef ROT_TEM_CARGAS
-#include "contracts/cargo/registro_cargas.h"
-#endif
 
 #include <cstdint>
 
@@ -19,9 +16,7 @@ namespace {
 __attribute__((constructor)) void carregaBiblioteca()
 {
     rot::mapasBoleto();
-#ifdef ROT_TEM_CARGAS
-    contracts::cargo::RegistraUnidadeCargas();
-#endif
+    contracts::registraUnidades();
     rot::InicializaBiblioteca();
     // The routing window's actions that live in their own modules.
     rot::instalaGanchosRemessa();
