@@ -15,6 +15,21 @@ def cstr(text):
     return out + '"'
 
 
+def qstr(text):
+    """A QString literal (u"..."_s): characters beyond ASCII as \\u or \\U escapes."""
+    out = 'u"'
+    for ch in text:
+        if ch in '"\\':
+            out += '\\' + ch
+        elif 32 <= ord(ch) < 127:
+            out += ch
+        elif ord(ch) < 0x10000:
+            out += '\\u%04x' % ord(ch)
+        else:
+            out += '\\U%08x' % ord(ch)
+    return out + '"_s'
+
+
 def ns_expr(path, group):
     """The soap::Namespace of a description's namespace path, rooted in a settings group.
 

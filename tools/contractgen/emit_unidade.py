@@ -7,7 +7,7 @@
 <u>_registro.h  the registration routine;
 <u>_registro.cpp the unit's registrations as constant tables.
 """
-from emit_comum import Cpp, cstr, generated_notice, join, ns_expr, service_root
+from emit_comum import Cpp, cstr, generated_notice, join, ns_expr, qstr, service_root
 from model import NILLABLE, OPTIONAL, ArrayType, Contract, DescError, EnumType, ident
 
 
@@ -98,32 +98,32 @@ class UnitEmitter:
         raise DescError('%s: unsupported parameter kind' % p.where)
 
     def param_arg(self, p):
-        k, t, n, cpp = p.kind, p.target, cstr(p.name), self.cpp
+        k, t, n, cpp = p.kind, p.target, qstr(p.name), self.cpp
         if k == 'String':
-            return '::soap::Argumento::string(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::string(%s, %s)' % (n, p.name)
         if k == 'Int':
-            return ('::soap::Argumento::inteiroNulavel(QStringLiteral(%s), %s)' if p.nullable
-                    else '::soap::Argumento::inteiro(QStringLiteral(%s), %s)') % (n, p.name)
+            return ('::soap::Argumento::inteiroNulavel(%s, %s)' if p.nullable
+                    else '::soap::Argumento::inteiro(%s, %s)') % (n, p.name)
         if k == 'Long':
-            return '::soap::Argumento::longo(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::longo(%s, %s)' % (n, p.name)
         if k == 'Boolean':
-            return ('::soap::Argumento::booleanoNulavel(QStringLiteral(%s), %s)' if p.nullable
-                    else '::soap::Argumento::booleanoDe(QStringLiteral(%s), %s)') % (n, p.name)
+            return ('::soap::Argumento::booleanoNulavel(%s, %s)' if p.nullable
+                    else '::soap::Argumento::booleanoDe(%s, %s)') % (n, p.name)
         if k == 'Double':
-            return '::soap::Argumento::duploDe(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::duploDe(%s, %s)' % (n, p.name)
         if k == 'Decimal':
-            return '::soap::Argumento::decimal(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::decimal(%s, %s)' % (n, p.name)
         if k == 'DateTime':
-            return '::soap::Argumento::dataHora(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::dataHora(%s, %s)' % (n, p.name)
         if k == 'Contrato':
-            return '::soap::Argumento::contrato(QStringLiteral(%s), %s, %s::info)' % (n, p.name, cpp.name(t))
+            return '::soap::Argumento::contrato(%s, %s, %s::info)' % (n, p.name, cpp.name(t))
         if k == 'Array':
-            return '::soap::Argumento::arrayDe(QStringLiteral(%s), &%s, %s)' % (n, p.name, cpp.info(t))
+            return '::soap::Argumento::arrayDe(%s, &%s, %s)' % (n, p.name, cpp.info(t))
         if k == 'Enum':
-            return '::soap::Argumento::enumeracaoDe(QStringLiteral(%s), static_cast<int>(%s), %s)' % (
+            return '::soap::Argumento::enumeracaoDe(%s, static_cast<int>(%s), %s)' % (
                 n, p.name, cpp.info(t))
         if k == 'StreamBody':
-            return '::soap::Argumento::corpo(QStringLiteral(%s), %s)' % (n, p.name)
+            return '::soap::Argumento::corpo(%s, %s)' % (n, p.name)
         raise DescError('%s: unsupported parameter kind' % p.where)
 
     def signature(self, op):
@@ -185,6 +185,8 @@ class UnitEmitter:
         w('#include "platform/core/errors.h"')
         w('#include "platform/soap/configuracao.h"')
         w('')
+        w('using namespace Qt::StringLiterals;')
+        w('')
         w('namespace %s {' % v.cppns)
         w('')
         for op in i.ops:
@@ -196,8 +198,8 @@ class UnitEmitter:
                 w('    argumentos.reserve(%d);' % len(op.params))
             for p in op.params:
                 w('    argumentos.push_back(%s);' % self.param_arg(p))
-            w('    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(QStringLiteral(%s), QStringLiteral(%s), argumentos, %s::info);'
-              % (cstr(i.name), cstr(op.name), result))
+            w('    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(%s, %s, argumentos, %s::info);'
+              % (qstr(i.name), qstr(op.name), result))
             w('    return std::unique_ptr<%s>(static_cast<%s*>(r.release()));' % (result, result))
             w('}')
             w('')
@@ -206,10 +208,10 @@ class UnitEmitter:
         w('{')
         w('    QString url = endereco;')
         w('    if (url.isEmpty())')
-        w('        url = ::soap::valorConfiguracao(QStringLiteral(%s));' % cstr(key))
+        w('        url = ::soap::valorConfiguracao(%s);' % qstr(key))
         w('    if (url.isEmpty())')
-        w('        throw ::rot::Erro(QStringLiteral("O endere\\u00e7o do servi\\u00e7o %s n\\u00e3o est\\u00e1 configurado (%s em roteirizacao.ini)."));'
-          % (i.name, key))
+        w('        throw ::rot::Erro(%s);' % qstr(
+            'O endere\u00e7o do servi\u00e7o %s n\u00e3o est\u00e1 configurado (%s em roteirizacao.ini).' % (i.name, key)))
         w('    return std::make_unique<%sProxy>(url);' % i.name)
         w('}')
         w('')
