@@ -388,11 +388,13 @@ class UnitView:
         self.enums = [t for t in self.types if isinstance(t, EnumType)]
         self._cls = {id(t): t.cls for t in self.types}
         self._twin = {id(c): c.twin for c in self.contracts}
+        named_at = {}   # where a type got the unit's names: its rename line, if any
         reached = {id(t) for t in self.types}
         for ref, opts, where in unit.renames:
             _, t = desc.lookup(ref, where)
             if id(t) not in reached:
                 raise DescError('%s: unit %s does not reach %s (%s), so it has no name for it' % (where, unit.name, t.xml, t.ns))
+            named_at[id(t)] = where
             if 'class' in opts:
                 self._cls[id(t)] = opts['class']
             if 'twin' in opts:
@@ -402,9 +404,10 @@ class UnitView:
         entries = []
         for t in self.types:
             what = '%s (%s)' % (t.xml, t.ns)
-            entries.append((self.cls(t), what, t.where))
+            where = named_at.get(id(t), t.where)
+            entries.append((self.cls(t), what, where))
             if isinstance(t, Contract):
-                entries.append((self.twin(t), 'twin of ' + what, t.where))
+                entries.append((self.twin(t), 'twin of ' + what, where))
         entries.append((self.iface.name, 'the interface', self.iface.where))
         claim_names(entries, 'give it another with a rename line of the unit')
 

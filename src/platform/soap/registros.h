@@ -86,6 +86,7 @@ public:
                            const QString& externalName, const OpcoesParametro& options, int flags);
 
     const RegistroInterface* interfaceRegistrada(const QString& nome) const;
+    const std::vector<RegistroInterface>& interfaces() const { return m_interfaces; }
     std::size_t quantidadeMetodos(const QString& interfaceName) const;
     std::size_t quantidadeParametros(const QString& interfaceName) const;
 
