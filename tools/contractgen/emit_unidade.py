@@ -2,7 +2,8 @@
 
 <u>_nomes.h     the unit's names for the catalogue types it reaches (aliases);
 <u>_tipos.h     those names and the part headers of the types;
-<u>_servico.h   the abstract interface, its proxy and Get<Interface>();
+<u>_interface.h the abstract interface, its proxy and Get<Interface>();
+<u>_servico.h   the interface and every type the unit reaches (what callers include);
 <u>_servico.cpp the proxy's operations;
 <u>_registro.h  the registration routine;
 <u>_registro.cpp the unit's registrations as constant tables.
@@ -36,7 +37,8 @@ class UnitEmitter:
     def files(self):
         n = self.name
         return {n + '_nomes.h': self.names_header(), n + '_tipos.h': self.types_header(),
-                n + '_servico.h': self.service_header(), n + '_servico.cpp': self.service_source(),
+                n + '_interface.h': self.interface_header(), n + '_servico.h': self.service_header(),
+                n + '_servico.cpp': self.service_source(),
                 n + '_registro.h': self.registration_header(), n + '_registro.cpp': self.registration()}
 
     def ns(self, path):
@@ -130,12 +132,16 @@ class UnitEmitter:
         return ', '.join(self.param_decl(p) for p in op.params)
 
     def service_header(self):
+        return join(['#pragma once', generated_notice('the %s unit: its interface and types' % self.name),
+                     '#include "%s_interface.h"' % self.name, '#include "%s_tipos.h"' % self.name])
+
+    def interface_header(self):
         v, i, cpp = self.view, self.view.iface, self.cpp
         o = []
         w = o.append
         w('#pragma once')
         w(generated_notice('the typed proxy of %s' % i.name))
-        w('#include "%s_tipos.h"' % self.name)
+        w('#include "%s_nomes.h"' % self.name)
         w('#include "platform/soap/http_rio.h"')
         w('')
         w('#include <memory>')
@@ -180,7 +186,14 @@ class UnitEmitter:
         o = []
         w = o.append
         w(generated_notice('the operations of the %s proxy' % i.name))
-        w('#include "%s_servico.h"' % self.name)
+        w('#include "%s_interface.h"' % self.name)
+        # Only the classes the operations convert need to be complete: their
+        # results and contract parameters.
+        parts = {op.result.where.part for op in i.ops}
+        parts |= {p.target.where.part for op in i.ops for p in op.params if p.kind == 'Contrato'}
+        for part in self.cat.parts:
+            if part in parts:
+                w('#include "%s_%s.h"' % (self.cat.name, part))
         w('')
         w('#include "platform/core/errors.h"')
         w('#include "platform/soap/configuracao.h"')
