@@ -1,4 +1,5 @@
 """What the catalogue and unit emitters share: C literals, namespaces and C++ type spellings."""
+from model import is_literal
 
 
 def cstr(text):
@@ -33,9 +34,12 @@ def qstr(text):
 def ns_expr(path, group):
     """The soap::Namespace of a description's namespace path, rooted in a settings group.
 
-    `Serialization/Arrays` and `Message` hang from the serialization root, any
-    other path from the data-contract root + /2004/07/.
+    A path with a colon is a whole URI, written as it is; `Serialization/Arrays`
+    and `Message` hang from the serialization root, any other path from the
+    data-contract root + /2004/07/.
     """
+    if is_literal(path):
+        return '::soap::Namespace{nullptr, %s}' % cstr(path)
     if path == 'Serialization/Arrays':
         return '::soap::Namespace{%s, "/2003/10/Serialization/Arrays"}' % cstr(group + '/RaizNamespaceSerializacao')
     if path == 'Message':
@@ -43,8 +47,11 @@ def ns_expr(path, group):
     return '::soap::Namespace{%s, %s}' % (cstr(group + '/RaizNamespaceContratos'), cstr('/2004/07/' + path))
 
 
-def service_root(group):
-    return cstr(group + '/RaizNamespaceServico')
+def service_ns(group, suffix):
+    """A namespace or action: a whole URI when it has a colon, else the service root + suffix."""
+    if is_literal(suffix):
+        return '::soap::Namespace{nullptr, %s}' % cstr(suffix)
+    return '::soap::Namespace{%s, %s}' % (cstr(group + '/RaizNamespaceServico'), cstr(suffix))
 
 
 class Cpp:

@@ -8,7 +8,7 @@
 <u>_registro.h  the registration routine;
 <u>_registro.cpp the unit's registrations as constant tables.
 """
-from emit_comum import Cpp, cstr, generated_notice, join, ns_expr, qstr, service_root
+from emit_comum import Cpp, cstr, generated_notice, join, ns_expr, qstr, service_ns
 from model import NILLABLE, OPTIONAL, ArrayType, Contract, DescError, EnumType, ident
 
 
@@ -171,15 +171,18 @@ class UnitEmitter:
         w('    ::soap::HttpRIO m_rio;')
         w('};')
         w('')
-        w('// A client of %s at the given endpoint; with none, at the endpoint set as' % i.name)
-        w('// %s in roteirizacao.ini. Raises rot::Erro when neither is given.' % self.endpoint_key())
-        w('std::unique_ptr<%sProxy> Get%s(const QString& endereco = {});' % (i.name, i.name))
-        w('')
+        if self.endpoint_key():
+            w('// A client of %s at the given endpoint; with none, at the endpoint set as' % i.name)
+            w('// %s in roteirizacao.ini. Raises rot::Erro when neither is given.' % self.endpoint_key())
+            w('std::unique_ptr<%sProxy> Get%s(const QString& endereco = {});' % (i.name, i.name))
+            w('')
         w('} // namespace %s' % v.cppns)
         return join(o)
 
     def endpoint_key(self):
-        return '%s/%s' % (self.view.group, self.view.unit.settings.get('endpoint'))
+        """The setting of the endpoint Get<Interface>() reads; none for a unit without one."""
+        endpoint = self.view.unit.settings.get('endpoint')
+        return '%s/%s' % (self.view.group, endpoint) if endpoint else None
 
     def service_source(self):
         v, i, cpp = self.view, self.view.iface, self.cpp
@@ -217,17 +220,18 @@ class UnitEmitter:
             w('}')
             w('')
         key = self.endpoint_key()
-        w('std::unique_ptr<%sProxy> Get%s(const QString& endereco)' % (i.name, i.name))
-        w('{')
-        w('    QString url = endereco;')
-        w('    if (url.isEmpty())')
-        w('        url = ::soap::valorConfiguracao(%s);' % qstr(key))
-        w('    if (url.isEmpty())')
-        w('        throw ::rot::Erro(%s);' % qstr(
-            'O endere\u00e7o do servi\u00e7o %s n\u00e3o est\u00e1 configurado (%s em roteirizacao.ini).' % (i.name, key)))
-        w('    return std::make_unique<%sProxy>(url);' % i.name)
-        w('}')
-        w('')
+        if key:
+            w('std::unique_ptr<%sProxy> Get%s(const QString& endereco)' % (i.name, i.name))
+            w('{')
+            w('    QString url = endereco;')
+            w('    if (url.isEmpty())')
+            w('        url = ::soap::valorConfiguracao(%s);' % qstr(key))
+            w('    if (url.isEmpty())')
+            w('        throw ::rot::Erro(%s);' % qstr(
+                'O endere\u00e7o do servi\u00e7o %s n\u00e3o est\u00e1 configurado (%s em roteirizacao.ini).' % (i.name, key)))
+            w('    return std::make_unique<%sProxy>(url);' % i.name)
+            w('}')
+            w('')
         w('} // namespace %s' % v.cppns)
         return join(o)
 
@@ -302,10 +306,10 @@ class UnitEmitter:
         table(w, '::soap::EntradaMetodo metodos_%s' % i.name,
               ['{%s, %s, %d, parametros_%s}' % (cstr(op.name), cstr(op.return_name), OPTIONAL | NILLABLE, ident(op.name))
                for op in i.ops])
-        action = '::soap::Namespace{%s, %s}' % (service_root(v.group), cstr(i.action)) if i.action else 'std::nullopt'
-        style = '::soap::ioDocument' if i.style == 'document' else '::soap::ioDefault'
-        table(w, '::soap::TabelaInterface interfaces', ['{%s, ::soap::Namespace{%s, ""}, %s, %s, %s, metodos_%s}' % (
-            cstr(i.name), service_root(v.group), cstr(i.encoding), action, style, i.name)])
+        action = service_ns(v.group, i.action) if i.action else 'std::nullopt'
+        style = {None: 'std::nullopt', 'document': '::soap::ioDocument', 'rpc': '::soap::ioDefault'}[i.style]
+        table(w, '::soap::TabelaInterface interfaces', ['{%s, %s, %s, %s, %s, metodos_%s}' % (
+            cstr(i.name), service_ns(v.group, i.namespace), cstr(i.encoding), action, style, i.name)])
         w('')
         w('// The types of each part of the catalogue the unit reaches: each contract, the')
         w('// item names of its array members in member order, then its element twin.')

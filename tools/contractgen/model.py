@@ -33,6 +33,11 @@ class DescError(Exception):
     pass
 
 
+def is_literal(namespace):
+    """A namespace or action written as a whole URI rather than a path under a root."""
+    return ':' in namespace
+
+
 class Where:
     def __init__(self, path, line):
         self.path, self.line = path, line
@@ -122,8 +127,9 @@ class Interface:
     def __init__(self, name, where):
         self.name, self.where = name, where
         self.guid = ''
+        self.namespace = ''      # the service root, or a whole URI
         self.action = None
-        self.style = 'document'
+        self.style = None        # no invoke options registered: the runtime's default
         self.encoding = 'utf-8'
         self.ops = []
 
@@ -262,9 +268,13 @@ class Descricoes:
             raise DescError('%sthe description files must declare exactly one catalogue (found %d)'
                             % ('%s: ' % where if where else '', len(self.catalogues)))
         c = self.catalogues[0]
-        for key in ('cpp-namespace', 'settings'):
-            if key not in c.settings:
-                raise DescError('%s: catalogue %s lacks "%s"' % (c.where, c.name, key))
+        if 'cpp-namespace' not in c.settings:
+            raise DescError('%s: catalogue %s lacks "cpp-namespace"' % (c.where, c.name))
+        if 'settings' not in c.settings:
+            for t in self.types:
+                if not is_literal(t.ns):
+                    raise DescError('%s: namespace %s hangs from a root, but catalogue %s names no settings group'
+                                    % (t.where, t.ns, c.name))
         return c
 
     def catalogue_view(self, name):
@@ -308,7 +318,7 @@ class CatalogueView:
         self.desc, self.decl = desc, decl
         self.name = decl.name
         self.cppns = decl.settings['cpp-namespace']
-        self.group = decl.settings['settings']
+        self.group = decl.settings.get('settings')
         self.types = desc.types
         self.parts = []          # part names in the order of the description files
         seen = {}

@@ -1,6 +1,8 @@
 """Reads contract description files into a Descricoes (format: docs/contract-descriptions.md)."""
+import re
+
 from model import (ArrayType, CatalogueDecl, Contract, DescError, Descricoes, EnumType, Interface, Member,
-                   Operation, Param, Unit, Where)
+                   Operation, Param, Unit, Where, is_literal)
 
 
 def keyword_args(words, allowed, where, flags=()):
@@ -19,6 +21,15 @@ def keyword_args(words, allowed, where, flags=()):
         else:
             raise DescError('%s: unexpected "%s"' % (where, w))
     return out
+
+
+# A comment starts at a # that begins the line or follows a blank, so that a
+# # inside a word (an action "urn:X#%operationName%") is kept.
+COMMENT = re.compile(r'(^|\s)#.*$')
+
+
+def strip_comment(line):
+    return COMMENT.sub('', line).rstrip()
 
 
 def envelope_members(head, of, where):
@@ -42,7 +53,7 @@ class Parser:
             lines = f.read().split('\n')
         for number, raw in enumerate(lines, start=1):
             where = Where(path, number)
-            text = raw.split('#', 1)[0].rstrip()
+            text = strip_comment(raw)
             if not text.strip():
                 continue
             words = text.split()
@@ -121,13 +132,16 @@ class Parser:
         if not rest:
             raise DescError('%s: interface NAME' % where)
         i = Interface(rest[0], where)
-        opts = keyword_args(rest[1:], ('guid', 'action', 'style', 'encoding'), where)
+        opts = keyword_args(rest[1:], ('guid', 'namespace', 'action', 'style', 'encoding'), where)
         i.guid = opts.get('guid', '')
+        i.namespace = opts.get('namespace', '')
         i.action = opts.get('action')
-        i.style = opts.get('style', 'document')
+        i.style = opts.get('style')
         i.encoding = opts.get('encoding', 'utf-8')
-        if i.style not in ('document', 'rpc'):
+        if i.style not in (None, 'document', 'rpc'):
             raise DescError('%s: style is document or rpc' % where)
+        if i.namespace and not is_literal(i.namespace):
+            raise DescError('%s: an interface\'s own namespace is a whole URI (the default is the service root)' % where)
         self.desc.add_interface(i)
         return i
 

@@ -1,6 +1,7 @@
 // Units over one shared catalogue (the generator's sample: alfa and beta reach
 // the same fleet records under different class names, alfa2 registers alfa's
-// interface a second time), registered in one process after the units the
+// interface a second time, gama's namespaces are whole URIs), registered in
+// one process after the units the
 // plug-in registers at load: one C++ class per XML type, each unit's figures
 // in its own view of the registries, the first registration kept by the
 // process-wide ones, and a call through a unit's own names.
@@ -9,6 +10,7 @@
 #include "amostra/alfa_servico.h"
 #include "amostra/beta_registro.h"
 #include "amostra/beta_servico.h"
+#include "amostra/gama_registro.h"
 #include "contracts/registra_unidades.h"
 #include "platform/http/servidor_local.h"
 #include "platform/soap/configuracao.h"
@@ -57,6 +59,7 @@ protected:
         contracts::unidades::alfa();
         contracts::unidades::beta();
         contracts::unidades::alfa2();
+        contracts::unidades::gama();
     }
 
     static const soap::RegistrosUnidade& unidade(const char* nome)
@@ -104,6 +107,7 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         // copies this unit registers although alfa registered them first.
         {"beta", {1, 1, 2, 4, 2, 1}},
         {"alfa2", {1, 2, 6, 10, 3, 2}},
+        {"gama", {1, 1, 2, 4, 0, 0}},
     };
     for (int vez = 0; vez < 2; ++vez) {
         if (vez == 1)
@@ -111,16 +115,16 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        EXPECT_EQ(ordem, QStringList({"cargas", "alfa", "beta", "alfa2"}));
+        EXPECT_EQ(ordem, QStringList({"cargas", "alfa", "beta", "alfa2", "gama"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);
             EXPECT_EQ(figuras(u.invocacao, u.tipos), c.esperado) << c.unidade;
         }
         // The process-wide registries hold each interface and type once:
         // IAlfa of alfa (not again for alfa2), beta's only new ones its
-        // envelope and twin.
+        // envelope and twin, gama's its record and twin.
         EXPECT_EQ(figuras(soap::InvRegistry(), soap::RemClassRegistry()),
-                  (Figuras{3, 101 + 2 + 1, 187 + 6 + 2, 468 + 12, 180 + 3, 117 + 3}));
+                  (Figuras{4, 101 + 2 + 1 + 1, 187 + 6 + 2 + 2, 468 + 12 + 2, 180 + 3, 117 + 3}));
     }
 }
 
@@ -220,6 +224,23 @@ TEST_F(CatalogoCompartilhado, EntradasDaInterfaceVindasDaTabela)
     EXPECT_EQ(placas->opcoes.texto(), QStringLiteral("[Namespace=\"{Amostra/RaizNamespaceSerializacao}/2003/10/Serialization/"
                                                      "Arrays\", ArrayItemName=\"string\"]"));
     EXPECT_EQ(unidade("alfa").tipos.nomeItem(catalogo::Pessoa2::info, QStringLiteral("Veiculos")), QStringLiteral("VeiculoFrota"));
+}
+
+TEST_F(CatalogoCompartilhado, NamespacesEAcaoEscritosPorInteiroSemOpcoesDeInvocacao)
+{
+    const auto* i = soap::InvRegistry().interfaceRegistrada(QStringLiteral("IGama"));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(soap::resolverNamespace(i->ns), QStringLiteral("urn:Amostra-IGama"));
+    ASSERT_TRUE(i->acaoPadrao);
+    EXPECT_EQ(soap::resolverNamespace(*i->acaoPadrao), QStringLiteral("urn:Amostra-IGama#%operationName%"));
+    EXPECT_EQ(i->codificacao, QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(i->opcoes, soap::ioDefault);
+    const auto* registro = soap::RemClassRegistry().classe(catalogo::Registro2::info);
+    ASSERT_NE(registro, nullptr);
+    EXPECT_EQ(soap::resolverNamespace(registro->ns), QStringLiteral("urn:AmostraWebService"));
+    const auto* parametro = i->metodo(QStringLiteral("Consultar"))->parametro(QStringLiteral("registro"));
+    ASSERT_NE(parametro, nullptr);
+    EXPECT_EQ(parametro->opcoes.texto(), QStringLiteral("[Namespace=\"urn:AmostraWebService\"]"));
 }
 
 TEST_F(CatalogoCompartilhado, ChamadaPelosNomesDaUnidadeLeAsClassesDoCatalogo)

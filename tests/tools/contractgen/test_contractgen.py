@@ -53,6 +53,9 @@ class Golden(unittest.TestCase):
     def test_unidade_com_nomes_proprios(self):
         self.compara('unit', 'beta')
 
+    def test_unidade_com_namespaces_inteiros_sem_estilo_nem_endereco(self):
+        self.compara('unit', 'gama')
+
 
 class Erros(unittest.TestCase):
     """Descriptions the generator refuses, each with the file and line at fault."""
@@ -104,6 +107,12 @@ class Erros(unittest.TestCase):
         ('unit in the catalogue\'s C++ namespace',
          {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('t::u', 't::catalogo')},
          'unit', 'u', 'u.desc', 5, 'needs a C++ namespace of its own'),
+        ('interface namespace that is no URI',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('interface I action', 'interface I namespace raiz action')},
+         'unit', 'u', 'u.desc', 1, 'an interface\'s own namespace is a whole URI'),
+        ('rooted namespace in a catalogue without settings',
+         {'a.desc': TIPOS, 'catalogo.desc': 'catalogue t\n  cpp-namespace t::catalogo\n'},
+         'catalogue', 't', 'a.desc', 2, 'namespace N hangs from a root, but catalogue t names no settings group'),
         ('operation outside an interface', {'a.desc': TIPOS + 'operation Op returns R\n'},
          'catalogue', 't', 'a.desc', 5, 'operation outside an interface'),
     ]
@@ -112,7 +121,7 @@ class Erros(unittest.TestCase):
         for what, files, kind, name, file, line, part in self.CASOS:
             with self.subTest(what), tempfile.TemporaryDirectory() as pasta:
                 files = dict(files)
-                files['catalogo.desc'] = self.CATALOGO
+                files.setdefault('catalogo.desc', self.CATALOGO)
                 caminhos = []
                 for f, texto in sorted(files.items()):
                     caminho = os.path.join(pasta, f)

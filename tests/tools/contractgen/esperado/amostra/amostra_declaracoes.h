@@ -44,6 +44,10 @@ class RetornoOfboolean2;
 class RetornoOfboolean;
 extern const ::soap::ClasseInfo info_RetornoOfboolean2;
 extern const ::soap::ClasseInfo info_RetornoOfboolean;
+class Registro2;
+class Registro;
+extern const ::soap::ClasseInfo info_Registro2;
+extern const ::soap::ClasseInfo info_Registro;
 
 // Array types: arrays of contracts own their items.
 using ArrayOfVeiculo2 = std::vector<std::unique_ptr<::amostra::catalogo::Veiculo4>>;
