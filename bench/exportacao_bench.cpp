@@ -1,9 +1,10 @@
 // Export of N orders of five items each in the Pathfind and Roadnet layouts,
 // recorded as sent, measured side by side with a plain SQLite program doing
 // the same reads, bytes and integration-row writes on the same connection
-// (remessa_crua.cpp). Every iteration runs both, checks that their files and
-// integration rows are identical, and reports the time ratio, so the figure
-// holds on a busy machine; the heap each one held at its peak is reported too.
+// (remessa_crua.cpp). Every iteration runs both (taking turns at going first),
+// checks that their files and integration rows are identical, and the median
+// of the time ratios is reported ("razao"), so the figure holds on a busy
+// machine; the heap each one held at its peak is reported too.
 #include "memoria_heap.h"
 #include "remessa_crua.h"
 
@@ -24,7 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -119,9 +122,7 @@ void exporta(benchmark::State& state, int layout)
     const int nPedidos = static_cast<int>(state.range(0));
     QTemporaryDir pasta;
     const QString exportacao = QDir(pasta.path()).filePath(QStringLiteral("exportacao"));
-    const QString doProjeto = QDir(pasta.path()).filePath(QStringLiteral("projeto"));
     QDir().mkpath(exportacao);
-    QDir().mkpath(doProjeto);
     sqlite3* db = host::openHostDatabase(QDir(pasta.path()).filePath(QStringLiteral("dados")));
     host::session(db)->relogioFixo = QDateTime(QDate(2026, 12, 14), QTime(12, 0));
     SemPerguntas ui;
@@ -154,51 +155,72 @@ void exporta(benchmark::State& state, int layout)
                                       rot::sqlRemessaPedido().toStdString(),
                                       rot::sqlRemessaItensPedido().toStdString()};
 
-    double totalProjeto = 0, totalCru = 0;
-    std::size_t picoProjeto = 0, picoCru = 0;
-    for (auto _ : state) {
+    const auto limpa = [&] {
         esvazia(exportacao);
-        esvazia(doProjeto);
         executa(db, QStringLiteral("DELETE FROM VORKA_VEN.PEDIDO_INTEGRACAO"));
-
-        std::size_t base = bench::heapAtual();
+    };
+    const auto rodaProjeto = [&] {
+        const std::size_t base = bench::heapAtual();
         bench::zeraPico();
-        auto t = std::chrono::steady_clock::now();
+        const auto t = std::chrono::steady_clock::now();
         rot::geraRemessaPendentes(c);
-        const double projeto = segundosDesde(t);
-        picoProjeto = std::max(picoProjeto, bench::heapPico() - base);
-        const QString integracaoProjeto = consultaTexto(db, kIntegracao);
-        for (const QString& nome : QDir(exportacao).entryList(QDir::Files))
-            QFile::rename(QDir(exportacao).filePath(nome), QDir(doProjeto).filePath(nome));
-        executa(db, QStringLiteral("DELETE FROM VORKA_VEN.PEDIDO_INTEGRACAO"));
-
-        base = bench::heapAtual();
+        const double s = segundosDesde(t);
+        return std::pair(s, bench::heapPico() - base);
+    };
+    const auto rodaCru = [&] {
+        const std::size_t base = bench::heapAtual();
         bench::zeraPico();
-        t = std::chrono::steady_clock::now();
+        const auto t = std::chrono::steady_clock::now();
         if (layout == rot::LayoutRoadnet)
             bench::roadnetCru(db, exportacao.toStdString(), 1, marcados, sql);
         else
             bench::pathfindCru(db, exportacao.toStdString(), 1, marcados, sql);
-        const double cru = segundosDesde(t);
-        picoCru = std::max(picoCru, bench::heapPico() - base);
+        const double s = segundosDesde(t);
+        return std::pair(s, bench::heapPico() - base);
+    };
 
-        const auto esperado = arquivos(exportacao);
-        if (esperado.isEmpty() || arquivos(doProjeto) != esperado) {
+    std::vector<double> razoes;
+    double totalCru = 0;
+    std::size_t picoProjeto = 0, picoCru = 0;
+    for (auto _ : state) {
+        // The two take turns going first, so neither always finds the caches warm.
+        const bool projetoPrimeiro = razoes.size() % 2 == 0;
+        double projeto = 0, cru = 0;
+        QString integracaoProjeto, integracaoCru;
+        QMap<QString, QByteArray> arquivosProjeto, arquivosCru;
+        for (int vez = 0; vez < 2; ++vez) {
+            limpa();
+            if ((vez == 0) == projetoPrimeiro) {
+                const auto [s, pico] = rodaProjeto();
+                projeto = s;
+                picoProjeto = std::max(picoProjeto, pico);
+                integracaoProjeto = consultaTexto(db, kIntegracao);
+                arquivosProjeto = arquivos(exportacao);
+            } else {
+                const auto [s, pico] = rodaCru();
+                cru = s;
+                picoCru = std::max(picoCru, pico);
+                integracaoCru = consultaTexto(db, kIntegracao);
+                arquivosCru = arquivos(exportacao);
+            }
+        }
+        if (arquivosCru.isEmpty() || arquivosProjeto != arquivosCru) {
             state.SkipWithError("os arquivos do projeto diferem dos do programa simples");
             break;
         }
-        if (integracaoProjeto != consultaTexto(db, kIntegracao) ||
-            !integracaoProjeto.startsWith(QString::number(nPedidos) + u':')) {
+        if (integracaoProjeto != integracaoCru || !integracaoProjeto.startsWith(QString::number(nPedidos) + u':')) {
             state.SkipWithError("os pedidos registrados diferem dos do programa simples");
             break;
         }
         state.SetIterationTime(projeto);
-        totalProjeto += projeto;
+        razoes.push_back(projeto / cru);
         totalCru += cru;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["cru_ms"] = 1000 * totalCru / n;
-    state.counters["razao"] = totalCru > 0 ? totalProjeto / totalCru : 0;
+    if (!razoes.empty()) {
+        std::sort(razoes.begin(), razoes.end());
+        state.counters["cru_ms"] = 1000 * totalCru / double(razoes.size());
+        state.counters["razao"] = razoes[razoes.size() / 2]; // the median
+    }
     state.counters["heap_projeto_MB"] = picoProjeto / 1048576.0;
     state.counters["heap_cru_MB"] = picoCru / 1048576.0;
     state.counters["heap_projeto_B_por_pedido"] = static_cast<double>(picoProjeto) / nPedidos;
@@ -210,8 +232,8 @@ void exporta(benchmark::State& state, int layout)
 void BM_ExportaPathfind(benchmark::State& state) { exporta(state, rot::LayoutPathfind); }
 void BM_ExportaRoadnet(benchmark::State& state) { exporta(state, rot::LayoutRoadnet); }
 
-BENCHMARK(BM_ExportaPathfind)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ExportaRoadnet)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportaPathfind)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ExportaRoadnet)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

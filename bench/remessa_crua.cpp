@@ -403,6 +403,77 @@ void milhar(std::string& out, sqlite3_stmt* st, int c)
     out += t;
 }
 
+// A decimal as a whole mantissa and a count of decimals.
+struct Dec {
+    __int128 m = 0;
+    int e = 0;
+};
+
+__int128 dez(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// The decimal a stored double was written from: its shortest round-trip text.
+Dec dec(sqlite3_stmt* st, int c)
+{
+    if (sqlite3_column_type(st, c) == SQLITE_INTEGER)
+        return {sqlite3_column_int64(st, c), 0};
+    char buf[40];
+    const char* fim = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(st, c)).ptr;
+    Dec d;
+    bool frac = false, neg = false;
+    for (const char* p = buf; p < fim; ++p) {
+        if (*p == '-')
+            neg = true;
+        else if (*p == '.')
+            frac = true;
+        else {
+            d.m = d.m * 10 + (*p - '0');
+            d.e += frac;
+        }
+    }
+    if (neg)
+        d.m = -d.m;
+    return d;
+}
+
+Dec vezes(Dec a, Dec b) { return {a.m * b.m, a.e + b.e}; }
+
+Dec mais(Dec a, Dec b)
+{
+    const int e = std::max(a.e, b.e);
+    return {a.m * dez(e - a.e) + b.m * dez(e - b.e), e};
+}
+
+// Rounded half away from zero to two decimals, in the host's picture.
+void centavos(std::string& out, Dec d)
+{
+    __int128 m = d.m;
+    if (d.e > 2) {
+        const __int128 p = dez(d.e - 2);
+        const __int128 r = m % p;
+        m /= p;
+        if ((r < 0 ? -r : r) * 2 >= p)
+            m += d.m < 0 ? -1 : 1;
+    } else {
+        m *= dez(2 - d.e);
+    }
+    if (m < 0) {
+        out += '-';
+        m = -m;
+    }
+    const long long inteiro = static_cast<long long>(m / 100), resto = static_cast<long long>(m % 100);
+    if (inteiro > 0)
+        out += std::to_string(inteiro);
+    out += '.';
+    out += char('0' + resto / 10);
+    out += char('0' + resto % 10);
+}
+
 void decimalVirgula(std::string& out, sqlite3_stmt* st, int c, int casas)
 {
     const std::size_t ini = out.size();
@@ -448,12 +519,13 @@ std::string pathfindCru(sqlite3* db, const std::string& pasta, long long empresa
         q.liga(":CODIGO_EMPRESA", empresa);
         const int cliente = q.coluna("CODIGO_CLIENTE"), entrega = q.coluna("TIPO_ENTREGA"), ano = q.coluna("ANO"),
                   mes = q.coluna("MES"), dia = q.coluna("DIA"), seq = q.coluna("SEQUENCIAL_PEDIDO"),
-                  rep = q.coluna("CODIGO_REPRESENTANTE"), nomeRep = q.coluna("NOME_REPRESENTANTE"),
-                  valor = q.coluna("VALOR_TOTAL");
+                  rep = q.coluna("CODIGO_REPRESENTANTE"), nomeRep = q.coluna("NOME_REPRESENTANTE");
         const int produto = it.coluna("CODIGO_PRODUTO"), peso = it.coluna("PESO_BRUTO"), volume = it.coluna("VOLUME"),
-                  caixa = it.coluna("QUANTIDADE_CAIXA");
+                  caixa = it.coluna("QUANTIDADE_CAIXA"), qtde = it.coluna("QTDE_VALOR"), fator = it.coluna("FATOR_VALOR"),
+                  unitario = it.coluna("VALOR_UNITARIO");
         Saida f(pasta, "REMESSA_PEDIDO", dataServidor(db));
         std::string& l = f.linha();
+        std::string itens;
         while (q.passo()) {
             l.append(19, ' ');
             colunaA(l, q.s, cliente, 15);
@@ -465,17 +537,26 @@ std::string pathfindCru(sqlite3* db, const std::string& pasta, long long empresa
             l.append(3, ' ');
             colunaN(l, q.s, rep, 8);
             colunaA(l, q.s, nomeRep, 40);
-            colunaN(l, q.s, valor, 9, 2);
             it.liga(":CODIGO_EMPRESA", empresa);
             it.liga(":SEQUENCIAL_PEDIDO", sqlite3_column_int64(q.s, seq));
+            itens.clear();
+            Dec total;
             while (it.passo()) {
-                colunaA(l, it.s, produto, 15);
-                colunaN(l, it.s, peso, 15, 3);
-                colunaN(l, it.s, volume, 15);
-                l.append(16, '0');
-                colunaN(l, it.s, caixa, 7, 2);
+                colunaA(itens, it.s, produto, 15);
+                colunaN(itens, it.s, peso, 15, 3);
+                colunaN(itens, it.s, volume, 15);
+                itens.append(16, '0');
+                colunaN(itens, it.s, caixa, 7, 2);
+                Dec v = vezes(dec(it.s, qtde), dec(it.s, unitario));
+                if (sqlite3_column_type(it.s, fator) != SQLITE_NULL)
+                    v = vezes(v, dec(it.s, fator));
+                total = mais(total, v);
             }
             sqlite3_reset(it.s);
+            const std::size_t ini = l.size();
+            centavos(l, total);
+            num(l, ini, 9);
+            l += itens;
             f.fimLinha();
         }
         arquivo = f.fecha();
