@@ -18,21 +18,19 @@ namespace {
 struct ColunasLista {
     explicit ColunasLista(const db::Query& q)
     {
-        for (auto& [coluna, nome] : {std::pair{&selecionado, "SELECIONADO"}, {&sequencialPedido, "SEQUENCIAL_PEDIDO"},
-                                     {&codigoCliente, "CODIGO_CLIENTE"}, {&pedidoInativo, "PEDIDO_INATIVO"},
-                                     {&totalPeso, "TOTAL_PESO"}, {&totalQtde, "TOTAL_QTDE"}, {&situacao, "SITUACAO"},
-                                     {&razaoSocial, "RAZAO_SOCIAL"}, {&endereco, "ENDERECO"}, {&cidade, "CIDADE"},
-                                     {&estado, "ESTADO"}, {&cep, "CEP"}, {&telefone, "TELEFONE"}, {&fax, "FAX"},
-                                     {&codigoRepresentante, "CODIGO_REPRESENTANTE"}, {&representante, "REPRESENTANTE"},
-                                     {&valorTotal, "VALOR_TOTAL"}, {&dataEntrega, "DATA_ENTREGA"},
-                                     {&nomeFantazia, "NOME_FANTAZIA"}, {&tempoServico, "TEMPO_SERVICO"},
-                                     {&numero, "NUMERO"}, {&bairro, "BAIRRO"}, {&uf, "UF"},
-                                     {&regiao, "SEQUENCIAL_REGIAO_VENDA"}, {&nomeRegiao, "NOME"}})
+        for (auto& [coluna, nome] : {std::pair{&sequencialPedido, "SEQUENCIAL_PEDIDO"}, {&codigoCliente, "CODIGO_CLIENTE"},
+                                     {&pedidoInativo, "PEDIDO_INATIVO"}, {&totalPeso, "TOTAL_PESO"},
+                                     {&totalQtde, "TOTAL_QTDE"}, {&situacao, "SITUACAO"}, {&razaoSocial, "RAZAO_SOCIAL"},
+                                     {&endereco, "ENDERECO"}, {&cidade, "CIDADE"}, {&estado, "ESTADO"}, {&cep, "CEP"},
+                                     {&telefone, "TELEFONE"}, {&fax, "FAX"}, {&valorTotal, "VALOR_TOTAL"},
+                                     {&dataEntrega, "DATA_ENTREGA"}, {&nomeFantazia, "NOME_FANTAZIA"},
+                                     {&tempoServico, "TEMPO_SERVICO"}, {&numero, "NUMERO"}, {&bairro, "BAIRRO"},
+                                     {&uf, "UF"}, {&regiao, "SEQUENCIAL_REGIAO_VENDA"}, {&nomeRegiao, "NOME"}})
             *coluna = q.columnIndex(QLatin1String(nome));
     }
-    int selecionado, sequencialPedido, codigoCliente, pedidoInativo, totalPeso, totalQtde, situacao, razaoSocial,
-        endereco, cidade, estado, cep, telefone, fax, codigoRepresentante, representante, valorTotal, dataEntrega,
-        nomeFantazia, tempoServico, numero, bairro, uf, regiao, nomeRegiao;
+    int sequencialPedido, codigoCliente, pedidoInativo, totalPeso, totalQtde, situacao, razaoSocial, endereco, cidade,
+        estado, cep, telefone, fax, valorTotal, dataEntrega, nomeFantazia, tempoServico, numero, bairro, uf, regiao,
+        nomeRegiao;
 };
 
 db::Field campo(const db::Query& q, int linha, int coluna) { return db::Field(QString(), q.value(linha, coluna)); }
