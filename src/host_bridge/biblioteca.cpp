@@ -94,10 +94,18 @@ QString LeParametrosSessao()
     return linhas.join(QLatin1Char('\n'));
 }
 
-void DBSync(void* handle)
+void verificaBibliotecaAtiva()
 {
     if (!DataModule_Library)
         throw Erro(QStringLiteral("Biblioteca não inicializada."));
+}
+
+void DBSync(void* handle)
+{
+    verificaBibliotecaAtiva();
+    // Checked before anything changes: the session stays on the handle it had.
+    if (!handle)
+        throw Erro(QStringLiteral("O sistema não informou a conexão com o banco de dados."));
     aplicacaoBiblioteca();
     ui::setExceptionHandler([](const std::exception& e) {
         if (F_Erro)
