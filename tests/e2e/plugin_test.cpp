@@ -4,6 +4,9 @@
 // demo database.
 #include "host/traducoes.h"
 #include "host_support/host_fixture.h"
+#include "platform/db/database.h"
+#include "routing/export/arquivo_remessa.h"
+#include "routing/export/campos_exportacao.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -150,6 +154,45 @@ TEST_F(HostProgram, HeadlessRunsShowThePlannerCaptionOfEachCompany)
         // Exactly one line: no empty ones (tooltips), nothing printed before the show handler ran.
         EXPECT_EQ(e.saida, c.esperado) << qPrintable(c.args.join(u' '));
     }
+}
+
+TEST_F(HostProgram, DemoSentOrdersNameTheFilesTheirExportersWrite)
+{
+    // Each "sent" order went out the day after it was issued, in its company's
+    // file of that day: the name is the exporter's own, built by its functions.
+    sqlite3* db = host::openHostDatabase(dados);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT PA.LAYOUT_EXPORTACAO_DADOS, PA.CAMINHO_GRAVACAO_ARQUIVO_EXP, P.DATA_EMISSAO, "
+                                 "I.NOME_ARQUIVO FROM VORKA_VEN.PEDIDO_INTEGRACAO I JOIN VORKA_VEN.PEDIDO P "
+                                 "ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO JOIN VORKA_VEN.PARAMETROS PA "
+                                 "ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    QSet<int> layouts;
+    int linhas = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int layout = sqlite3_column_int(st, 0);
+        const QString pasta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QDate dia = rot::db::dateFromDb(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))))
+                              .addDays(1);
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        QString esperado;
+        switch (layout) {
+        case 1: esperado = rot::nomeArquivoRemessa(rot::PedidosTexto, QDateTime(dia, QTime(17, 30))); break;
+        case 2: esperado = rot::nomeArquivoRemessa(rot::PlanilhaPedidos, QDateTime(dia, QTime(17, 30))); break;
+        case 3: esperado = QDir(pasta).filePath(QStringLiteral("REMESSA_PEDIDO-%1.txt").arg(rot::dataArquivo(dia))); break;
+        case 4: esperado = QStringLiteral("API"); break;
+        case 5: esperado = QDir(pasta).filePath(QStringLiteral("Pedido-%1.txt").arg(rot::dataArquivo(dia))); break;
+        }
+        EXPECT_EQ(nome, esperado.left(100)) << layout;
+        layouts.insert(layout);
+        ++linhas;
+    }
+    sqlite3_finalize(st);
+    host::closeHostDatabase(db);
+    EXPECT_GT(linhas, 100);
+    EXPECT_EQ(layouts, (QSet<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(HostProgram, ErrorDialogTextIsPrinted)
