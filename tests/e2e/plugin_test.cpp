@@ -235,6 +235,17 @@ TEST_F(HostProgram, BadOptionsAreRefusedNamingTheValue)
                                 QStringLiteral("--quit-after"), QStringLiteral("300")});
     EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
     EXPECT_EQ(e.saida, QStringLiteral("[janela] Integração Pedidos - Visilog\n"));
+
+    // A session company the user may not work with: the window says which one it took.
+    const Execucao outra = executa(QStringLiteral(ROTEIRIZACAO_HOST),
+                                   {QStringLiteral("--data"), dados, QStringLiteral("--user"), QStringLiteral("MARIA.SOUZA"),
+                                    QStringLiteral("--company"), QStringLiteral("2"), QStringLiteral("--print-messages"),
+                                    QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--quit-after"),
+                                    QStringLiteral("300")});
+    EXPECT_EQ(outra.codigo, 0) << qPrintable(outra.erros);
+    EXPECT_EQ(outra.saida, QStringLiteral("[mensagem] Atenção: a empresa atual (2) não está liberada para o usuário. "
+                                          "A tela foi aberta na empresa 01 - Distribuidora Alvorada Ltda.\n"
+                                          "[janela] Integração Pedidos Pathfind\n"));
 }
 
 TEST(QtTranslations, StandardButtonsSpeakTheHostLanguage)
