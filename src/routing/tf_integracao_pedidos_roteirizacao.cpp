@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/tnum_edit.h"
 #include "routing/consultas_pedidos.h"
+#include "routing/operacao_longa.h"
 #include "routing/remessa_janela.h"
 #include "routing/roteirizadores.h"
 
@@ -229,6 +230,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela()
     edtJanela->setDecimals(0);
     edtJanela->setShowSeparator(false);
     edtJanela->setAlignment(Qt::AlignRight);
+    edtJanela->setMinimumWidth(70);
     edtJanela->setMaximumWidth(70);
     edtJanela->installEventFilter(this);
     lt->addWidget(edtJanela);
@@ -249,6 +251,10 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela()
     pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
     lp->addWidget(pgPedidos, 1);
     montaGrades();
+    // The window's smallest size: every field of the filter bar whole, and
+    // room for a few rows of the lists below it.
+    pnlTop->setMinimumWidth(pnlTop->sizeHint().width());
+    pgPedidos->setMinimumHeight(260);
 
     tbCargaInicial = new QWidget(pgPrincipal);
     tbCargaInicial->setObjectName(QStringLiteral("tbCargaInicial"));
@@ -504,6 +510,7 @@ void TF_IntegracaoPedidosRoteirizacao::executa(void (*acao)(TF_IntegracaoPedidos
 {
     if (!acao)
         operacaoNaoDisponivel();
+    const OperacaoLonga ocupada(this);
     acao(*this);
 }
 
@@ -679,6 +686,7 @@ void TF_IntegracaoPedidosRoteirizacao::abreLista(db::Query& q, const QString& sq
 
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
         abreClientesCargaInicial();
         return;
@@ -705,6 +713,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick()
 {
+    const OperacaoLonga ocupada(this);
     // "Enviar": the planner the window was shown for takes the orders itself.
     if (const Roteirizador::Acao envia = m_mostrado->enviaPedidos) {
         envia(*this);
@@ -755,6 +764,7 @@ void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen()
 
 void TF_IntegracaoPedidosRoteirizacao::pgPedidosChange()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPedidos->currentWidget() == tabPedidoRoteirizado) {
         cbJanela->setEnabled(false);
         defineJanelaHabilitada(false);
@@ -767,6 +777,7 @@ void TF_IntegracaoPedidosRoteirizacao::pgPedidosChange()
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
         if (const unsigned abas = roteirizadorAtual().cargasAoEntrar) {
             defineAbasCarga(abas, true);

@@ -470,3 +470,32 @@ TEST_F(JanelaRoteirizacao, OtherPartsReachTheWindowHandedInOrTheLatestOne)
     delete criada;
     EXPECT_THROW(janelaRoteirizacao(), Erro);
 }
+
+TEST_F(JanelaRoteirizacao, AtItsSmallestTheFilterBarStillShowsEveryFieldWhole)
+{
+    TF_IntegracaoPedidosRoteirizacao& j = abre();
+    j.setWindowState(Qt::WindowNoState);
+    j.show();
+    j.resize(200, 150); // the window refuses to get smaller than its minimum
+    QApplication::processEvents();
+    EXPECT_GE(j.width(), j.minimumWidth());
+    EXPECT_GT(j.minimumWidth(), 200);
+
+    QList<QWidget*> campos;
+    for (QWidget* w : j.pnlTop->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            campos << w;
+    ASSERT_GE(campos.size(), 8);
+    for (QWidget* a : campos) {
+        SCOPED_TRACE(a->objectName().isEmpty() ? a->metaObject()->className() : a->objectName().toStdString());
+        EXPECT_GE(a->width(), std::min(a->sizeHint().width(), a->maximumWidth())) << "cut";
+        EXPECT_TRUE(j.pnlTop->rect().contains(a->geometry())) << "outside the bar";
+        for (QWidget* b : campos) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry())) << "overlaps " << b->objectName().toStdString();
+            }
+        }
+    }
+    // The lists keep room below the bar.
+    EXPECT_GT(j.cxGridPendentes->height(), 100);
+}
