@@ -84,7 +84,7 @@ protected:
     void lookupEscolhe(const QString& descricao)
     {
         ui->aoExecutar = [descricao](QDialog* d) {
-            auto* p = qobject_cast<DialogoPesquisa*>(d);
+            auto* p = qobject_cast<TF_PesquisaGlobal5*>(d);
             if (!p || descricao.isEmpty())
                 return int(QDialog::Rejected);
             for (int r = 0; r < p->Query().rowCount(); ++r)
