@@ -370,6 +370,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     tabPedidoRoteirizado = pagina(QStringLiteral("tabPedidoRoteirizado"), QStringLiteral("Roteirizados"));
     auto* l4 = new QHBoxLayout(tabPedidoRoteirizado);
     cxGridRota = grade(tabPedidoRoteirizado, QStringLiteral("cxGridRota"), &qryRetorno);
+    cxGridRota->setColumnsSizedToGrid(true);
     l4->addWidget(cxGridRota, 1);
     auto* direita = new QVBoxLayout;
     btnDetalhesRota = botao(tabPedidoRoteirizado, QStringLiteral("btnDetalhesRota"), QStringLiteral("Detalhes"));

@@ -224,6 +224,16 @@ TEST_F(JanelaRoteirizacao, LocalizarAndTabChangesOpenTheListOfTheActiveTab)
     EXPECT_EQ(pedidos(j.Q_Pedidos), QList<int>{1});
     EXPECT_FALSE(j.Q_PedidosInconsistente.active());
     EXPECT_FALSE(j.qryRetorno.active());
+    // The lists' columns take their content's width; the routed returns share the grid's.
+    for (const char* campo : {"RAZAO_SOCIAL", "CIDADE", "NOME"}) {
+        const int c = j.cxGridPendentes->columnIndex(QString::fromLatin1(campo));
+        EXPECT_GE(j.cxGridPendentes->view()->columnWidth(c),
+                  j.cxGridPendentes->view()->fontMetrics().horizontalAdvance(
+                      j.cxGridPendentes->model()->displayText(0, c)))
+            << campo;
+    }
+    EXPECT_FALSE(j.cxGridPendentes->columnsSizedToGrid());
+    EXPECT_TRUE(j.cxGridRota->columnsSizedToGrid());
 
     // The period is read at "Localizar", in whole days.
     j.edtDataInicial->setDate(QDate(2026, 2, 27));
