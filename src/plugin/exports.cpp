@@ -9,7 +9,6 @@
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
 #include "platform/ui/guard.h"
-#include "routing/export/remessa_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #ifdef ROT_TEM_CARGAS
@@ -51,8 +50,6 @@ __attribute__((constructor)) void carregaBiblioteca()
             return;
         }
         rot::InicializaBiblioteca();
-        // The routing window's actions that live in their own modules.
-        rot::instalaGanchosRemessa();
     });
 }
 
