@@ -73,7 +73,7 @@ std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const
     pedido.definirCabecalho("Content-Type", "text/xml; charset=" + codificacao.toLatin1());
     pedido.definirCabecalho("SOAPAction", '"' + acao.toUtf8() + '"');
 
-    const http::Resposta resposta = http::executar(pedido);
+    const http::Resposta resposta = m_cliente.executar(pedido);
     if (!resposta.sucesso() && !(resposta.status == 500 && pareceFalha(resposta.corpo)))
         throw rot::Erro(QStringLiteral("O serviço %1 respondeu com o código HTTP %2.").arg(interfaceName).arg(resposta.status));
 

@@ -32,6 +32,8 @@ public:
     void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
     http::Cabecalhos& cabecalhos() { return m_cabecalhos; }
     void setAutenticacao(const http::Autenticacao& autenticacao) { m_autenticacao = autenticacao; }
+    // The HTTP client of the calls, with its after-exchange observer.
+    http::Cliente& cliente() { return m_cliente; }
 
     // Called with the operation's name and the request just before it is sent;
     // the hook may change the request.
@@ -49,6 +51,7 @@ public:
 
 private:
     QString m_endereco;
+    http::Cliente m_cliente;
     int m_tempoLimiteMs = 60000;
     http::Cabecalhos m_cabecalhos;
     http::Autenticacao m_autenticacao;
