@@ -87,6 +87,8 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
             q.execSql();
         }
         unidade.confirma();
+        // What was recorded without being counted ("Veículo não cadastrado." of a route without orders).
+        resultado.inconsistencias = m_lista;
     } catch (const ImportacaoRecusada&) {
         resultado.resultado = kImportacaoFalhou;
         return resultado;
