@@ -3,8 +3,8 @@
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "platform/core/errors.h"
+#include "platform/db/transacao.h"
 #include "platform/ui/ui.h"
-#include "routing/import/unidade_banco.h"
 
 #include <QRegularExpression>
 
@@ -63,10 +63,12 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
 
     ResultadoImportacao resultado;
     try {
-        UnidadeBanco unidade(banco(), QStringLiteral("IMPORTACAO_RETORNO"));
+        // Inside the host's transaction, when it has one open, the import is a
+        // savepoint of it: ending the import never ends the host's transaction.
+        db::Transacao unidade(banco());
         le();
         if (tudoOuNada && m_contadas > 0) {
-            unidade.desfaz();
+            unidade.rollback();
             resultado.inconsistencias = m_lista;
             if (m_recusaSemLista) {
                 ui::erro(*m_recusaSemLista);
@@ -86,7 +88,7 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
             q.param(QStringLiteral("ID"), m_idRetorno);
             q.execSql();
         }
-        unidade.confirma();
+        unidade.commit();
         // What was recorded without being counted ("Veículo não cadastrado." of a route without orders).
         resultado.inconsistencias = m_lista;
     } catch (const ImportacaoRecusada&) {
