@@ -118,7 +118,7 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     // its own and its failure does not undo them.
     resultado.resultado = static_cast<double>(m_idRetorno);
     try {
-        ajustaOrdemPedidos();
+        AjustaOrdemPedidos();
     } catch (const std::exception& e) {
         ui::erro(t("Os romaneios do arquivo foram importados, mas não foi possível ajustar a ordem dos pedidos. "
                    "Ocorreu o seguinte erro: ") +
@@ -129,7 +129,7 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     return resultado;
 }
 
-void ImportacaoRetorno::ajustaOrdemPedidos()
+void ImportacaoRetorno::AjustaOrdemPedidos()
 {
     db::Query q(banco());
     q.setSql(QStringLiteral("SELECT \"VORKA_VEN.PKG_ROMANEIO.AJUSTA_SEQUENCIA_PEDIDOS\"(CI.NUMERO) AS AJUSTE "

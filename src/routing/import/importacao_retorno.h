@@ -139,7 +139,7 @@ private:
     QString comparaPlaca(const QString& expressao) const;
     bool existe(const QString& sql, double pedido, double codigoEmpresa, QVariant* valor = nullptr);
     // AjustaOrdemPedidos: the host's adjustment for every loading list under key 2.
-    void ajustaOrdemPedidos();
+    void AjustaOrdemPedidos();
 
     Roteirizador m_roteirizador;
     ContextoImportacao m_contexto;
