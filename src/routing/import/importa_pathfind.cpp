@@ -86,26 +86,14 @@ private:
 
     void novaRota(const QString& linha)
     {
-        LimpaClausulaIn(3);
         const ContextoImportacao& c = m_imp.contexto();
-        m_romaneio = m_imp.proximoRomaneio();
         m_placa = colunas(linha, 8, 15);
         const double km = numeroDoRetorno(colunas(linha, 76, 83));
         const double pedagio = numeroDoRetorno(colunas(linha, 84, 90));
         const double entregas = numeroDoRetorno(colunas(linha, 25, 26));
-        const qlonglong veiculo = m_imp.codigoVeiculo(m_romaneio, c.codigoEmpresa, m_placa);
+        qlonglong veiculo = 0;
+        m_romaneio = m_imp.romaneioDoArquivo(m_placa, km, pedagio, &veiculo);
         m_temVeiculo = veiculo > 0;
-
-        NovoRomaneio r;
-        r.tipoTransporte = QStringLiteral("PR");
-        r.modalidadeFrete = c.fretePadrao.isEmpty() ? QStringLiteral("0") : c.fretePadrao;
-        r.frete = QStringLiteral("E");
-        r.kmFinal = km;
-        r.codigoVeiculo = veiculo > 0 ? QVariant(veiculo) : QVariant();
-        r.valorPedagio = pedagio;
-        r.kmTotalViagem = km;
-        m_imp.gravaRomaneio(m_romaneio, r);
-        InsereClausulaIn(2, m_romaneio);
 
         if (c.idTipoDespesaPedagio > 0 && pedagio > 0) {
             DespesaViagem d;

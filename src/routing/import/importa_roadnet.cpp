@@ -65,20 +65,9 @@ ResultadoImportacao importaRetornoRoadnet(const ContextoImportacao& contexto, co
                 const double rota = numeroDoRetorno(campos[5]);
 
                 if (rota != rotaAnterior) {
-                    LimpaClausulaIn(3);
-                    romaneio = imp.proximoRomaneio();
-                    const qlonglong veiculo = imp.codigoVeiculo(romaneio, contexto.codigoEmpresa, placa);
+                    qlonglong veiculo = 0;
+                    romaneio = imp.romaneioDoArquivo(placa, km, 0, &veiculo);
                     temVeiculo = veiculo > 0;
-                    NovoRomaneio r;
-                    r.tipoTransporte = QStringLiteral("PR");
-                    r.modalidadeFrete = contexto.fretePadrao.isEmpty() ? QStringLiteral("0") : contexto.fretePadrao;
-                    r.frete = QStringLiteral("E");
-                    r.kmFinal = km;
-                    r.codigoVeiculo = veiculo > 0 ? QVariant(veiculo) : QVariant();
-                    r.valorPedagio = 0;
-                    r.kmTotalViagem = km;
-                    imp.gravaRomaneio(romaneio, r);
-                    InsereClausulaIn(2, romaneio);
                     rotaAnterior = rota;
                 }
 

@@ -183,6 +183,25 @@ void ImportacaoRetorno::gravaRomaneio(qlonglong romaneio, const NovoRomaneio& v)
     q.execSql();
 }
 
+qlonglong ImportacaoRetorno::romaneioDoArquivo(const QString& placa, double km, double valorPedagio,
+                                               qlonglong* veiculo)
+{
+    LimpaClausulaIn(3);
+    const qlonglong romaneio = proximoRomaneio();
+    *veiculo = codigoVeiculo(static_cast<double>(romaneio), static_cast<double>(m_contexto.codigoEmpresa), placa);
+    NovoRomaneio r;
+    r.tipoTransporte = QStringLiteral("PR");
+    r.modalidadeFrete = m_contexto.fretePadrao.isEmpty() ? QStringLiteral("0") : m_contexto.fretePadrao;
+    r.frete = QStringLiteral("E");
+    r.kmFinal = km;
+    r.codigoVeiculo = *veiculo > 0 ? QVariant(*veiculo) : QVariant();
+    r.valorPedagio = valorPedagio;
+    r.kmTotalViagem = km;
+    gravaRomaneio(romaneio, r);
+    InsereClausulaIn(2, romaneio);
+    return romaneio;
+}
+
 void ImportacaoRetorno::vinculaPedido(const VinculoPedido& v)
 {
     const qlonglong id = ProximoSequencial(kSqVinculo);

@@ -112,6 +112,11 @@ public:
     qlonglong proximoRomaneio();
     // Writes a loading list under a drawn number.
     void gravaRomaneio(qlonglong romaneio, const NovoRomaneio& valores);
+    // A route of a return file (Pathfind, Roadnet): key list 3 emptied, a
+    // loading list drawn and written with the vehicle of the plate (null when
+    // it names none), and added under key list 2. Returns the loading list;
+    // `veiculo` receives the vehicle code (0: none).
+    qlonglong romaneioDoArquivo(const QString& placa, double km, double valorPedagio, qlonglong* veiculo);
     // The link of an accepted order and the order's update.
     void vinculaPedido(const VinculoPedido& vinculo);
 
