@@ -59,6 +59,12 @@ void ComandoSql::executa(const std::vector<QVariant>& valores)
 
 long long ComandoSql::inteiro(int coluna) const { return sqlite3_column_int64(m_st, coluna); }
 
+QString ComandoSql::texto(int coluna) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, coluna));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, coluna)) : QString();
+}
+
 void executaSql(sqlite3* db, const char* sql)
 {
     char* erro = nullptr;

@@ -26,6 +26,7 @@ public:
     // Binds and runs to the end.
     void executa(const std::vector<QVariant>& valores = {});
     long long inteiro(int coluna) const;
+    QString texto(int coluna) const; // empty for NULL
 
 private:
     sqlite3* m_db;
