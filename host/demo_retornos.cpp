@@ -1,9 +1,9 @@
 // Demo route returns: a sixth company that plans with Pathfind without trip
-// monitoring (so both Pathfind readers can be tried), and, in the companies'
-// export folders, the returns their planners would send back for some of
-// their pending orders: Pathfind 14.6 (company 1), Pathfind (company 6),
-// Roadnet (company 2) and the Visilog route service's answer (company 3),
-// which the demo's Visilog service hands out.
+// monitoring (so both Pathfind readers can be tried), and, in the folder
+// "retornos" of the companies' export folders, the returns their planners
+// would send back for some of their pending orders: Pathfind 14.6 (company 1),
+// Pathfind (company 6), Roadnet (company 2) and the Visilog route service's
+// answer (company 3), which the demo's Visilog service hands out.
 #include "host/comando_sql.h"
 #include "host/demo_data.h"
 
@@ -208,14 +208,16 @@ void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao)
 {
     if (pastaExportacao.isEmpty())
         return;
+    // Beside the company's export files, in a folder of their own.
     const QDir base(pastaExportacao);
+    auto pasta = [&](int empresa) { return base.filePath(QStringLiteral("empresa%1/retornos").arg(empresa)); };
 
-    grava(base.filePath(u("empresa1")), u("retorno_pathfind_14_6.txt"),
+    grava(pasta(1), u("retorno_pathfind_14_6.txt"),
           retornoPathfind(pendentes(db, 1, 15), {{"HMG-4821", 84.6, 18.70}, {"HMG-4822", 41.2, 0}, {"QWE3B45", 126.9, 32.40}},
                           true));
-    grava(base.filePath(u("empresa6")), u("retorno_pathfind.txt"),
+    grava(pasta(6), u("retorno_pathfind.txt"),
           retornoPathfind(pendentes(db, 6, 12), {{"LIT-0601", 63.5, 11.20}, {"LIT2B02", 28.0, 0}}, false));
-    grava(base.filePath(u("empresa2")), u("retorno_roadnet.txt"),
+    grava(pasta(2), u("retorno_roadnet.txt"),
           retornoRoadnet(pendentes(db, 2, 15), {{"AAX-1020", 72.5, 0}, {"BEE8D90", 55.3, 0}, {"ATR-5512", 38.9, 0}}));
 
     ComandoSql cancelado(db, "SELECT MIN(SEQUENCIAL_PEDIDO) FROM VORKA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 3 "
@@ -224,7 +226,7 @@ void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao)
     const long long pedidoCancelado = cancelado.proxima() ? cancelado.inteiro(0) : 0;
     const QString visilog = retornoVisilog(pendentes(db, 3, 12), {{"FRP-3390", 0, 0}, {"GHI4K77", 0, 0}, {"DPR-1188", 0, 0}},
                                            pedidoCancelado);
-    grava(base.filePath(u("empresa3")), u("retorno_visilog.json"), {visilog});
+    grava(pasta(3), u("retorno_visilog.json"), {visilog});
 
     // The Visilog account of company 3 in the demo's Visilog service: a
     // user and a password made up for this database.

@@ -39,7 +39,7 @@ protected:
     }
     QString amostra(int empresa, const char* nome) const
     {
-        return QDir(dir.filePath(QStringLiteral("empresa%1").arg(empresa))).filePath(QString::fromLatin1(nome));
+        return QDir(dir.filePath(QStringLiteral("empresa%1/retornos").arg(empresa))).filePath(QString::fromLatin1(nome));
     }
     int pedidosEmRomaneio(int empresa) const
     {
