@@ -15,6 +15,7 @@
 #include "routing/consultas_pedidos.h"
 #include "routing/export/consultas_remessa.h"
 #include "routing/export/remessa_pedidos.h"
+#include "routing/roteirizadores.h"
 
 #include <QApplication>
 #include <QDir>

@@ -133,14 +133,24 @@ QString dateToDb(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
 }
 
+QDate dateFromDb(const QString& text) { return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+
 QDateTime dateTimeFromDb(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    const QDate dia = dateFromDb(t);
+    QTime hora(0, 0);
+    if (t.size() >= 19)
+        hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!dia.isValid() || !hora.isValid())
         return {};
-    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QDateTime dt(dia, hora);
+    if (!dt.isValid()) {
+        // In a daylight-saving gap: the wall-clock time read with the offset in
+        // force before the change.
+        const int antes = dia.addDays(-1).startOfDay().offsetFromUtc();
+        dt = QDateTime(dia, hora, Qt::UTC).addSecs(-antes).toLocalTime();
+    }
     return dt;
 }
 
@@ -378,6 +388,16 @@ double Field::asFloat() const
     return d;
 }
 
+QDate Field::asDate() const
+{
+    if (m_value.isNull())
+        return {};
+    const int tipo = m_value.metaType().id();
+    if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate)
+        return m_value.toDate();
+    return dateFromDb(m_value.toString());
+}
+
 QDateTime Field::asDateTime() const
 {
     if (m_value.isNull())
@@ -502,8 +522,8 @@ int Query::countRows()
 void Query::close()
 {
     m_active = false;
-    m_rows.clear();
-    m_columns.clear();
+    if (m_linhas.columnCount() > 0 || !m_linhas.isEmpty())
+        m_linhas.clear();
     m_row = 0;
 }
 
@@ -542,10 +562,8 @@ void Query::run(bool readRows, int* changed)
         }
         if (changed)
             *changed = sqlite3_changes(h);
-        if (cols > 0 || !readRows) {
-            m_columns = names;
-            m_rows = std::move(rows);
-        }
+        if (cols > 0 || !readRows)
+            m_linhas.reset(names, std::move(rows));
     };
 
     if (void* p = statement()) {
@@ -581,56 +599,35 @@ void Query::run(bool readRows, int* changed)
     m_row = 0;
 }
 
-int Query::columnIndex(const QString& name) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int Query::columnIndex(const QString& name) const { return m_linhas.columnIndex(name); }
 
 Field Query::fieldByName(const QString& name) const
 {
     const int c = columnIndex(name);
     if (c < 0)
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    return Field(m_columns[c], eof() ? QVariant() : m_rows[m_row][c]);
+    return Field(m_linhas.columns()[c], eof() ? QVariant() : m_linhas.value(m_row, c));
 }
 
 Field Query::field(int column) const
 {
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= m_linhas.columnCount())
         throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(column));
-    return Field(m_columns[column], eof() ? QVariant() : m_rows[m_row][column]);
+    return Field(m_linhas.columns()[column], eof() ? QVariant() : m_linhas.value(m_row, column));
 }
 
-QVariant Query::value(int row, int column) const
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
-        return {};
-    return m_rows[row][column];
-}
+QVariant Query::value(int row, int column) const { return m_linhas.value(row, column); }
 
-QVariant Query::value(int row, const QString& name) const { return value(row, columnIndex(name)); }
+QVariant Query::value(int row, const QString& name) const { return m_linhas.value(row, name); }
 
 void Query::setValue(int row, const QString& name, const QVariant& v)
 {
-    const int c = columnIndex(name);
-    if (c < 0 || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    m_rows[row][c] = v;
+    m_linhas.setValue(row, name, v);
 }
 
-int Query::addColumn(const QString& name, const QVariant& initial)
-{
-    int c = columnIndex(name);
-    if (c >= 0)
-        return c;
-    m_columns << name;
-    for (auto& r : m_rows)
-        r.append(initial);
-    return static_cast<int>(m_columns.size()) - 1;
-}
+int Query::addColumn(const QString& name, const QVariant& initial) { return m_linhas.addColumn(name, initial); }
 
 // --- Cursor ----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 // - whole numbers read as qlonglong, other numbers as double;
 // - errors carry the database's message only, never the statement or values.
 #include "platform/core/errors.h"
+#include "platform/db/row_set.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -125,7 +126,9 @@ public:
     qlonglong asInteger() const;
     double asFloat() const;
     QDateTime asDateTime() const;
-    QDate asDate() const { return asDateTime().date(); }
+    // The day of a date value, read from its text: valid also on a day whose
+    // midnight the local zone skips.
+    QDate asDate() const;
 
 private:
     QString m_name;
@@ -160,15 +163,15 @@ public:
     bool active() const { return m_active; }
 
     // Result navigation.
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_linhas.rowCount(); }
+    bool isEmpty() const { return m_linhas.isEmpty(); }
     bool eof() const { return m_row >= rowCount(); }
     void first() { m_row = 0; }
     void next() { ++m_row; }
     int recNo() const { return m_row; }
     void setRecNo(int row) { m_row = row; }
 
-    const QStringList& columns() const { return m_columns; }
+    const QStringList& columns() const { return m_linhas.columns(); }
     int columnIndex(const QString& name) const; // -1 when absent
     Field fieldByName(const QString& name) const;
     Field field(int column) const;
@@ -178,7 +181,10 @@ public:
     void setValue(int row, const QString& name, const QVariant& v);
     // Adds an in-memory column (for example a tick column) to the cached rows.
     int addColumn(const QString& name, const QVariant& initial = {});
-    const std::vector<QVector<QVariant>>& rows() const { return m_rows; }
+    const std::vector<QVector<QVariant>>& rows() const { return m_linhas.rows(); }
+    // The rows read, as the grid shows them; closing or reopening replaces them.
+    RowSet& rowSet() { return m_linhas; }
+    const RowSet& rowSet() const { return m_linhas; }
 
 private:
     friend class Database;
@@ -202,8 +208,7 @@ private:
     // Named parameters, names in upper case; a statement has a handful, so a
     // short list looked through beats hashing the name on every execution.
     std::vector<std::pair<QString, QVariant>> m_params;
-    QStringList m_columns;
-    std::vector<QVector<QVariant>> m_rows;
+    RowSet m_linhas;
     int m_row = 0;
     bool m_active = false;
     bool m_streaming = false;
@@ -257,6 +262,9 @@ private:
 // Conversions shared with the stand-in host and the tests.
 QString dateTimeToDb(const QDateTime& dt);
 QString dateToDb(const QDate& d);
+// Local time; a wall-clock time that a daylight-saving change skips moves
+// forward by the gap, as the clock did.
 QDateTime dateTimeFromDb(const QString& text);
+QDate dateFromDb(const QString& text);
 
 } // namespace rot::db

@@ -2,6 +2,7 @@
 
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "platform/db/transacao.h"
 
 namespace rot {
 
@@ -59,23 +60,18 @@ void registraPedido(GravacaoPedido& grava, qlonglong pedido, const QString& situ
 template <class F>
 void emUmaTransacao(db::Database& banco, F&& registros)
 {
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
+    db::Transacao transacao(banco);
     try {
         registros();
     } catch (...) {
-        if (propria) {
-            try {
-                banco.commit();
-            } catch (...) {
-                banco.rollback();
-            }
+        try {
+            transacao.commit();
+        } catch (...) {
+            // The record's own failure is the one to report; the destructor rolls back.
         }
         throw;
     }
-    if (propria)
-        banco.commit();
+    transacao.commit();
 }
 
 // What the recording reads of an order.

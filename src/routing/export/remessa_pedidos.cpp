@@ -2,6 +2,7 @@
 
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "platform/db/transacao.h"
 #include "platform/ui/ui.h"
 #include "routing/export/arquivo_remessa.h"
 #include "routing/export/campos_exportacao.h"
@@ -143,18 +144,11 @@ QList<int> linhasMarcadas(const ContextoRemessa& c)
 int registraPedidos(const PedidosMarcados& pedidos)
 {
     // One unit for the whole list: one commit instead of one per order.
-    db::Database& banco = dataBase();
-    banco.execSql(QStringLiteral("SAVEPOINT LISTA_PEDIDOS"));
-    try {
-        LimpaClausulaIn(1);
-        for (int i = 0; i < pedidos.count(); ++i)
-            InsereClausulaIn(1, QVariant::fromValue<qlonglong>(pedidos.sequencial(i)));
-    } catch (...) {
-        banco.execSql(QStringLiteral("ROLLBACK TO SAVEPOINT LISTA_PEDIDOS"));
-        banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
-        throw;
-    }
-    banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
+    db::Transacao transacao(dataBase());
+    LimpaClausulaIn(1);
+    for (int i = 0; i < pedidos.count(); ++i)
+        InsereClausulaIn(1, QVariant::fromValue<qlonglong>(pedidos.sequencial(i)));
+    transacao.commit();
     return pedidos.count();
 }
 
@@ -186,7 +180,9 @@ void registraEnviados(ContextoRemessa& c, const std::function<void()>& registra,
     ui::informacao(sucesso, c.painel.janela());
 }
 
-void remessaGenerica(ContextoRemessa& c, const QList<int>& marcadas)
+} // namespace
+
+void remessaGenerica(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     const ColunasLista k(*c.pedidos);
     ListaExportacao<TPedidoRoteirizador> pedidos;
@@ -257,7 +253,7 @@ void remessaVisilog(ContextoRemessa& c, const QList<int>& marcadas, bool reenvio
                      QStringLiteral("Arquivo gerado com sucesso!"));
 }
 
-void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas)
+void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     verificaDiretorioExportacao(c.diretorio, c.painel);
     const PedidosMarcados pedidos(*c.pedidos, marcadas);
@@ -277,7 +273,7 @@ void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas)
                          QStringLiteral("Arquivos gerados com sucesso!"));
 }
 
-void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas)
+void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     verificaDiretorioExportacao(c.diretorio, c.painel);
     const PedidosMarcados pedidos(*c.pedidos, marcadas);
@@ -298,7 +294,7 @@ void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas)
                          QStringLiteral("Arquivos gerados com sucesso!"));
 }
 
-void geraRemessa(ContextoRemessa& c, bool reenvio)
+void geraRemessa(ContextoRemessa& c, bool reenvio, ExportaRemessa exporta)
 {
     const QString pergunta =
         reenvio ? QStringLiteral("Confima a geração dos Arquivos de Remessa para os pedidos selecionados?")
@@ -306,32 +302,13 @@ void geraRemessa(ContextoRemessa& c, bool reenvio)
     if (!ui::confirma(pergunta, c.painel.janela()))
         return;
     try {
-        switch (c.layout) {
-        case LayoutGenerico:
-            remessaGenerica(c, linhasMarcadas(c));
-            break;
-        case LayoutVisilog:
-            remessaVisilog(c, linhasMarcadas(c), reenvio);
-            break;
-        case LayoutRoadnet:
-            remessaRoadnet(c, linhasMarcadas(c));
-            break;
-        default:
-            remessaPathfind(c, linhasMarcadas(c));
-            break;
-        }
+        exporta(c, linhasMarcadas(c), reenvio);
     } catch (const ErroCampoExportacao& e) {
         ui::erro(e.message(), c.painel.janela());
         c.painel.esconde();
         Abort();
     }
 }
-
-} // namespace
-
-void geraRemessaPendentes(ContextoRemessa& contexto) { geraRemessa(contexto, false); }
-
-void geraRemessaEnviados(ContextoRemessa& contexto) { geraRemessa(contexto, true); }
 
 int registraPedidosSelecionados(db::Query& pedidos)
 {
