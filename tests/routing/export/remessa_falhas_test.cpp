@@ -17,14 +17,6 @@ using rot::test::RemessaTest;
 
 namespace {
 
-void escreve(const QString& caminho, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(caminho).path());
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 int pedidosEnviados(const rot::test::HostDb& h)
 {
     return h.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO_INTEGRACAO")).toInt();
