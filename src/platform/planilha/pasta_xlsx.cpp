@@ -104,11 +104,9 @@ PastaXlsx::PastaXlsx(const QString& pasta) : m_privada(std::make_unique<arquivo:
 
 PastaXlsx::~PastaXlsx()
 {
-    // Closing is the only way to free a workbook; what it writes goes with the private folder.
-    if (m_livro) {
-        LocaleNumericoC c;
-        workbook_close(m_livro);
-    }
+    // A workbook never written is freed without writing anything.
+    if (m_livro)
+        lxw_workbook_free(m_livro);
 }
 
 Folha& PastaXlsx::folha(const QString& nome)
