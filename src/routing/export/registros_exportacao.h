@@ -12,7 +12,8 @@
 
 namespace rot {
 
-// Order of the generic and Pathfind layouts.
+// Order of the generic layout (the Pathfind files are read from the database,
+// so that export builds no record per order).
 struct TPedidoRoteirizador {
     QString idCliente;
     QString numeroPedido;      // right-aligned in its 15 positions (cut to them)
