@@ -300,8 +300,11 @@ class UnitEmitter:
                 entry = self.param_entry(p)
                 if entry is not None:
                     ns, item, flags = entry
-                    rows.append('{%s, %s, %s, %d}' % (cstr(p.name), ns or 'std::nullopt', cstr(item) if item else 'nullptr', flags))
-            rows.append('{%s, %s, nullptr, %d}' % (cstr(op.return_name), self.ns(op.result.ns), NILLABLE))
+                    rows.append('{%s, %s, %s, %d, %s}' % (
+                        cstr(p.name), ns or 'std::nullopt', cstr(item) if item else 'nullptr', flags,
+                        '::soap::Qualificacao::Tipo' if p.qualified else '::soap::Qualificacao::Servico'))
+            rows.append('{%s, %s, nullptr, %d, ::soap::Qualificacao::Servico}' % (
+                cstr(op.return_name), self.ns(op.result.ns), NILLABLE))
             table(w, '::soap::EntradaParametro parametros_%s' % ident(op.name), rows)
         table(w, '::soap::EntradaMetodo metodos_%s' % i.name,
               ['{%s, %s, %d, parametros_%s}' % (cstr(op.name), cstr(op.return_name), OPTIONAL | NILLABLE, ident(op.name))

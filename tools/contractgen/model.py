@@ -115,6 +115,11 @@ class Param:
     def nullable(self):
         return 'nullable' in self.marks
 
+    @property
+    def qualified(self):
+        """The parameter's element stands in its type's namespace, not the service's."""
+        return 'qualified' in self.marks
+
 
 class Operation:
     def __init__(self, name, result_ref, return_name, where):

@@ -107,6 +107,18 @@ QVariant readColumn(sqlite3_stmt* s, int col)
     }
 }
 
+QStringList nomesParametros(sqlite3_stmt* st)
+{
+    QStringList nomes;
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(st, i);
+        if (!pname)
+            throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
+        nomes << QString::fromUtf8(pname + 1).toUpper();
+    }
+    return nomes;
+}
 } // namespace
 
 // --- conversions -----------------------------------------------------------
@@ -121,14 +133,24 @@ QString dateToDb(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
 }
 
+QDate dateFromDb(const QString& text) { return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+
 QDateTime dateTimeFromDb(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    const QDate dia = dateFromDb(t);
+    QTime hora(0, 0);
+    if (t.size() >= 19)
+        hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!dia.isValid() || !hora.isValid())
         return {};
-    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QDateTime dt(dia, hora);
+    if (!dt.isValid()) {
+        // In a daylight-saving gap: the wall-clock time read with the offset in
+        // force before the change.
+        const int antes = dia.addDays(-1).startOfDay().offsetFromUtc();
+        dt = QDateTime(dia, hora, Qt::UTC).addSecs(-antes).toLocalTime();
+    }
     return dt;
 }
 
@@ -200,6 +222,9 @@ void Database::open()
 void Database::close()
 {
     closeDatasets();
+    // Statements the queries keep belong to this connection: hand them back first.
+    for (Query* q : m_queries)
+        q->releaseStatement();
     finalizaPreparadas();
     if (!m_handle)
         return;
@@ -227,12 +252,13 @@ namespace {
 constexpr int kMaxPreparadas = 64;
 }
 
-void* Database::preparada(const QByteArray& sql, bool* daCache)
+void* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* parametros)
 {
     auto it = m_preparadas.find(sql);
     if (it != m_preparadas.end() && !it->emUso) {
         it->emUso = true;
         *daCache = true;
+        *parametros = it->parametros;
         return it->stmt;
     }
     sqlite3_stmt* st = nullptr;
@@ -246,11 +272,17 @@ void* Database::preparada(const QByteArray& sql, bool* daCache)
         sqlite3_finalize(st);
         return nullptr;
     }
+    try {
+        *parametros = nomesParametros(st);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
     *daCache = false;
     if (it == m_preparadas.end()) {
         if (m_preparadas.size() >= kMaxPreparadas)
             finalizaPreparadas();
-        m_preparadas.insert(sql, Preparada{st, true});
+        m_preparadas.insert(sql, Preparada{st, true, *parametros});
         *daCache = true;
     }
     return st;
@@ -356,6 +388,16 @@ double Field::asFloat() const
     return d;
 }
 
+QDate Field::asDate() const
+{
+    if (m_value.isNull())
+        return {};
+    const int tipo = m_value.metaType().id();
+    if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate)
+        return m_value.toDate();
+    return dateFromDb(m_value.toString());
+}
+
 QDateTime Field::asDateTime() const
 {
     if (m_value.isNull())
@@ -371,23 +413,87 @@ Query::Query(Database& db) : m_db(&db) { db.registerQuery(this); }
 
 Query::~Query()
 {
-    if (m_db)
+    if (m_db) {
+        releaseStatement();
         m_db->unregisterQuery(this);
+    }
 }
 
 void Query::setSql(const QString& sql)
 {
     close();
+    releaseStatement();
     m_sql = sql;
+    m_sqlUtf8 = sql.toUtf8();
 }
 
-Query& Query::param(const QString& name, const QVariant& value)
+namespace {
+// Parameter names are kept in upper case; most callers already write them so.
+QString chaveParametro(const QString& name)
 {
+    bool pronta = !name.startsWith(QLatin1Char(':'));
+    for (QChar c : name)
+        if (c.isLower())
+            pronta = false;
+    if (pronta)
+        return name;
     QString key = name.toUpper();
     if (key.startsWith(QLatin1Char(':')))
         key.remove(0, 1);
-    m_params.insert(key, value);
+    return key;
+}
+
+} // namespace
+
+Query& Query::param(const QString& name, const QVariant& value)
+{
+    QString key = chaveParametro(name);
+    for (auto& [nome, valor] : m_params) {
+        if (nome == key) {
+            valor = value;
+            return *this;
+        }
+    }
+    m_params.emplace_back(std::move(key), value);
     return *this;
+}
+
+void* Query::statement()
+{
+    if (m_stmt)
+        return m_stmt;
+    bool daCache = false;
+    void* p = m_db->preparada(m_sqlUtf8, &daCache, &m_paramKeys);
+    if (!p)
+        return nullptr;
+    m_stmt = p;
+    m_stmtCached = daCache;
+    return p;
+}
+
+void Query::releaseStatement()
+{
+    if (!m_stmt)
+        return;
+    if (m_db)
+        m_db->devolve(m_sqlUtf8, m_stmt, m_stmtCached);
+    m_stmt = nullptr;
+    m_paramKeys.clear();
+}
+
+void Query::bind(void* p)
+{
+    auto* st = static_cast<sqlite3_stmt*>(p);
+    const QStringList proprios = p == m_stmt ? QStringList() : nomesParametros(st);
+    const QStringList& nomes = p == m_stmt ? m_paramKeys : proprios;
+    for (int i = 0; i < nomes.size(); ++i) {
+        const auto it = std::find_if(m_params.cbegin(), m_params.cend(),
+                                     [&](const auto& parametro) { return parametro.first == nomes[i]; });
+        if (it == m_params.cend())
+            throw DbError(QStringLiteral("Parâmetro '%1' não informado.")
+                              .arg(QString::fromUtf8(sqlite3_bind_parameter_name(st, i + 1) + 1)));
+        bindValue(m_db->raw(), st, i + 1, it->second);
+    }
 }
 
 void Query::open() { run(true, nullptr); }
@@ -399,11 +505,25 @@ int Query::execSql()
     return changed;
 }
 
+int Query::countRows()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Banco de dados não conectado."));
+    QString sql = m_sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    Query contagem(*m_db);
+    contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql));
+    contagem.m_params = m_params;
+    contagem.open();
+    return static_cast<int>(contagem.value(0, 0).toLongLong());
+}
+
 void Query::close()
 {
     m_active = false;
-    m_rows.clear();
-    m_columns.clear();
+    if (m_linhas.columnCount() > 0 || !m_linhas.isEmpty())
+        m_linhas.clear();
     m_row = 0;
 }
 
@@ -412,23 +532,14 @@ void Query::run(bool readRows, int* changed)
     close();
     if (!m_db)
         throw DbError(QStringLiteral("Banco de dados não conectado."));
+    if (m_streaming)
+        throw DbError(QStringLiteral("A consulta está sendo lida por um cursor."));
     m_db->ensureConnected();
     sqlite3* h = m_db->raw();
-    const QByteArray sqlUtf8 = m_sql.toUtf8();
 
     // Binds the parameters, steps through the rows and keeps them (and the names).
     const auto executa = [&](sqlite3_stmt* st) {
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char* pname = sqlite3_bind_parameter_name(st, i);
-            if (!pname)
-                throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
-            const QString key = QString::fromUtf8(pname + 1).toUpper();
-            const auto it = m_params.constFind(key);
-            if (it == m_params.cend())
-                throw DbError(QStringLiteral("Parâmetro '%1' não informado.").arg(QString::fromUtf8(pname + 1)));
-            bindValue(h, st, i, it.value());
-        }
+        bind(st);
         const int cols = sqlite3_column_count(st);
         QStringList names;
         for (int c = 0; c < cols; ++c)
@@ -451,26 +562,24 @@ void Query::run(bool readRows, int* changed)
         }
         if (changed)
             *changed = sqlite3_changes(h);
-        if (cols > 0 || !readRows) {
-            m_columns = names;
-            m_rows = std::move(rows);
-        }
+        if (cols > 0 || !readRows)
+            m_linhas.reset(names, std::move(rows));
     };
 
-    bool daCache = false;
-    if (void* p = m_db->preparada(sqlUtf8, &daCache)) {
-        // A lone statement: prepared once per connection and reused.
-        struct Devolve {
-            Database* db;
-            const QByteArray& sql;
-            void* stmt;
-            bool daCache;
-            ~Devolve() { db->devolve(sql, stmt, daCache); }
-        } devolve{m_db, sqlUtf8, p, daCache};
+    if (void* p = statement()) {
+        // A lone statement: prepared once and kept; reset after every run.
+        struct Reinicia {
+            sqlite3_stmt* st;
+            ~Reinicia()
+            {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
+        } reinicia{static_cast<sqlite3_stmt*>(p)};
         executa(static_cast<sqlite3_stmt*>(p));
     } else {
-        const char* tail = sqlUtf8.constData();
-        const char* end = tail + sqlUtf8.size();
+        const char* tail = m_sqlUtf8.constData();
+        const char* end = tail + m_sqlUtf8.size();
         bool any = false;
         // Several statements separated by ';' run in turn; the last one's rows are kept.
         while (tail && tail < end) {
@@ -490,55 +599,136 @@ void Query::run(bool readRows, int* changed)
     m_row = 0;
 }
 
-int Query::columnIndex(const QString& name) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int Query::columnIndex(const QString& name) const { return m_linhas.columnIndex(name); }
 
 Field Query::fieldByName(const QString& name) const
 {
     const int c = columnIndex(name);
     if (c < 0)
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    return Field(m_columns[c], eof() ? QVariant() : m_rows[m_row][c]);
+    return Field(m_linhas.columns()[c], eof() ? QVariant() : m_linhas.value(m_row, c));
 }
 
 Field Query::field(int column) const
 {
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= m_linhas.columnCount())
         throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(column));
-    return Field(m_columns[column], eof() ? QVariant() : m_rows[m_row][column]);
+    return Field(m_linhas.columns()[column], eof() ? QVariant() : m_linhas.value(m_row, column));
 }
 
-QVariant Query::value(int row, int column) const
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
-        return {};
-    return m_rows[row][column];
-}
+QVariant Query::value(int row, int column) const { return m_linhas.value(row, column); }
 
-QVariant Query::value(int row, const QString& name) const { return value(row, columnIndex(name)); }
+QVariant Query::value(int row, const QString& name) const { return m_linhas.value(row, name); }
 
 void Query::setValue(int row, const QString& name, const QVariant& v)
 {
-    const int c = columnIndex(name);
-    if (c < 0 || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    m_rows[row][c] = v;
+    m_linhas.setValue(row, name, v);
 }
 
-int Query::addColumn(const QString& name, const QVariant& initial)
+int Query::addColumn(const QString& name, const QVariant& initial) { return m_linhas.addColumn(name, initial); }
+
+// --- Cursor ----------------------------------------------------------------
+
+Cursor::Cursor(Query& query) : m_query(query), m_stmt(nullptr)
 {
-    int c = columnIndex(name);
-    if (c >= 0)
-        return c;
-    m_columns << name;
-    for (auto& r : m_rows)
-        r.append(initial);
-    return static_cast<int>(m_columns.size()) - 1;
+    query.close();
+    if (!query.m_db)
+        throw DbError(QStringLiteral("Banco de dados não conectado."));
+    if (query.m_streaming)
+        throw DbError(QStringLiteral("A consulta está sendo lida por um cursor."));
+    query.m_db->ensureConnected();
+    void* p = query.statement();
+    if (!p)
+        throw DbError(QStringLiteral("Um cursor lê uma única instrução."));
+    try {
+        query.bind(p);
+    } catch (...) {
+        sqlite3_clear_bindings(static_cast<sqlite3_stmt*>(p));
+        throw;
+    }
+    m_stmt = p;
+    query.m_streaming = true;
 }
+
+Cursor::~Cursor()
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    m_query.m_streaming = false;
+}
+
+int Cursor::column(const char* name) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c)
+        if (sqlite3_stricmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(QString::fromUtf8(name)));
+}
+
+bool Cursor::next()
+{
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(static_cast<sqlite3_stmt*>(m_stmt));
+    if (rc == SQLITE_ROW) {
+        ++m_rowsRead;
+        return true;
+    }
+    m_done = true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(lastError(m_query.m_db->raw()));
+}
+
+Cursor::Type Cursor::type(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL:
+        return Type::Null;
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, c);
+        return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15 ? Type::Integer : Type::Real;
+    }
+    case SQLITE_TEXT:
+        return Type::Text;
+    default:
+        return Type::Blob;
+    }
+}
+
+bool Cursor::isNull(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_NULL; }
+
+bool Cursor::isInteger(int c) const { return type(c) == Type::Integer; }
+
+bool Cursor::isText(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_TEXT; }
+
+qlonglong Cursor::integer(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    if (sqlite3_column_type(st, c) == SQLITE_FLOAT)
+        return static_cast<qlonglong>(sqlite3_column_double(st, c));
+    return sqlite3_column_int64(st, c);
+}
+
+double Cursor::real(int c) const { return sqlite3_column_double(static_cast<sqlite3_stmt*>(m_stmt), c); }
+
+QByteArrayView Cursor::utf8(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    if (!p)
+        return {};
+    return QByteArrayView(p, sqlite3_column_bytes(st, c));
+}
+
+QVariant Cursor::value(int c) const { return readColumn(static_cast<sqlite3_stmt*>(m_stmt), c); }
 
 } // namespace rot::db

@@ -1,210 +1,99 @@
-// Reading SOAP 1.1 responses and standalone contract elements.
-//
-// The reader refuses documents with a DTD (so no entity is ever declared or
-// expanded, external or internal) and limits the nesting of elements: several
-// contracts nest without bound (trailers of trailers, borders of borders).
+// Reading SOAP 1.1 document/literal responses and standalone contract elements,
+// streamed over the hardened token reader (leitor_xml.h): several contracts
+// nest without bound (trailers of trailers, borders of borders), so nesting
+// is limited there. Nothing is turned silently into "no value": an element where the result or
+// an array item was expected, or a reference (href) that a literal message
+// never carries, is an error; a member element of another namespace is left
+// unread with a warning.
 #include "platform/soap/configuracao.h"
+#include "platform/soap/leitor_rpc.h"
+#include "platform/soap/leitor_xml.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
-
-#include <QHash>
-#include <QXmlStreamReader>
-
-#include <cmath>
-#include <limits>
+#include "platform/soap/valores.h"
 
 namespace soap {
 
 namespace {
 
-class Leitor {
+// Where a value read goes: a slot of a contract, an array item or a value
+// held for a caller's variable.
+struct Alvo {
+    Tipo tipo;
+    const ClasseInfo* classe = nullptr;
+    const ArrayInfo* array = nullptr;
+    const EnumInfo* enumeracao = nullptr;
+    void* slot = nullptr;
+    valores::Temporario* temporario = nullptr;
+};
+
+class Leitor : public leitura::LeitorXml {
 public:
-    Leitor(const QByteArray& xml, const OpcoesLeitura& opcoes, QStringList* avisos)
-        : r(xml), m_maximo(opcoes.profundidadeMaxima), m_avisos(avisos)
-    {
-        r.setNamespaceProcessing(true);
-    }
+    using LeitorXml::LeitorXml;
 
-    QXmlStreamReader r;
+    ResolvedorNamespaces ns;
 
-    QXmlStreamReader::TokenType proximo()
+    // Reads the current element's content into its target; false when the value
+    // was left unread (an enumeration text that is no value of its type).
+    bool lerConteudo(const Alvo& a, const QString& nomeItem, const QString& nsItens, bool semQualificacao,
+                     const QString& contexto)
     {
-        const auto t = r.readNext();
-        switch (t) {
-        case QXmlStreamReader::DTD:
-            throw rot::Erro(QStringLiteral("A resposta traz uma declaração de tipo de documento (DTD), que não é aceita."));
-        case QXmlStreamReader::EntityReference:
-            throw rot::Erro(QStringLiteral("A resposta usa uma entidade não declarada, que não é aceita."));
-        case QXmlStreamReader::StartElement:
-            if (++m_profundidade > m_maximo)
-                throw rot::Erro(QStringLiteral("A resposta aninha elementos além do limite de %1 níveis.").arg(m_maximo));
-            break;
-        case QXmlStreamReader::EndElement:
-            --m_profundidade;
-            break;
-        case QXmlStreamReader::Invalid:
-            throw rot::Erro(QStringLiteral("A resposta não é um XML válido: %1 (linha %2, coluna %3).")
-                                .arg(r.errorString())
-                                .arg(r.lineNumber())
-                                .arg(r.columnNumber()));
-        case QXmlStreamReader::EndDocument:
-            break;
-        default:
-            break;
+        switch (a.tipo) {
+        case Tipo::Contrato: {
+            std::unique_ptr<TRemotable> objeto = a.classe->criar();
+            lerContrato(*objeto, *a.classe, semQualificacao);
+            if (a.temporario)
+                a.temporario->objeto = std::move(objeto);
+            else
+                a.classe->atribuir(a.slot, std::move(objeto));
+            return true;
         }
-        return t;
-    }
-
-    // Moves to the root element.
-    void raiz()
-    {
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                return;
-            if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta não tem elemento raiz."));
+        case Tipo::Array:
+            lerItens(*a.array, a.slot, nomeItem.isEmpty() ? QString::fromUtf8(a.array->nomeItem) : nomeItem,
+                     semQualificacao ? QString() : (nsItens.isEmpty() ? ns.doArray(*a.array) : nsItens), semQualificacao,
+                     contexto);
+            return true;
+        case Tipo::AnyType: {
+            QString tipoXsd = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("type")).toString();
+            if (const auto i = tipoXsd.indexOf(QLatin1Char(':')); i >= 0)
+                tipoXsd = tipoXsd.mid(i + 1);
+            *static_cast<AnyType*>(a.slot) = AnyType(tipoXsd, texto(contexto));
+            return true;
+        }
+        default: {
+            QString aviso;
+            const bool lido = valores::lerTexto(a.tipo, a.enumeracao, texto(contexto), a.slot, contexto, &aviso,
+                                                a.temporario != nullptr);
+            if (!lido)
+                avisar(aviso);
+            return lido;
+        }
         }
     }
 
-    // Moves to the next child element of the current element; false once the
-    // current element ends.
-    bool proximoFilho()
+    void lerContrato(TRemotable& o, const ClasseInfo& classe, bool semQualificacao = false)
     {
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                return true;
-            if (t == QXmlStreamReader::EndElement)
-                return false;
-            if (t == QXmlStreamReader::Characters && !r.isWhitespace()) {
-                // Mixed text beside child elements carries nothing for a contract.
-                continue;
-            }
-            if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Skips the rest of the current element.
-    void pular()
-    {
-        int nivel = 1;
-        while (nivel > 0) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                ++nivel;
-            else if (t == QXmlStreamReader::EndElement)
-                --nivel;
-            else if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Text content of the current element (which must have no child elements).
-    QString texto(const QString& contexto)
-    {
-        QString s;
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::Characters)
-                s += r.text();
-            else if (t == QXmlStreamReader::EndElement)
-                return s;
-            else if (t == QXmlStreamReader::StartElement)
-                throw rot::Erro(QStringLiteral("%1: esperava um valor simples e encontrou o elemento %2.")
-                                    .arg(contexto, r.name().toString()));
-            else if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Text of the current element and of all its descendants.
-    QString textoCompleto()
-    {
-        QString s;
-        int nivel = 1;
-        while (nivel > 0) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::Characters)
-                s += r.text();
-            else if (t == QXmlStreamReader::StartElement)
-                ++nivel;
-            else if (t == QXmlStreamReader::EndElement)
-                --nivel;
-        }
-        return s.trimmed();
-    }
-
-    void ateOFim()
-    {
-        while (!r.atEnd())
-            if (proximo() == QXmlStreamReader::EndDocument)
-                break;
-    }
-
-    bool nil() const
-    {
-        const auto v = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("nil"));
-        return v == QLatin1StringView("true") || v == QLatin1StringView("1");
-    }
-
-    bool em(const QString& ns, const QString& nome) const { return r.namespaceUri() == ns && r.name() == nome; }
-
-    void avisar(const QString& texto)
-    {
-        if (m_avisos)
-            m_avisos->append(texto);
-    }
-
-    QString nsDaClasse(const ClasseInfo& classe)
-    {
-        const RegistroClasse* reg = RemClassRegistry().classe(classe);
-        if (!reg)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(classe.nomeClasse)));
-        return resolver(&classe, reg->ns);
-    }
-
-    QString nsDoArray(const ArrayInfo& array)
-    {
-        const RegistroXSInfo* reg = RemClassRegistry().array(array);
-        if (!reg)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(array.nomeClasse)));
-        return resolver(&array, reg->ns);
-    }
-
-    void lerContrato(TRemotable& o, const ClasseInfo& classe)
-    {
-        const QString ns = nsDaClasse(classe);
+        const QString nsClasse = semQualificacao ? QString() : ns.daClasse(classe);
         while (proximoFilho()) {
             // A member is told by its name and by the namespace of the contract
-            // that declares it; anything else is not this contract's and is skipped.
-            const MembroInfo* m = r.namespaceUri() == ns ? classe.membro(r.name().toString()) : nullptr;
-            if (!m) {
-                pular();
+            // that declares it. Elements the contract does not declare are
+            // skipped; a member's name in another namespace is reported, since
+            // the value then looks absent.
+            const MembroInfo* m = classe.membro(r.name().toString());
+            if (m && r.namespaceUri() == nsClasse) {
+                lerMembro(o, classe, *m, semQualificacao);
                 continue;
             }
-            lerMembro(o, classe, *m);
+            if (m)
+                avisar(QStringLiteral("O elemento %1 não é membro de %2 (membros em %3); o valor não foi lido.")
+                           .arg(atual(), QString::fromUtf8(classe.nomeXml), nsClasse.isEmpty() ? QStringLiteral("nenhum namespace") : nsClasse));
+            pular();
         }
     }
 
 private:
-    int m_profundidade = 0;
-    int m_maximo;
-    QStringList* m_avisos;
-    QHash<const void*, QString> m_namespaces;
 
-    QString resolver(const void* chave, const Namespace& ns)
-    {
-        auto it = m_namespaces.constFind(chave);
-        if (it != m_namespaces.cend())
-            return *it;
-        const QString uri = resolverNamespace(ns);
-        m_namespaces.insert(chave, uri);
-        return uri;
-    }
-
-    void lerMembro(TRemotable& o, const ClasseInfo& classe, const MembroInfo& m)
+    void lerMembro(TRemotable& o, const ClasseInfo& classe, const MembroInfo& m, bool semQualificacao)
     {
         void* campo = m.campo(o);
         bool* presenca = m.presenca ? m.presenca(o) : nullptr;
@@ -241,131 +130,20 @@ private:
         QString nomeItem;
         if (m.tipo == Tipo::Array)
             nomeItem = RemClassRegistry().nomeItem(classe, nome);
-        if (lerConteudo(m.tipo, m.classe, m.array, m.enumeracao, campo, nomeItem, contexto) && presenca)
+        if (lerConteudo(Alvo{m.tipo, m.classe, m.array, m.enumeracao, campo, nullptr}, nomeItem, {}, semQualificacao, contexto)
+            && presenca)
             *presenca = true;
     }
 
-    [[noreturn]] void valorInvalido(const QString& contexto, const QString& texto, const char* tipo)
+    void lerItens(const ArrayInfo& array, void* vetor, const QString& nomeItem, const QString& nsItens,
+                  bool semQualificacao, const QString& contexto)
     {
-        throw rot::Erro(QStringLiteral("%1: valor \"%2\" inválido para o tipo %3.").arg(contexto, texto, QString::fromLatin1(tipo)));
-    }
-
-public:
-    // Reads the current element's content into a slot; false when the value was
-    // left unread (an enumeration text that is no value of its type).
-    bool lerConteudo(Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array, const EnumInfo* enumeracao,
-                     void* slot, const QString& nomeItemRegistrado, const QString& contexto)
-    {
-        switch (tipo) {
-        case Tipo::String:
-            *static_cast<QString*>(slot) = texto(contexto);
-            return true;
-        case Tipo::Int: {
-            const QString t = texto(contexto).trimmed();
-            bool ok = false;
-            const int v = t.toInt(&ok);
-            if (!ok)
-                valorInvalido(contexto, t, "int");
-            *static_cast<qint32*>(slot) = v;
-            return true;
-        }
-        case Tipo::Long: {
-            const QString t = texto(contexto).trimmed();
-            bool ok = false;
-            const qint64 v = t.toLongLong(&ok);
-            if (!ok)
-                valorInvalido(contexto, t, "long");
-            *static_cast<qint64*>(slot) = v;
-            return true;
-        }
-        case Tipo::Boolean: {
-            const QString t = texto(contexto).trimmed();
-            if (t == QLatin1StringView("true") || t == QLatin1StringView("1"))
-                *static_cast<bool*>(slot) = true;
-            else if (t == QLatin1StringView("false") || t == QLatin1StringView("0"))
-                *static_cast<bool*>(slot) = false;
-            else
-                valorInvalido(contexto, t, "boolean");
-            return true;
-        }
-        case Tipo::Double: {
-            const QString t = texto(contexto).trimmed();
-            double v = 0;
-            if (t == QLatin1StringView("INF"))
-                v = std::numeric_limits<double>::infinity();
-            else if (t == QLatin1StringView("-INF"))
-                v = -std::numeric_limits<double>::infinity();
-            else if (t == QLatin1StringView("NaN"))
-                v = std::numeric_limits<double>::quiet_NaN();
-            else {
-                bool ok = false;
-                v = t.toDouble(&ok);
-                if (!ok)
-                    valorInvalido(contexto, t, "double");
-            }
-            *static_cast<double*>(slot) = v;
-            return true;
-        }
-        case Tipo::Decimal: {
-            const QString t = texto(contexto).trimmed();
-            if (!TXSDecimal::lexicoValido(t))
-                valorInvalido(contexto, t, "decimal");
-            static_cast<std::unique_ptr<TXSDecimal>*>(slot)->reset(new TXSDecimal(t));
-            return true;
-        }
-        case Tipo::DateTime: {
-            const QString t = texto(contexto).trimmed();
-            if (!TXSDateTime::lexicoValido(t))
-                valorInvalido(contexto, t, "dateTime");
-            static_cast<std::unique_ptr<TXSDateTime>*>(slot)->reset(new TXSDateTime(t));
-            return true;
-        }
-        case Tipo::Enum: {
-            const QString t = texto(contexto).trimmed();
-            const int ordinal = enumeracao->ordinal(t);
-            if (ordinal < 0) {
-                avisar(QStringLiteral("%1: \"%2\" não é valor da enumeração %3; o valor não foi lido.")
-                           .arg(contexto, t, QString::fromUtf8(enumeracao->nomeXml)));
-                return false;
-            }
-            enumeracao->gravar(slot, ordinal);
-            return true;
-        }
-        case Tipo::Contrato: {
-            std::unique_ptr<TRemotable> objeto = classe->criar();
-            lerContrato(*objeto, *classe);
-            classe->atribuir(slot, std::move(objeto));
-            return true;
-        }
-        case Tipo::Array:
-            lerItens(*array, slot, nomeItemRegistrado.isEmpty() ? QString::fromUtf8(array->nomeItem) : nomeItemRegistrado,
-                     contexto);
-            return true;
-        case Tipo::AnyType: {
-            QString tipoXsd = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("type")).toString();
-            if (const auto i = tipoXsd.indexOf(QLatin1Char(':')); i >= 0)
-                tipoXsd = tipoXsd.mid(i + 1);
-            *static_cast<AnyType*>(slot) = AnyType(tipoXsd, texto(contexto));
-            return true;
-        }
-        case Tipo::StreamBody:
-            static_cast<StreamBody*>(slot)->dados = QByteArray::fromBase64(texto(contexto).toLatin1());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    void lerItens(const ArrayInfo& array, void* vetor, const QString& nomeItem, const QString& contexto)
-    {
-        const QString ns = nsDoArray(array);
         array.limpar(vetor);
         std::size_t indice = 0;
         while (proximoFilho()) {
-            if (r.namespaceUri() != ns || r.name() != nomeItem) {
-                pular();
-                continue;
-            }
+            if (!em(nsItens, nomeItem))
+                throw rot::Erro(QStringLiteral("%1: a resposta traz o elemento %2 onde esperava os itens %3.")
+                                    .arg(contexto, atual(), leitura::nomeQualificado(nsItens, nomeItem)));
             const QString contextoItem = QStringLiteral("%1 (item %2)").arg(contexto).arg(indice++);
             if (nil()) {
                 // A nil item keeps its place: an empty slot.
@@ -376,7 +154,8 @@ private:
             // An enumeration item that cannot be read is taken out again, so no
             // invented value is left behind.
             void* slot = array.acrescentar(vetor);
-            if (!lerConteudo(array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, slot, {}, contextoItem))
+            if (!lerConteudo(Alvo{array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, slot, nullptr}, {}, {},
+                             semQualificacao, contextoItem))
                 array.removerUltimo(vetor);
         }
     }
@@ -384,57 +163,105 @@ private:
 
 } // namespace
 
-Resposta lerResposta(const QByteArray& xml, const QString& nsServico, const QString& nomeRetorno,
-                     const ClasseInfo& classeResultado, const OpcoesLeitura& opcoes)
+void lancarSeFalha(const QByteArray& xml)
 {
+    try {
+        leitura::LeitorXml l(xml, {}, nullptr);
+        l.recusarReferencias(false);
+        leitura::entrarNoCorpo(l);
+    } catch (const FalhaSoap&) {
+        throw;
+    } catch (const std::exception&) {
+        // Not a fault envelope: the caller reports what it has.
+    }
+}
+
+Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, const OpcoesLeitura& opcoes)
+{
+    if (!esperada.documento)
+        return leitura::lerRespostaRpc(xml, esperada, opcoes);
     Resposta resposta;
     Leitor l(xml, opcoes, &resposta.avisos);
     const QString env = QString::fromLatin1(kNsEnvelope);
-    l.raiz();
-    if (!l.em(env, QStringLiteral("Envelope")))
-        throw rot::Erro(QStringLiteral("A resposta não é um envelope SOAP 1.1."));
-    bool corpo = false;
-    while (l.proximoFilho()) {
-        if (!l.em(env, QStringLiteral("Body"))) {
-            l.pular();
-            continue;
-        }
-        corpo = true;
+    if (!leitura::entrarNoCorpo(l))
+        throw rot::Erro(QStringLiteral("A resposta é um envelope SOAP 1.2, que este serviço não fala."));
+    const Retorno& retorno = esperada.retorno;
+    std::optional<valores::Temporario> resultado;
+    if (!retorno.nenhum && retorno.tipo != Tipo::Contrato && retorno.tipo != Tipo::Array)
+        resultado.emplace(retorno.tipo, retorno.classe, retorno.enumeracao);
+    bool resultadoVisto = false;
+    std::vector<std::optional<valores::Temporario>> saidas(esperada.saidas.size());
+    // The Body's first child (entrarNoCorpo stands on it, if any) is the
+    // response wrapper: the result and the out values are its children.
+    if (l.r.isStartElement() && !l.em(env, QStringLiteral("Body"))) {
         while (l.proximoFilho()) {
-            if (l.em(env, QStringLiteral("Fault"))) {
-                QString codigo, texto, detalhe;
-                while (l.proximoFilho()) {
-                    const QString nome = l.r.name().toString();
-                    if (nome == QLatin1StringView("faultcode"))
-                        codigo = l.texto(QStringLiteral("faultcode")).trimmed();
-                    else if (nome == QLatin1StringView("faultstring"))
-                        texto = l.texto(QStringLiteral("faultstring")).trimmed();
-                    else if (nome == QLatin1StringView("detail"))
-                        detalhe = l.textoCompleto();
-                    else
-                        l.pular();
-                }
-                throw FalhaSoap(codigo, texto, detalhe);
-            }
-            // The response wrapper: its return element carries the result envelope.
-            while (l.proximoFilho()) {
-                if (resposta.resultado || !l.em(nsServico, nomeRetorno)) {
+            if (!retorno.nenhum && l.em(esperada.nsRetorno, esperada.nomeRetorno)) {
+                if (resultadoVisto)
+                    throw rot::Erro(QStringLiteral("A resposta traz o resultado %1 mais de uma vez.").arg(l.atual()));
+                resultadoVisto = true;
+                const QString contexto = QStringLiteral("O resultado %1").arg(esperada.nomeRetorno);
+                if (l.nil()) {
                     l.pular();
+                    if (retorno.tipo == Tipo::Array)
+                        retorno.array->limpar(retorno.destino);
+                    else if (resultado && !(retorno.tipo == Tipo::String || retorno.tipo == Tipo::AnyType
+                                            || retorno.tipo == Tipo::Decimal || retorno.tipo == Tipo::DateTime))
+                        throw rot::Erro(QStringLiteral("%1 veio nulo, o que não é valor do tipo %2.")
+                                            .arg(contexto, QString::fromLatin1(nomeTipo(retorno.tipo))));
                     continue;
                 }
+                if (retorno.tipo == Tipo::Contrato) {
+                    std::unique_ptr<TRemotable> objeto = retorno.classe->criar();
+                    l.lerContrato(*objeto, *retorno.classe, esperada.retornoSemQualificacao);
+                    resposta.resultado = std::move(objeto);
+                } else if (retorno.tipo == Tipo::Array) {
+                    l.lerConteudo(Alvo{Tipo::Array, nullptr, retorno.array, nullptr, retorno.destino, nullptr},
+                                  esperada.nomeItemRetorno, {}, esperada.retornoSemQualificacao, contexto);
+                } else {
+                    l.lerConteudo(Alvo{retorno.tipo, retorno.classe, nullptr, retorno.enumeracao, resultado->slot(), &*resultado},
+                                  {}, {}, esperada.retornoSemQualificacao, contexto);
+                }
+                continue;
+            }
+            bool saida = false;
+            for (std::size_t i = 0; i < esperada.saidas.size() && !saida; ++i) {
+                const SaidaEsperada& s = esperada.saidas[i];
+                if (!l.em(s.nsElemento, s.nomeElemento))
+                    continue;
+                saida = true;
+                if (saidas[i])
+                    throw rot::Erro(QStringLiteral("A resposta traz o parâmetro %1 mais de uma vez.").arg(l.atual()));
+                const Argumento& a = *s.argumento;
+                saidas[i].emplace(a.tipo, a.classe, a.enumeracao);
                 if (l.nil()) {
                     l.pular();
                     continue;
                 }
-                std::unique_ptr<TRemotable> objeto = classeResultado.criar();
-                l.lerContrato(*objeto, classeResultado);
-                resposta.resultado = std::move(objeto);
+                l.lerConteudo(Alvo{a.tipo, a.classe, nullptr, a.enumeracao, saidas[i]->slot(), &*saidas[i]}, {}, {}, false,
+                              QStringLiteral("O parâmetro %1").arg(s.nomeElemento));
             }
+            if (!saida)
+                throw rot::Erro(QStringLiteral("A resposta traz o elemento %1, que não é %2: a resposta não foi lida.")
+                                    .arg(l.atual(), retorno.nenhum ? QStringLiteral("um valor desta operação")
+                                                                   : QStringLiteral("o resultado %1").arg(
+                                                                         leitura::nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno))));
         }
+        // Nothing but the wrapper belongs in the Body.
+        if (l.proximoFilho())
+            throw rot::Erro(QStringLiteral("A resposta traz o elemento %1 depois da resposta da operação.").arg(l.atual()));
     }
-    if (!corpo)
-        throw rot::Erro(QStringLiteral("A resposta não tem corpo SOAP."));
     l.ateOFim();
+    if (!resultadoVisto && !retorno.nenhum && !esperada.retornoOpcional && retorno.tipo != Tipo::Contrato
+        && retorno.tipo != Tipo::AnyType)
+        throw rot::Erro(QStringLiteral("A resposta não traz o resultado %1.").arg(leitura::nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno)));
+    for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
+        if (!saidas[i])
+            throw rot::Erro(QStringLiteral("A resposta não traz o parâmetro de saída %1.").arg(esperada.saidas[i].nomeElemento));
+    // The whole answer was read: only now the caller's variables change.
+    if (resultado && resultadoVisto)
+        resultado->aplicar(retorno.destino);
+    for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
+        saidas[i]->aplicar(esperada.saidas[i].argumento->destino);
     return resposta;
 }
 

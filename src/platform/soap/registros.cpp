@@ -194,6 +194,14 @@ void TRemotableTypeRegistry::RegisterXSInfo(const EnumInfo& enumeracao, const Na
     adicionaXSInfo(&enumeracao, std::move(r), ns, name, externalName);
 }
 
+void TRemotableTypeRegistry::RegisterXSInfo(const TipoNomeadoInfo& tipo, const Namespace& ns, const QString& name,
+                                            const QString& externalName)
+{
+    RegistroXSInfo r;
+    r.nomeado = &tipo;
+    adicionaXSInfo(&tipo, std::move(r), ns, name, externalName);
+}
+
 void TRemotableTypeRegistry::adicionaXSInfo(const void* chave, RegistroXSInfo r, const Namespace& ns,
                                             const QString& name, const QString& externalName)
 {
@@ -239,6 +247,12 @@ const RegistroXSInfo* TRemotableTypeRegistry::array(const ArrayInfo& a) const
 const RegistroXSInfo* TRemotableTypeRegistry::enumeracao(const EnumInfo& e) const
 {
     const auto it = m_indiceXSInfo.constFind(&e);
+    return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
+}
+
+const RegistroXSInfo* TRemotableTypeRegistry::tipoNomeado(const TipoNomeadoInfo& t) const
+{
+    const auto it = m_indiceXSInfo.constFind(&t);
     return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
 }
 
@@ -324,8 +338,8 @@ void registraInterface(const TabelaInterface& tabela, TInvokableClassRegistry& r
         const QString metodo = texto(m.nome);
         registro.RegisterMethodInfo(i, metodo, {}, OpcoesMetodo{texto(m.nomeRetorno)}, m.flags);
         for (const EntradaParametro& p : m.parametros)
-            registro.RegisterParamInfo(i, metodo, texto(p.nome), {}, OpcoesParametro{p.ns, texto(p.nomeItem)},
-                                       p.flags);
+            registro.RegisterParamInfo(i, metodo, texto(p.nome), {},
+                                       OpcoesParametro{p.ns, texto(p.nomeItem), p.qualificacao}, p.flags);
     }
 }
 
@@ -341,6 +355,9 @@ void registraTipo(const EntradaTipo& e, TRemotableTypeRegistry& registro)
         break;
     case Registro::Enumeracao:
         registro.RegisterXSInfo(*e.enumeracao, e.enumeracao->ns, nome, nomeExterno(e.enumeracao->nomeXml, nome));
+        break;
+    case Registro::TipoNomeado:
+        registro.RegisterXSInfo(*e.nomeado, e.nomeado->ns, nome, nomeExterno(e.nomeado->nomeXml, nome));
         break;
     case Registro::NomeItem:
         registro.RegisterExternalPropName(*e.classe, nome, QStringLiteral("[ArrayItemName=\"%1\"]").arg(texto(e.nomeItem)));

@@ -38,9 +38,16 @@ struct OpcoesMetodo {
     QString texto() const;
 };
 
+// Where a parameter's or return element's element stands (document style):
+// by default in the service namespace, its content qualified as its type says;
+// `Tipo` puts the element itself in the namespace of its `ns` option;
+// `Nenhuma` leaves the element and everything inside it unqualified.
+enum class Qualificacao { Servico, Tipo, Nenhuma };
+
 struct OpcoesParametro {
     std::optional<Namespace> ns; // [Namespace="..."]
     QString arrayItemName;       // [ArrayItemName="..."]
+    Qualificacao qualificacao = Qualificacao::Servico;
     QString texto() const;
 };
 
@@ -105,8 +112,9 @@ struct RegistroClasse {
 };
 
 struct RegistroXSInfo {
-    const ArrayInfo* array = nullptr;      // one of these two is set
+    const ArrayInfo* array = nullptr;      // one of these three is set
     const EnumInfo* enumeracao = nullptr;
+    const TipoNomeadoInfo* nomeado = nullptr;
     Namespace ns;
     QString nome;
     QString nomeExterno;
@@ -131,11 +139,15 @@ public:
                         const QString& externalName = {});
     void RegisterXSInfo(const EnumInfo& enumeracao, const Namespace& ns, const QString& name,
                         const QString& externalName = {});
+    // A named simple type: a unit's stream body, a named text type.
+    void RegisterXSInfo(const TipoNomeadoInfo& tipo, const Namespace& ns, const QString& name,
+                        const QString& externalName = {});
     void RegisterExternalPropName(const ClasseInfo& classe, const QString& memberName, const QString& options);
 
     const RegistroClasse* classe(const ClasseInfo& classe) const;
     const RegistroXSInfo* array(const ArrayInfo& array) const;
     const RegistroXSInfo* enumeracao(const EnumInfo& enumeracao) const;
+    const RegistroXSInfo* tipoNomeado(const TipoNomeadoInfo& tipo) const;
     // Item name registered for an array member, or empty.
     QString nomeItem(const ClasseInfo& classe, const QString& membro) const;
 
@@ -178,6 +190,7 @@ struct EntradaParametro {
     std::optional<Namespace> ns; // [Namespace="..."]
     const char* nomeItem;        // [ArrayItemName="..."]; null when none
     int flags;
+    Qualificacao qualificacao;
 };
 
 struct EntradaMetodo {
@@ -202,6 +215,7 @@ enum class Registro : unsigned char {
     Classe,      // RegisterXSClass
     Array,       // RegisterXSInfo of an array type
     Enumeracao,  // RegisterXSInfo of an enumeration
+    TipoNomeado, // RegisterXSInfo of a named simple type
     NomeItem,    // RegisterExternalPropName: the item name of an array member
 };
 
@@ -210,6 +224,7 @@ struct EntradaTipo {
     const ClasseInfo* classe = nullptr;     // Classe; the contract of a NomeItem
     const ArrayInfo* array = nullptr;       // Array
     const EnumInfo* enumeracao = nullptr;   // Enumeracao
+    const TipoNomeadoInfo* nomeado = nullptr; // TipoNomeado
     // The unit's name of the class or type (its XML name is registered as the
     // external name where the two differ); for NomeItem, the member's name.
     const char* nome = nullptr;
@@ -218,19 +233,23 @@ struct EntradaTipo {
 
 constexpr EntradaTipo registroClasse(const ClasseInfo& classe, const char* nome)
 {
-    return {Registro::Classe, &classe, nullptr, nullptr, nome, nullptr};
+    return {Registro::Classe, &classe, nullptr, nullptr, nullptr, nome, nullptr};
 }
 constexpr EntradaTipo registroArray(const ArrayInfo& array, const char* nome)
 {
-    return {Registro::Array, nullptr, &array, nullptr, nome, nullptr};
+    return {Registro::Array, nullptr, &array, nullptr, nullptr, nome, nullptr};
 }
 constexpr EntradaTipo registroEnumeracao(const EnumInfo& enumeracao, const char* nome)
 {
-    return {Registro::Enumeracao, nullptr, nullptr, &enumeracao, nome, nullptr};
+    return {Registro::Enumeracao, nullptr, nullptr, &enumeracao, nullptr, nome, nullptr};
+}
+constexpr EntradaTipo registroTipoNomeado(const TipoNomeadoInfo& tipo, const char* nome)
+{
+    return {Registro::TipoNomeado, nullptr, nullptr, nullptr, &tipo, nome, nullptr};
 }
 constexpr EntradaTipo registroNomeItem(const ClasseInfo& classe, const char* membro, const char* nomeItem)
 {
-    return {Registro::NomeItem, &classe, nullptr, nullptr, membro, nomeItem};
+    return {Registro::NomeItem, &classe, nullptr, nullptr, nullptr, membro, nomeItem};
 }
 
 // The entries of one part of the catalogue, in registration order: each

@@ -1,6 +1,7 @@
 // Registration from constant tables, written by hand: what the generator does
 // not emit yet (several interfaces in one unit, an interface without action or
-// invoke options, one without method entries) and two units registering one
+// invoke options, one without method entries, a named simple type, a
+// parameter qualified by its type's namespace) and two units registering one
 // class under their own names.
 #include "platform/soap/registros.h"
 
@@ -28,8 +29,8 @@ const soap::ClasseInfo RegistroGemeo::gemeo = {"RegistroGemeo", "Registro", kNs,
 
 constexpr soap::Namespace kServico{"Tabelas/Servico", ""};
 constexpr soap::EntradaParametro kConsultar[] = {
-    {"chave", std::nullopt, nullptr, 4},
-    {"ConsultarResult", kNs, nullptr, 4},
+    {"chave", std::nullopt, nullptr, 4, soap::Qualificacao::Servico},
+    {"ConsultarResult", kNs, nullptr, 4, soap::Qualificacao::Tipo},
 };
 constexpr soap::EntradaMetodo kMetodosSoap[] = {{"Consultar", "ConsultarResult", 5, kConsultar}};
 constexpr soap::EntradaMetodo kMetodosGet[] = {{"Consultar", nullptr, 0, {}}};
@@ -41,9 +42,11 @@ constexpr soap::TabelaInterface kInterfaces[] = {
     // Calls without method entries.
     {"IServicoSemEntradas", kServico, "iso-8859-1", std::nullopt, soap::ioDocument, {}},
 };
+constexpr soap::TipoNomeadoInfo kCorpo{"StreamBody", "StreamBody", {"Tabelas/Raiz", "/Message"}, soap::Tipo::StreamBody};
 constexpr soap::EntradaTipo kTiposUm[] = {
     soap::registroClasse(Registro::info, "Registro2"),
     soap::registroClasse(RegistroGemeo::gemeo, "Registro"),
+    soap::registroTipoNomeado(kCorpo, "StreamBody"),
 };
 constexpr soap::EntradaTipo kTiposDois[] = {
     soap::registroClasse(Registro::info, "Registro"),
@@ -86,6 +89,14 @@ TEST(RegistroPorTabelas, InterfacesComEsemAcaoOpcoesOuEntradas)
     ASSERT_NE(get, nullptr);
     EXPECT_TRUE(get->opcoes.texto().isEmpty());
     EXPECT_EQ(get->flags, 0);
+    const auto* consultar = um.invocacao.interfaceRegistrada(QStringLiteral("IServicoSoap"))->metodo(QStringLiteral("Consultar"));
+    EXPECT_EQ(consultar->parametro(QStringLiteral("chave"))->opcoes.qualificacao, soap::Qualificacao::Servico);
+    EXPECT_EQ(consultar->parametro(QStringLiteral("ConsultarResult"))->opcoes.qualificacao, soap::Qualificacao::Tipo);
+    const auto* corpo = um.tipos.tipoNomeado(kCorpo);
+    ASSERT_NE(corpo, nullptr);
+    EXPECT_EQ(corpo->nome, QStringLiteral("StreamBody"));
+    EXPECT_TRUE(corpo->nomeExterno.isEmpty());
+    EXPECT_EQ(um.tipos.xsInfos().size(), 1u);
 }
 
 TEST(RegistroPorTabelas, DuasUnidadesUmaClasseCadaUmaComSeuNome)

@@ -9,14 +9,14 @@ namespace {
 
 // IAlfa: each operation's parameter entries, its return element's last.
 constexpr ::soap::EntradaParametro parametros_GravarPessoa[] = {
-    {"pessoa", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 4},
-    {"conta", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 0},
-    {"prazo", std::nullopt, nullptr, 4},
-    {"GravarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4},
+    {"pessoa", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 4, ::soap::Qualificacao::Servico},
+    {"conta", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 0, ::soap::Qualificacao::Servico},
+    {"prazo", std::nullopt, nullptr, 4, ::soap::Qualificacao::Servico},
+    {"GravarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaParametro parametros_BuscarPessoa[] = {
-    {"nome", std::nullopt, nullptr, 4},
-    {"BuscarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4},
+    {"nome", std::nullopt, nullptr, 4, ::soap::Qualificacao::Servico},
+    {"BuscarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IAlfa[] = {
     {"GravarPessoa", "GravarPessoaResult", 5, parametros_GravarPessoa},

@@ -9,8 +9,8 @@ namespace {
 
 // IBeta: each operation's parameter entries, its return element's last.
 constexpr ::soap::EntradaParametro parametros_ListarVeiculos[] = {
-    {"placas", ::soap::Namespace{"Amostra/RaizNamespaceSerializacao", "/2003/10/Serialization/Arrays"}, "string", 4},
-    {"ListarVeiculosResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4},
+    {"placas", ::soap::Namespace{"Amostra/RaizNamespaceSerializacao", "/2003/10/Serialization/Arrays"}, "string", 4, ::soap::Qualificacao::Servico},
+    {"ListarVeiculosResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IBeta[] = {
     {"ListarVeiculos", "ListarVeiculosResult", 5, parametros_ListarVeiculos},

@@ -9,8 +9,8 @@ namespace {
 
 // IGama: each operation's parameter entries, its return element's last.
 constexpr ::soap::EntradaParametro parametros_Consultar[] = {
-    {"registro", ::soap::Namespace{nullptr, "urn:AmostraWebService"}, nullptr, 4},
-    {"ConsultarResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4},
+    {"registro", ::soap::Namespace{nullptr, "urn:AmostraWebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
+    {"ConsultarResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IGama[] = {
     {"Consultar", "ConsultarResult", 5, parametros_Consultar},
