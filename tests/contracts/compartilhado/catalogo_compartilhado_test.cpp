@@ -11,6 +11,7 @@
 #include "amostra/beta_registro.h"
 #include "amostra/beta_servico.h"
 #include "amostra/gama_registro.h"
+#include "amostra/gama_servico.h"
 #include "contracts/registra_unidades.h"
 #include "platform/http/servidor_local.h"
 #include "platform/soap/configuracao.h"
@@ -255,7 +256,8 @@ TEST_F(CatalogoCompartilhado, ChamadaPelosNomesDaUnidadeLeAsClassesDoCatalogo)
         corpo = QByteArray::fromStdString(req.body);
         const QString resposta =
             QStringLiteral("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-                           "<ListarVeiculosResponse xmlns=\"%1\"><ListarVeiculosResult xmlns:a=\"%2/2004/07/DUD.WebService\""
+                           "<ListarVeiculosResponse xmlns=\"%1\"><ListarVeiculosResult xmlns=\"%2/2004/07/DUD.WebService\""
+                           " xmlns:a=\"%2/2004/07/DUD.WebService\""
                            " xmlns:f=\"%2/2004/07/Dominio.Frota\"><a:Objeto>"
                            "<f:VeiculoFrota><f:Ano>2020</f:Ano><f:Placa>ABC1D23</f:Placa></f:VeiculoFrota>"
                            "<f:VeiculoFrota><f:Placa>XYZ9K87</f:Placa><f:Tara>3500.50</f:Tara></f:VeiculoFrota>"

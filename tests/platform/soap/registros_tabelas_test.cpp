@@ -4,8 +4,11 @@
 // parameter qualified by its type's namespace) and two units registering one
 // class under their own names.
 #include "platform/soap/registros.h"
+#include "platform/soap/remotable.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -73,7 +76,8 @@ TEST(RegistroPorTabelas, InterfacesComEsemAcaoOpcoesOuEntradas)
         {"IServicoHttpGet", false, soap::ioDefault, 1, 0, "utf-8"},
         {"IServicoSemEntradas", false, soap::ioDocument, 0, 0, "iso-8859-1"},
     };
-    for (const auto* registro : {&um.invocacao, &soap::InvRegistry()}) {
+    for (const soap::TInvokableClassRegistry* registro :
+         std::array<const soap::TInvokableClassRegistry*, 2>{&um.invocacao, &soap::InvRegistry()}) {
         for (const auto& c : casos) {
             const QString nome = QString::fromLatin1(c.nome);
             const auto* i = registro->interfaceRegistrada(nome);
