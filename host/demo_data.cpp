@@ -150,6 +150,9 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
             executa(db, "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES (?1, 1000, 1)",
                     {QString::fromLatin1(seq)});
         geraPedidosDemo(db, opcoes.semente);
+        geraEmpresaPathfindPadraoDemo(db, opcoes.pastaExportacao);
+        geraFrotaDemo(db);
+        geraRetornosDemo(db, opcoes.pastaExportacao);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

@@ -19,4 +19,11 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes);
 // The sales part of the demo: customers, products and orders (demo_pedidos.cpp).
 void geraPedidosDemo(sqlite3* db, unsigned semente);
 
+// The route returns of the demo (demo_frota.cpp, demo_retornos.cpp): a sixth
+// company planning with Pathfind without trip monitoring, the fleet, and the
+// sample returns in the companies' export folders.
+void geraEmpresaPathfindPadraoDemo(sqlite3* db, const QString& pastaExportacao);
+void geraFrotaDemo(sqlite3* db);
+void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao);
+
 } // namespace host

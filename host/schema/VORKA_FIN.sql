@@ -69,3 +69,14 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.TIPO_CADASTRO (
   CODIGO           TEXT,
   DESCRICAO        TEXT
 );
+
+-- ---------------------------------------------------------------------------
+-- Cities, with their IBGE municipality code.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_FIN.CIDADE (
+  ID_CIDADE             INTEGER PRIMARY KEY,
+  CODIGO                NUMERIC,
+  DESCRICAO             TEXT,
+  UF                    TEXT,
+  CODIGO_MUNICIPIO_IBGE NUMERIC
+);
