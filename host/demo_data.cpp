@@ -1,5 +1,6 @@
 #include "host/demo_data.h"
 
+#include "host/demo_sefaz.h"
 #include "host/routines.h"
 
 #include <sqlite3.h>
@@ -150,6 +151,8 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
             executa(db, "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES (?1, 1000, 1)",
                     {QString::fromLatin1(seq)});
         geraPedidosDemo(db, opcoes.semente);
+        geraDadosSefazDemo(db);
+        geraCargaInicialDemo(db);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

@@ -1,0 +1,212 @@
+#include "host/demo_sefaz.h"
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores = {})
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        const int idx = static_cast<int>(i) + 1;
+        if (v.isNull())
+            sqlite3_bind_null(st, idx);
+        else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, idx, v.toLongLong());
+        else if (v.metaType().id() == QMetaType::Double)
+            sqlite3_bind_double(st, idx, v.toDouble());
+        else
+            sqlite3_bind_text(st, idx, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The customers of the first pending orders of a company that ask for the
+// registry check, as the routing window lists them for the last 30 days.
+std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int quantos)
+{
+    const char* sql =
+        "SELECT P.CODIGO_CLIENTE FROM VORKA_VEN.PEDIDO P\n"
+        "JOIN VORKA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+        "JOIN VORKA_VEN.CATEGORIA_PEDIDO CP ON CP.ID_CATEGORIA_PEDIDO = P.ID_CATEGORIA_PEDIDO\n"
+        "WHERE P.CODIGO_EMPRESA = ?1 AND P.FECHADO = 1 AND P.SITUACAO = 'L' AND P.CODIGO_CLIENTE_REMESSA IS NULL\n"
+        "  AND P.SEQUENCIAL_LOCAL_ENTREGA IS NULL AND CP.CONSULTA_SIT_CLIENTE_SEFAZ = 1 AND C.TIPO_PESSOA = 'J'\n"
+        "  AND C.UF <> 'XX' AND NVL(P.SITUACAO_SINTEGRA, 'N') <> 'B'\n"
+        "  AND P.DATA_EMISSAO >= date('now', 'localtime', '-28 days')\n"
+        "  AND P.DATA_EMISSAO < date('now', 'localtime', '+1 day')\n"
+        "  AND EXISTS (SELECT 1 FROM VORKA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+        "              AND I.ROTULO IS NULL)\n"
+        "  AND NOT EXISTS (SELECT 1 FROM VORKA_VEN.PEDIDO_INTEGRACAO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)\n"
+        "ORDER BY P.SEQUENCIAL_PEDIDO";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_bind_int(st, 1, empresa);
+    std::vector<long long> clientes;
+    while (static_cast<int>(clientes.size()) < quantos && sqlite3_step(st) == SQLITE_ROW) {
+        const long long c = sqlite3_column_int64(st, 0);
+        if (std::find(clientes.begin(), clientes.end(), c) == clientes.end())
+            clientes.push_back(c);
+    }
+    sqlite3_finalize(st);
+    return clientes;
+}
+
+} // namespace
+
+void geraDadosSefazDemo(sqlite3* db)
+{
+    executa(db, "DELETE FROM VORKA_FIN.CIDADE");
+    executa(db, "DELETE FROM VORKA_FIN.CEP");
+    executa(db, "DELETE FROM VORKA_FIN.OCORRENCIA_CLIENTE");
+    executa(db, "DELETE FROM VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE");
+    executa(db, "DELETE FROM VORKA_RH.FUNCIONARIO");
+    executa(db, "DELETE FROM VORKA.CACHE_CADASTRO");
+
+    struct Cidade {
+        const char* nome;
+        const char* uf;
+        int ibge;
+    };
+    const Cidade cidades[] = {
+        {"Belo Horizonte", "MG", 3106200}, {"Contagem", "MG", 3118601},      {"Betim", "MG", 3106705},
+        {"Uberlândia", "MG", 3170206},     {"Curitiba", "PR", 4106902},      {"Londrina", "PR", 4113700},
+        {"São Paulo", "SP", 3550308},      {"Campinas", "SP", 3509502},      {"Ribeirão Preto", "SP", 3543402},
+        {"Recife", "PE", 2611606},         {"Olinda", "PE", 2609600},        {"Caruaru", "PE", 2604106},
+        {"Porto Alegre", "RS", 4314902},   {"Caxias do Sul", "RS", 4305108}, {"Florianópolis", "SC", 4205407},
+        {"Goiânia", "GO", 5208707},
+    };
+    int id = 0;
+    for (const Cidade& c : cidades) {
+        ++id;
+        executa(db,
+                "INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+                "VALUES (?1, ?1, ?2, ?3, ?4)",
+                {id, QString::fromUtf8(c.nome), QString::fromLatin1(c.uf), c.ibge});
+    }
+
+    // The sequences of the check and of the postal-code lookup (the demo's
+    // general data recreates the sequence table).
+    executa(db, "INSERT OR IGNORE INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES "
+                "('VORKA_FIN.SQ_OCORRENCIA_CLIENTE', 0, 1), ('VORKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE', 0, 1), "
+                "('VORKA_FIN.SQ_CIDADE', 0, 1)");
+    executa(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_FIN.SQ_CIDADE'", {id});
+
+    // The administrator may release orders without a registry check.
+    executa(db, "INSERT INTO VORKA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, LIBERA_PEDIDO_SEM_SINTEGRA) "
+                "VALUES (1, 'Administrador', 'VORKA', 1), (2, 'Maria Souza', 'MARIA.SOUZA', 0)");
+
+    // The customers whose registry answer shows each outcome of the check.
+    const char* especiais[] = {kCnpjNaoHabilitado, kCnpjVariosCadastros, kCnpjNaoContribuinte, kCnpjSoCodigoMunicipio};
+    const std::vector<long long> clientes = clientesDosPrimeirosPedidos(db, 1, 4);
+    for (std::size_t i = 0; i < clientes.size(); ++i) {
+        const bool varios = especiais[i] == kCnpjVariosCadastros;
+        executa(db, "UPDATE VORKA_FIN.CLIENTE SET CGC = ?1, INSCRICAO_ESTADUAL = COALESCE(?2, INSCRICAO_ESTADUAL) "
+                    "WHERE CODIGO_CLIENTE = ?3",
+                {QString::fromLatin1(especiais[i]), varios ? QVariant(QString::fromLatin1(kIeVariosCadastros)) : QVariant(),
+                 clientes[i]});
+    }
+}
+
+void geraCargaInicialDemo(sqlite3* db)
+{
+    executa(db, "DELETE FROM VORKA_MAT.FAMILIA");
+    executa(db, "DELETE FROM VORKA_MAT.GRUPO");
+    executa(db, "DELETE FROM VORKA_MAT.MATERIAL");
+
+    const char* familias[] = {"Mercearia", "Frios e laticínios", "Carnes", "Limpeza", "Bebidas", "Biscoitos",
+                              "Hortifrúti"};
+    int f = 0;
+    for (const char* nome : familias)
+        executa(db, "INSERT INTO VORKA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (?1, ?2)",
+                {++f, QString::fromUtf8(nome)});
+
+    // Group codes repeat from one family to the next, as in the host.
+    struct Grupo {
+        int familia;
+        int grupo;
+        const char* nome;
+        int ativo;
+    };
+    const Grupo grupos[] = {
+        {1, 1, "Grãos e cereais", 1}, {1, 2, "Óleos e condimentos", 1}, {1, 3, "Massas e farinhas", 1},
+        {1, 4, "Matinais", 1},        {1, 9, "Descontinuados", 0},      {2, 1, "Laticínios", 1},
+        {2, 2, "Frios", 1},           {3, 1, "Bovinos", 1},             {3, 2, "Aves", 1},
+        {3, 3, "Embutidos", 1},       {4, 1, "Roupas", 1},              {4, 2, "Cozinha", 1},
+        {5, 1, "Refrigerantes", 1},   {5, 2, "Águas", 1},               {6, 1, "Recheados", 1},
+        {7, 1, "Frutas", 1},          {7, 2, "Legumes", 1},
+    };
+    for (const Grupo& g : grupos)
+        executa(db, "INSERT INTO VORKA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, ATIVO) VALUES (?1, ?2, ?3, ?4)",
+                {g.familia, g.grupo, QString::fromUtf8(g.nome), g.ativo});
+
+    // The material of each demo product (CODIGO_MATERIAL 5001 onwards, in the
+    // order the products were created), by family and group.
+    const int classificacao[][2] = {
+        {1, 1}, {1, 1}, {1, 1}, {1, 2}, {1, 4}, {2, 1}, {1, 3}, {1, 3}, {2, 1}, {2, 2}, {3, 3}, {3, 2},
+        {3, 1}, {4, 1}, {4, 2}, {5, 1}, {5, 2}, {6, 1}, {2, 1}, {1, 2}, {7, 1}, {7, 2}, {7, 2}, {7, 2},
+    };
+    int material = 5000;
+    for (const auto& c : classificacao) {
+        ++material;
+        executa(db, "INSERT INTO VORKA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
+                    "SELECT ?1, DESCRICAO, ?2, ?3 FROM VORKA_VEN.PRODUTO WHERE CODIGO_MATERIAL = ?1",
+                {material, c[0], c[1]});
+    }
+
+    // The fleet, unless the demo already has one.
+    executa(db, "DELETE FROM VORKA_FRO.MODELO");
+    executa(db, "DELETE FROM VORKA_FRO.PROPRIETARIO");
+    executa(db, "DELETE FROM VORKA_FRO.DENOMINACAO");
+    executa(db, "INSERT INTO VORKA_FRO.MODELO (CODIGO_MODELO, DESCRICAO) VALUES (1, 'Accelo 1016'), "
+                "(2, 'Delivery 11.180'), (3, 'Atego 2426'), (4, 'Daily 35S14')");
+    executa(db, "INSERT INTO VORKA_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF) VALUES "
+                "(1, 'Frota própria', '12345678000195'), (2, 'Transportes Rápido Mineiro Ltda', '33444555000172')");
+    executa(db, "INSERT INTO VORKA_FRO.DENOMINACAO (ID_DENOMINACAO, DESCRICAO) VALUES "
+                "(1, 'Caminhão baú 3/4'), (2, 'Caminhão toco'), (3, 'Caminhão truck'), (4, 'Furgão')");
+    struct Veiculo {
+        const char* placa;
+        const char* uf;
+        int modelo;
+        int proprietario;
+        int denominacao;
+        double carga;
+        double m3;
+        const char* ativo;
+    };
+    const Veiculo veiculos[] = {
+        {"HMG 1A23", "MG", 1, 1, 1, 4000, 22, "A"},   {"HMG 2B34", "MG", 1, 1, 1, 4000, 22, "A"},
+        {"OPL 3C45", "MG", 2, 1, 2, 6500, 30, "A"},   {"QWE 4D56", "MG", 3, 2, 3, 14000, 48, "A"},
+        {"RTY 5E67", "SP", 4, 2, 4, 1500, 12, "A"},   {"UIO 6F78", "PR", 3, 1, 3, 14000, 48, "A"},
+        {"PAS 7G89", "PE", 2, 2, 2, 6500, 30, "A"},   {"DFG 8H90", "MG", 1, 1, 1, 4000, 22, "I"},
+    };
+    int codigo = 0;
+    for (const Veiculo& v : veiculos) {
+        ++codigo;
+        executa(db,
+                "INSERT INTO VORKA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, DESCRICAO, ATIVO_INATIVO, "
+                "CAPACIDADE_CARGA, CAPACIDADE_M3, UF_PLACA, CODIGO_MODELO, CODIGO_PROPRIETARIO, ID_DENOMINACAO) "
+                "SELECT ?1, ?2, D.DESCRICAO, ?3, ?4, ?5, ?6, ?7, ?8, ?9 FROM VORKA_FRO.DENOMINACAO D "
+                "WHERE D.ID_DENOMINACAO = ?9 AND NOT EXISTS (SELECT 1 FROM VORKA_FRO.EQUIPAMENTO E "
+                "WHERE E.CODIGO_EQUIPAMENTO = ?1 OR E.NUMERO_PLACA = ?2)",
+                {codigo, QString::fromLatin1(v.placa), QString::fromLatin1(v.ativo), v.carga, v.m3,
+                 QString::fromLatin1(v.uf), v.modelo, v.proprietario, v.denominacao});
+    }
+}
+
+} // namespace host
