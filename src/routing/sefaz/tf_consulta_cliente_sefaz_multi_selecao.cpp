@@ -14,7 +14,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -96,19 +95,13 @@ void TF_ConsultaClienteSefazMultiSelecao::FormDestroy()
     F_SEFAZ = nullptr;
 }
 
-void TF_ConsultaClienteSefazMultiSelecao::showEvent(QShowEvent* event)
-{
-    TF_Single_Form5::showEvent(event);
-    // The check runs once, as the window first opens.
-    if (!event->spontaneous() && !m_consultou) {
-        m_consultou = true;
-        ui::guard([this] { FormShow(); });
-    }
-}
-
 void TF_ConsultaClienteSefazMultiSelecao::FormShow()
 {
     TF_Single_Form5::FormShow();
+    // The check runs once, as the window first opens.
+    if (m_consultou)
+        return;
+    m_consultou = true;
     limpaResultado();
     consultarDadosSefaz();
 }

@@ -72,9 +72,6 @@ public:
 
     void done(int resultado) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     TF_IntegracaoPedidosRoteirizacao& janela() const;
     void consultaPedido(int linha);
