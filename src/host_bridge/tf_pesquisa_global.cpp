@@ -138,7 +138,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent)
     lp->addWidget(RadioFinalizado);
     layout->addWidget(Panel1);
 
-    m_model = new ui::QueryTableModel(this);
+    m_model = new ui::RowSetModel(this);
     DBGrid1 = pesquisa::criaTabelaResultado(corpo, m_model);
     layout->addWidget(DBGrid1, 1);
     resize(640, 420);
@@ -231,8 +231,8 @@ void TF_PesquisaGlobal::defineParametro()
 void TF_PesquisaGlobal::reabre()
 {
     db::Query& q = Query();
-    if (m_model->query() != &q)
-        m_model->setQuery(&q);
+    if (m_model->rowSet() != &q.rowSet())
+        m_model->setRowSet(&q.rowSet());
     try {
         q.close();
         q.open();
@@ -277,10 +277,12 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) { OrdenaGridPorColuna(DBGr
 void TF_PesquisaGlobal::OrdenaGridPorColuna(QTableView* grid, int column)
 {
     pesquisa::Ampulheta a;
-    auto* modelo = grid ? qobject_cast<ui::QueryTableModel*>(grid->model()) : nullptr;
-    if (!modelo || !modelo->query() || column < 0 || column >= int(modelo->columns().size()))
+    // Only the rows of this dialog's query can be sorted by rewriting a statement.
+    auto* modelo = grid ? qobject_cast<ui::RowSetModel*>(grid->model()) : nullptr;
+    if (!modelo || !m_query || modelo->rowSet() != &m_query->rowSet() || column < 0
+        || column >= int(modelo->columns().size()))
         return;
-    db::Query& q = *modelo->query();
+    db::Query& q = *m_query;
     const QString anterior = q.sql();
     const QString campo = pesquisa::citado(modelo->columns()[size_t(column)].field);
 
@@ -302,12 +304,7 @@ void TF_PesquisaGlobal::OrdenaGridPorColuna(QTableView* grid, int column)
     // The parameters stay with the query across the change of statement.
     try {
         q.setSql(novo);
-        if (&q == m_query.get())
-            reabre();
-        else {
-            q.open();
-            modelo->refresh();
-        }
+        reabre();
     } catch (...) {
         ui::erro(QStringLiteral("Erro no filtro!"), this);
         try {

@@ -77,7 +77,7 @@ private:
     void defineParametro();
     void reabre();
     std::unique_ptr<db::Query> m_query;
-    ui::QueryTableModel* m_model = nullptr;
+    ui::RowSetModel* m_model = nullptr;
 };
 
 } // namespace rot

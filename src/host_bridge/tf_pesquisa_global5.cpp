@@ -56,7 +56,7 @@ DialogoPesquisa::DialogoPesquisa(const Variante& v, QWidget* parent) : QDialog(p
     RadioIdentico = painel.RadioIdentico;
     layout->addWidget(Panel1);
 
-    m_model = new ui::QueryTableModel(this);
+    m_model = new ui::RowSetModel(this);
     DBGrid1 = pesquisa::criaTabelaResultado(corpo, m_model);
     layout->addWidget(DBGrid1, 1);
     resize(640, 420);
@@ -102,8 +102,8 @@ CasoPesquisa DialogoPesquisa::caso() const
 void DialogoPesquisa::abreQuery()
 {
     db::Query& q = Query();
-    if (m_model->query() != &q)
-        m_model->setQuery(&q);
+    if (m_model->rowSet() != &q.rowSet())
+        m_model->setRowSet(&q.rowSet());
     q.setSql(m_linhas.join(QLatin1Char('\n')));
     q.clearParams();
     if (m_temValor)

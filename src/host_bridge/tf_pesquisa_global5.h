@@ -26,7 +26,7 @@ namespace db {
 class Query;
 }
 namespace ui {
-class QueryTableModel;
+class RowSetModel;
 }
 
 // What TF_PesquisaGlobal5 and TF_PesquisaGlobal2 share: the tool bar, the
@@ -95,7 +95,7 @@ protected:
 
     Variante m_variante;
     std::unique_ptr<db::Query> m_query;
-    ui::QueryTableModel* m_model = nullptr;
+    ui::RowSetModel* m_model = nullptr;
     QStringList m_linhas;
     QString m_valorLigado;
     bool m_temValor = false;

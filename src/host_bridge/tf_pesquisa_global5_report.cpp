@@ -211,7 +211,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 void TF_PesquisaGlobal5Report::abreQuery()
 {
     db::Query& q = Query();
-    if (grid->query() != &q)
+    if (grid->rowSet() != &q.rowSet())
         grid->setQuery(&q);
     q.setSql(m_linhas.join(QLatin1Char('\n')));
     q.clearParams();
@@ -242,13 +242,8 @@ void TF_PesquisaGlobal5Report::montaColunas()
     if (m_comAtivo)
         grid->addColumn(m_campoAtivo, m_campoAtivo, {}, false); // grdAtivo
     grid->refresh();
-    QHeaderView* h = grid->view()->horizontalHeader();
-    if (m_campos.size() > 3) {
-        h->setSectionResizeMode(QHeaderView::Interactive);
-        grid->view()->resizeColumnsToContents();
-    } else {
-        h->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    // With more than three fields the columns take their content's width, else they share the grid.
+    grid->setColumnsSizedToGrid(m_campos.size() <= 3);
     if (Query().rowCount() > 0)
         grid->setCurrentRow(0);
 }

@@ -402,8 +402,8 @@ int Query::execSql()
 void Query::close()
 {
     m_active = false;
-    m_rows.clear();
-    m_columns.clear();
+    if (m_linhas.columnCount() > 0 || !m_linhas.isEmpty())
+        m_linhas.clear();
     m_row = 0;
 }
 
@@ -451,10 +451,8 @@ void Query::run(bool readRows, int* changed)
         }
         if (changed)
             *changed = sqlite3_changes(h);
-        if (cols > 0 || !readRows) {
-            m_columns = names;
-            m_rows = std::move(rows);
-        }
+        if (cols > 0 || !readRows)
+            m_linhas.reset(names, std::move(rows));
     };
 
     bool daCache = false;
@@ -490,55 +488,34 @@ void Query::run(bool readRows, int* changed)
     m_row = 0;
 }
 
-int Query::columnIndex(const QString& name) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int Query::columnIndex(const QString& name) const { return m_linhas.columnIndex(name); }
 
 Field Query::fieldByName(const QString& name) const
 {
     const int c = columnIndex(name);
     if (c < 0)
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    return Field(m_columns[c], eof() ? QVariant() : m_rows[m_row][c]);
+    return Field(m_linhas.columns()[c], eof() ? QVariant() : m_linhas.value(m_row, c));
 }
 
 Field Query::field(int column) const
 {
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0 || column >= m_linhas.columnCount())
         throw DbError(QStringLiteral("Campo %1 não encontrado.").arg(column));
-    return Field(m_columns[column], eof() ? QVariant() : m_rows[m_row][column]);
+    return Field(m_linhas.columns()[column], eof() ? QVariant() : m_linhas.value(m_row, column));
 }
 
-QVariant Query::value(int row, int column) const
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
-        return {};
-    return m_rows[row][column];
-}
+QVariant Query::value(int row, int column) const { return m_linhas.value(row, column); }
 
-QVariant Query::value(int row, const QString& name) const { return value(row, columnIndex(name)); }
+QVariant Query::value(int row, const QString& name) const { return m_linhas.value(row, name); }
 
 void Query::setValue(int row, const QString& name, const QVariant& v)
 {
-    const int c = columnIndex(name);
-    if (c < 0 || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
-    m_rows[row][c] = v;
+    m_linhas.setValue(row, name, v);
 }
 
-int Query::addColumn(const QString& name, const QVariant& initial)
-{
-    int c = columnIndex(name);
-    if (c >= 0)
-        return c;
-    m_columns << name;
-    for (auto& r : m_rows)
-        r.append(initial);
-    return static_cast<int>(m_columns.size()) - 1;
-}
+int Query::addColumn(const QString& name, const QVariant& initial) { return m_linhas.addColumn(name, initial); }
 
 } // namespace rot::db

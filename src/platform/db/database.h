@@ -12,6 +12,7 @@
 // - whole numbers read as qlonglong, other numbers as double;
 // - errors carry the database's message only, never the statement or values.
 #include "platform/core/errors.h"
+#include "platform/db/row_set.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -150,15 +151,15 @@ public:
     bool active() const { return m_active; }
 
     // Result navigation.
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_linhas.rowCount(); }
+    bool isEmpty() const { return m_linhas.isEmpty(); }
     bool eof() const { return m_row >= rowCount(); }
     void first() { m_row = 0; }
     void next() { ++m_row; }
     int recNo() const { return m_row; }
     void setRecNo(int row) { m_row = row; }
 
-    const QStringList& columns() const { return m_columns; }
+    const QStringList& columns() const { return m_linhas.columns(); }
     int columnIndex(const QString& name) const; // -1 when absent
     Field fieldByName(const QString& name) const;
     Field field(int column) const;
@@ -168,7 +169,10 @@ public:
     void setValue(int row, const QString& name, const QVariant& v);
     // Adds an in-memory column (for example a tick column) to the cached rows.
     int addColumn(const QString& name, const QVariant& initial = {});
-    const std::vector<QVector<QVariant>>& rows() const { return m_rows; }
+    const std::vector<QVector<QVariant>>& rows() const { return m_linhas.rows(); }
+    // The rows read, as the grid shows them; closing or reopening replaces them.
+    RowSet& rowSet() { return m_linhas; }
+    const RowSet& rowSet() const { return m_linhas; }
 
 private:
     friend class Database;
@@ -178,8 +182,7 @@ private:
     Database* m_db;
     QString m_sql;
     QVariantHash m_params; // keys in upper case
-    QStringList m_columns;
-    std::vector<QVector<QVariant>> m_rows;
+    RowSet m_linhas;
     int m_row = 0;
     bool m_active = false;
 };

@@ -8,6 +8,8 @@
 #include <QActionGroup>
 #include <QBrush>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -182,70 +184,136 @@ QString formatFloatPicture(double value, const QString& picture)
     return out;
 }
 
-// ---------------------------------------------------------------- QueryTableModel
+// ---------------------------------------------------------------- RowSetModel
 
-QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+RowSetModel::RowSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void QueryTableModel::setQuery(db::Query* query)
+RowSetModel::~RowSetModel()
 {
-    beginResetModel();
-    m_query = query;
-    endResetModel();
-    refresh();
+    if (m_rowSet)
+        m_rowSet->removeObserver(this);
 }
 
-void QueryTableModel::setColumns(std::vector<GridColumn> columns)
+void RowSetModel::setRowSet(db::RowSet* rowSet)
+{
+    if (rowSet == m_rowSet)
+        return;
+    beginResetModel();
+    if (m_rowSet)
+        m_rowSet->removeObserver(this);
+    m_rowSet = rowSet;
+    if (m_rowSet)
+        m_rowSet->addObserver(this);
+    mapColumns();
+    endResetModel();
+}
+
+void RowSetModel::setColumns(std::vector<GridColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    mapColumns();
     endResetModel();
-    refresh();
 }
 
-void QueryTableModel::refresh()
+void RowSetModel::refresh()
 {
     beginResetModel();
-    m_queryColumns.assign(m_columns.size(), -1);
-    if (m_query && m_query->active()) {
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            const GridColumn& c = m_columns[i];
-            int q = m_query->columnIndex(c.field);
-            if (q < 0 && c.tipo == TipoColuna::Marca)
-                q = m_query->addColumn(c.field, c.desmarcado);
-            m_queryColumns[i] = q;
-        }
-    }
+    mapColumns();
     endResetModel();
 }
 
-int QueryTableModel::queryColumn(int column) const
+void RowSetModel::mapColumns()
 {
-    if (column < 0 || column >= static_cast<int>(m_queryColumns.size()))
+    m_mapping = true;
+    m_rowSetColumns.assign(m_columns.size(), -1);
+    // A row set without columns (a closed query) gets no tick column either.
+    if (m_rowSet && m_rowSet->columnCount() > 0) {
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const GridColumn& c = m_columns[i];
+            int q = m_rowSet->columnIndex(c.field);
+            if (q < 0 && c.tipo == TipoColuna::Marca)
+                q = m_rowSet->addColumn(c.field, c.desmarcado);
+            m_rowSetColumns[i] = q;
+        }
+    }
+    m_mapping = false;
+}
+
+void RowSetModel::rowSetAboutToReset()
+{
+    if (!m_resetting) {
+        m_resetting = true;
+        beginResetModel();
+    }
+}
+
+void RowSetModel::rowSetReset()
+{
+    mapColumns();
+    if (m_resetting) {
+        m_resetting = false;
+        endResetModel();
+    }
+}
+
+void RowSetModel::rowSetAboutToAppend(int row) { beginInsertRows({}, row, row); }
+
+void RowSetModel::rowSetAppended(int) { endInsertRows(); }
+
+void RowSetModel::rowSetValueChanged(int row, int)
+{
+    // Colours may follow any column of the row: the whole row is repainted.
+    if (!m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RowSetModel::rowSetColumnAdded(int)
+{
+    if (m_mapping)
+        return;
+    // A column that a grid column waited for may have arrived.
+    mapColumns();
+    if (rowCount() > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void RowSetModel::rowSetDestroyed()
+{
+    beginResetModel();
+    m_rowSet = nullptr;
+    m_rowSetColumns.assign(m_columns.size(), -1);
+    endResetModel();
+}
+
+int RowSetModel::rowSetColumn(int column) const
+{
+    if (column < 0 || column >= static_cast<int>(m_rowSetColumns.size()))
         return -1;
-    return m_queryColumns[column];
+    return m_rowSetColumns[column];
 }
 
-int QueryTableModel::rowCount(const QModelIndex& parent) const
+int RowSetModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_query || !m_query->active())
+    if (parent.isValid() || !m_rowSet)
         return 0;
-    return m_query->rowCount();
+    return m_rowSet->rowCount();
 }
 
-int QueryTableModel::columnCount(const QModelIndex& parent) const
+int RowSetModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
-QVariant QueryTableModel::rawValue(int row, int column) const
+QVariant RowSetModel::rawValue(int row, int column) const
 {
-    const int q = queryColumn(column);
-    if (!m_query || q < 0)
+    const int q = rowSetColumn(column);
+    if (!m_rowSet || q < 0)
         return {};
-    return m_query->value(row, q);
+    return m_rowSet->value(row, q);
 }
 
-TipoColuna QueryTableModel::resolvedType(int row, int column) const
+TipoColuna RowSetModel::resolvedType(int row, int column) const
 {
     if (column < 0 || column >= static_cast<int>(m_columns.size()))
         return TipoColuna::Texto;
@@ -262,7 +330,7 @@ TipoColuna QueryTableModel::resolvedType(int row, int column) const
     return TipoColuna::Texto;
 }
 
-QString QueryTableModel::displayText(int row, int column) const
+QString RowSetModel::displayText(int row, int column) const
 {
     const QVariant v = rawValue(row, column);
     if (v.isNull())
@@ -291,7 +359,7 @@ QString QueryTableModel::displayText(int row, int column) const
     }
 }
 
-QVariant QueryTableModel::data(const QModelIndex& index, int role) const
+QVariant RowSetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= static_cast<int>(m_columns.size()))
         return {};
@@ -323,21 +391,20 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || !m_query || role != Qt::CheckStateRole)
+    if (!index.isValid() || !m_rowSet || role != Qt::CheckStateRole)
         return false;
     const GridColumn& c = m_columns[index.column()];
-    const int q = queryColumn(index.column());
+    const int q = rowSetColumn(index.column());
     if (c.tipo != TipoColuna::Marca || q < 0)
         return false;
     const bool marcado = value.toInt() == Qt::Checked;
-    m_query->setValue(index.row(), m_query->columns().at(q), marcado ? c.marcado : c.desmarcado);
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    m_rowSet->setValue(index.row(), q, marcado ? c.marcado : c.desmarcado); // the row set tells us
     return true;
 }
 
-Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const
+Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -347,7 +414,7 @@ Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const
     return f;
 }
 
-QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= static_cast<int>(m_columns.size()))
@@ -414,7 +481,7 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new QTableView(this);
-    m_model = new QueryTableModel(this);
+    m_model = new RowSetModel(this);
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
     m_view->setModel(m_proxy);
@@ -429,6 +496,8 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
     m_footer->setObjectName(QStringLiteral("rodapeGrid"));
     m_footer->hide();
     layout->addWidget(m_footer);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
 
     connect(m_view->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             guarded([this](const QPoint& p) { showHeaderMenu(p); }));
@@ -441,7 +510,25 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
                 emit currentRowChanged(cur.isValid() ? m_proxy->mapToSource(cur).row() : -1);
             });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { updateFooter(); });
+    // A reset (a query opened or closed) loses the header's hidden sections.
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnVisibility();
+        sizeColumns();
+        updateFooter();
+    });
+    // Rows appended one by one are measured once the appending stops.
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_sizingPending)
+            return;
+        m_sizingPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sizingPending = false;
+                sizeColumns();
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { updateFooter(); });
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { updateFooter(); });
@@ -529,19 +616,89 @@ void Grid::applyColumnVisibility()
         m_view->setColumnHidden(i, !m_columns[i].visible);
 }
 
-void Grid::setQuery(db::Query* query)
+void Grid::setRowSet(db::RowSet* rowSet) { m_model->setRowSet(rowSet); }
+
+db::RowSet* Grid::rowSet() const { return m_model->rowSet(); }
+
+void Grid::setQuery(db::Query* query) { setRowSet(query ? &query->rowSet() : nullptr); }
+
+void Grid::refresh() { m_model->refresh(); }
+
+void Grid::setColumnsSizedToGrid(bool sized)
 {
-    m_model->setQuery(query);
-    applyColumnVisibility();
+    m_sizedToGrid = sized;
+    sizeColumns();
 }
 
-db::Query* Grid::query() const { return m_model->query(); }
+namespace {
+// Content widths are measured on the first rows the grid shows, and a long
+// text does not take the whole window.
+constexpr int kLinhasMedidas = 500;
+constexpr int kLarguraMaxima = 420;
+constexpr int kLarguraMinima = 24;
+} // namespace
 
-void Grid::refresh()
+void Grid::sizeColumns()
 {
-    m_model->refresh();
-    applyColumnVisibility();
-    updateFooter();
+    const int n = columnCount();
+    if (n == 0)
+        return;
+    const QFontMetrics fonte = m_view->fontMetrics();
+    const QFontMetrics titulo = m_view->horizontalHeader()->fontMetrics();
+    const int margem = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 12;
+    const int marca = m_view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view) + 12;
+    const int linhas = std::min(m_proxy->rowCount(), kLinhasMedidas);
+    std::vector<int> larguras(n, 0);
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        if (!m_columns[c].visible)
+            continue;
+        int w = titulo.horizontalAdvance(m_columns[c].caption) + margem + 8;
+        if (m_columns[c].tipo == TipoColuna::Marca) {
+            w = std::max(w, marca);
+        } else {
+            for (int i = 0; i < linhas; ++i) {
+                const int r = m_proxy->mapToSource(m_proxy->index(i, 0)).row();
+                w = std::max(w, fonte.horizontalAdvance(m_model->displayText(r, c)) + margem);
+            }
+        }
+        larguras[c] = std::clamp(w, kLarguraMinima, kLarguraMaxima);
+        total += larguras[c];
+    }
+    const int disponivel = m_view->viewport()->width();
+    if (m_sizedToGrid && total > 0 && disponivel > 0) {
+        // The content's proportions, stretched or shrunk to the grid's width.
+        int usado = 0;
+        int ultima = -1;
+        for (int c = 0; c < n; ++c) {
+            if (larguras[c] == 0)
+                continue;
+            larguras[c] = std::max(kLarguraMinima, int(qint64(larguras[c]) * disponivel / total));
+            usado += larguras[c];
+            ultima = c;
+        }
+        if (ultima >= 0)
+            larguras[ultima] = std::max(kLarguraMinima, larguras[ultima] + disponivel - usado);
+    }
+    for (int c = 0; c < n; ++c)
+        if (larguras[c] > 0)
+            m_view->setColumnWidth(c, larguras[c]);
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier && tickColumn() >= 0) {
+            const int atual = currentRow();
+            if (atual >= 0)
+                guard([&] { setTicked(atual, !isTicked(atual)); });
+            return true;
+        }
+    }
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_sizedToGrid)
+        sizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Grid::setReadOnly(bool readOnly)
@@ -551,7 +708,7 @@ void Grid::setReadOnly(bool readOnly)
                                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 }
 
-void Grid::setRowColor(QueryTableModel::ColorCallback cb)
+void Grid::setRowColor(RowSetModel::ColorCallback cb)
 {
     m_model->setRowColor(std::move(cb));
     m_view->viewport()->update();

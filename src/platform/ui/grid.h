@@ -1,8 +1,8 @@
 #pragma once
-// The list grid every window of the plug-in uses: a QTableView over the
-// in-memory rows of a `db::Query`, with a tick column, the user's column
-// filters, per-row text colours, footer summaries, print preview and export of
-// exactly what it shows to .xlsx / .xls.
+// The list grid every window of the plug-in uses: a QTableView over a row set
+// (the rows a `db::Query` read, or an in-memory `db::RowSet`), with a tick
+// column, the user's column filters, per-row text colours, footer summaries,
+// print preview and export of exactly what it shows to .xlsx / .xls.
 //
 // Usage:
 //   auto* grid = new ui::Grid(this);
@@ -10,17 +10,19 @@
 //   grid->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
 //   grid->addColumn(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), QStringLiteral("##,##0.00"));
 //   grid->addColumn(QStringLiteral("CGC"), QString(), {}, /*visible=*/false);
-//   grid->setQuery(&Q_Pedidos);                 // not owned; must outlive the grid's use
-//   Q_Pedidos.open(); grid->refresh();          // after every open / close of the query
-//   grid->setRowColor([&](int row) {            // row = the query's row number
+//   grid->setQuery(&Q_Pedidos);                 // shows the query's row set (not owned)
+//   Q_Pedidos.open();                           // the grid follows opens, closes and edits
+//   grid->setRowColor([&](int row) {            // row = the row set's row number
 //       return Q_Pedidos.value(row, "SITUACAO").toString() == "C" ? QColor(Qt::red) : QColor();
 //   });
 //   grid->addFooterSummary(QStringLiteral("NUMERO_PEDIDO"), ui::Grid::Count, QStringLiteral("Total:,0"));
 //   for (int row : grid->visibleRows()) ...     // the rows the grid shows, in display order
 //   grid->setTicked(row, true);
 //
-// Rows are always addressed by the query's row number ("source row"); the
-// grid maps them to what it shows (filtered, sorted) itself.
+// Rows are always addressed by the row set's row number ("source row"); the
+// grid maps them to what it shows (filtered, sorted) itself. Columns are sized
+// to their content, or share the grid's width (`setColumnsSizedToGrid`).
+// Space ticks or unticks the current row.
 // Formats follow the classic float-format pictures: "0", "#", ",", ".",
 // literal text ("Total:,0"), quoted text, sections separated by ";".
 #include <QColor>
@@ -43,6 +45,8 @@ class QPainter;
 class QPrinter;
 class QTableView;
 
+#include "platform/db/row_set.h"
+
 namespace rot::db {
 class Query;
 }
@@ -53,7 +57,7 @@ namespace rot::ui {
 enum class TipoColuna { Auto, Texto, Numero, Data, DataHora, Marca };
 
 struct GridColumn {
-    QString field;    // the query's column name (case-insensitive)
+    QString field;    // the row set's column name (case-insensitive)
     QString caption;  // header text
     QString format;   // float-format picture for numbers; date pictures use dd/mm/yyyy style
     bool visible = true;
@@ -66,17 +70,19 @@ struct GridColumn {
 // the library's separators.
 QString formatFloatPicture(double value, const QString& picture);
 
-// Table model over a query's cached rows (the query is not owned).
-class QueryTableModel : public QAbstractTableModel {
+// Table model over a row set (not owned). It follows every change of the row
+// set by itself; a row set that goes away leaves the model empty.
+class RowSetModel : public QAbstractTableModel, private db::RowSet::Observer {
     Q_OBJECT
 public:
-    explicit QueryTableModel(QObject* parent = nullptr);
+    explicit RowSetModel(QObject* parent = nullptr);
+    ~RowSetModel() override;
 
-    void setQuery(db::Query* query);
-    db::Query* query() const { return m_query; }
+    void setRowSet(db::RowSet* rowSet);
+    db::RowSet* rowSet() const { return m_rowSet; }
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return m_columns; }
-    // Call after the query was opened, closed or changed outside the model.
+    // Reads the row set anew (the model already follows its changes).
     void refresh();
 
     using ColorCallback = std::function<QColor(int sourceRow)>;
@@ -97,10 +103,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    int queryColumn(int column) const;
-    db::Query* m_query = nullptr;
+    void rowSetAboutToReset() override;
+    void rowSetReset() override;
+    void rowSetAboutToAppend(int row) override;
+    void rowSetAppended(int row) override;
+    void rowSetValueChanged(int row, int column) override;
+    void rowSetColumnAdded(int column) override;
+    void rowSetDestroyed() override;
+
+    // Which row-set column each grid column shows; adds the tick columns the
+    // row set lacks.
+    void mapColumns();
+    int rowSetColumn(int column) const;
+    db::RowSet* m_rowSet = nullptr;
     std::vector<GridColumn> m_columns;
-    std::vector<int> m_queryColumns;
+    std::vector<int> m_rowSetColumns;
+    bool m_resetting = false;
+    bool m_mapping = false;
     ColorCallback m_color;
 };
 
@@ -148,8 +167,8 @@ public:
     // Columns, in display order. Return the column's index.
     int addColumn(const QString& field, const QString& caption, const QString& format = {},
                   bool visible = true, TipoColuna tipo = TipoColuna::Auto);
-    // A tick column on an in-memory field of the query (added to the query's
-    // rows at every refresh when the statement does not select it).
+    // A tick column on an in-memory field of the row set (added to its rows
+    // whenever they are replaced, when the statement does not select it).
     int addTickColumn(const QString& field, const QString& caption = {}, const QVariant& marcado = 1,
                       const QVariant& desmarcado = 0);
     void clearColumns();
@@ -160,13 +179,19 @@ public:
     void setColumnFormat(int index, const QString& format);
     void setColumnCaption(int index, const QString& caption);
 
-    // The query whose rows are shown (not owned); nullptr shows nothing.
+    // The rows shown (not owned); nullptr shows nothing. The grid follows the
+    // row set's changes by itself.
+    void setRowSet(db::RowSet* rowSet);
+    db::RowSet* rowSet() const;
+    // Shows the rows a query reads (its row set); nullptr shows nothing.
     void setQuery(db::Query* query);
-    db::Query* query() const;
-    // Re-reads the query after it was opened, closed or edited outside the grid.
+    // Reads the row set anew and sizes the columns again.
     void refresh();
+    // Columns share the grid's width instead of taking their content's width.
+    void setColumnsSizedToGrid(bool sized);
+    bool columnsSizedToGrid() const { return m_sizedToGrid; }
     void setReadOnly(bool readOnly); // default true: only the tick column edits
-    void setRowColor(QueryTableModel::ColorCallback cb);
+    void setRowColor(RowSetModel::ColorCallback cb);
 
     // The rows the grid shows, after the user's filters, in display order.
     QList<int> visibleRows() const;
@@ -209,7 +234,7 @@ public:
     void exportXls(const QString& path) const;
 
     QTableView* view() const { return m_view; }
-    QueryTableModel* model() const { return m_model; }
+    RowSetModel* model() const { return m_model; }
     GridFilterProxy* proxy() const { return m_proxy; }
 
 signals:
@@ -222,6 +247,9 @@ private:
     void updateFooter();
     void applyColumnVisibility();
     void showHeaderMenu(const QPoint& pos);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Sizes the columns: to their content, or sharing the viewport's width.
+    void sizeColumns();
 
     struct Summary {
         QString field;
@@ -230,12 +258,14 @@ private:
     };
 
     QTableView* m_view = nullptr;
-    QueryTableModel* m_model = nullptr;
+    RowSetModel* m_model = nullptr;
     GridFilterProxy* m_proxy = nullptr;
     QLabel* m_footer = nullptr;
     std::vector<GridColumn> m_columns;
     std::vector<Summary> m_summaries;
     bool m_readOnly = true;
+    bool m_sizedToGrid = false;
+    bool m_sizingPending = false;
 };
 
 } // namespace rot::ui

@@ -63,7 +63,7 @@ struct Celula {
 } // namespace
 
 // What one cell of the export holds.
-static Celula celulaExportada(const QueryTableModel* model, const GridColumn& col, int row, int c)
+static Celula celulaExportada(const RowSetModel* model, const GridColumn& col, int row, int c)
 {
     Celula out;
     const QVariant v = model->rawValue(row, c);

@@ -2,6 +2,7 @@
 
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "platform/db/transacao.h"
 
 namespace rot {
 
@@ -12,18 +13,9 @@ namespace {
 template <class F>
 void comoUmaUnidade(db::Database& banco, F&& corpo)
 {
-    banco.execSql(QStringLiteral("SAVEPOINT REGISTRO_INTEGRACAO"));
-    try {
-        corpo();
-    } catch (...) {
-        try {
-            banco.execSql(QStringLiteral("ROLLBACK TO SAVEPOINT REGISTRO_INTEGRACAO"));
-            banco.execSql(QStringLiteral("RELEASE SAVEPOINT REGISTRO_INTEGRACAO"));
-        } catch (...) {
-        }
-        throw;
-    }
-    banco.execSql(QStringLiteral("RELEASE SAVEPOINT REGISTRO_INTEGRACAO"));
+    db::Savepoint unidade(banco);
+    corpo();
+    unidade.commit();
 }
 
 qlonglong numeroPedido(const QString& texto)
@@ -65,23 +57,18 @@ void registraPedido(db::Database& banco, const QString& pedido, const QString& s
 template <class F>
 void emUmaTransacao(db::Database& banco, F&& registros)
 {
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
+    db::Transacao transacao(banco);
     try {
         registros();
     } catch (...) {
-        if (propria) {
-            try {
-                banco.commit();
-            } catch (...) {
-                banco.rollback();
-            }
+        try {
+            transacao.commit();
+        } catch (...) {
+            // The record's own failure is the one to report; the destructor rolls back.
         }
         throw;
     }
-    if (propria)
-        banco.commit();
+    transacao.commit();
 }
 
 template <class T, class Id>

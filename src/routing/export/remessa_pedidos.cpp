@@ -2,6 +2,7 @@
 
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "platform/db/transacao.h"
 #include "platform/ui/ui.h"
 #include "routing/export/arquivo_remessa.h"
 #include "routing/export/campos_exportacao.h"
@@ -43,18 +44,11 @@ template <class T, class Id>
 int registraPedidos(const ListaExportacao<T>& pedidos, Id id)
 {
     // One unit for the whole list: one commit instead of one per order.
-    db::Database& banco = dataBase();
-    banco.execSql(QStringLiteral("SAVEPOINT LISTA_PEDIDOS"));
-    try {
-        LimpaClausulaIn(1);
-        for (const auto& [chave, registro] : pedidos)
-            InsereClausulaIn(1, QVariant::fromValue<qlonglong>(id(*registro).trimmed().toLongLong()));
-    } catch (...) {
-        banco.execSql(QStringLiteral("ROLLBACK TO SAVEPOINT LISTA_PEDIDOS"));
-        banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
-        throw;
-    }
-    banco.execSql(QStringLiteral("RELEASE SAVEPOINT LISTA_PEDIDOS"));
+    db::Transacao transacao(dataBase());
+    LimpaClausulaIn(1);
+    for (const auto& [chave, registro] : pedidos)
+        InsereClausulaIn(1, QVariant::fromValue<qlonglong>(id(*registro).trimmed().toLongLong()));
+    transacao.commit();
     return pedidos.count();
 }
 
