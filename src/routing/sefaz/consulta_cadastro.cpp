@@ -3,6 +3,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/transacao.h"
 #include "platform/nfekit/kit_nfe.h"
 
 #include <QCoreApplication>
@@ -156,21 +157,14 @@ QString leCacheCadastro(const QString& cnpj, const QString& uf)
 void gravaCacheCadastro(const QString& cnpj, const QString& uf, const QString& xml)
 {
     db::Database& base = dataBase();
-    // A savepoint: inside a transaction of the host it nests, alone it is one.
-    base.execSql(QStringLiteral("SAVEPOINT CACHE_CADASTRO"));
-    try {
-        base.execSql(QStringLiteral(
-            "DELETE FROM VORKA.CACHE_CADASTRO WHERE DATA <= datetime(SYSDATE(), '-2 days', 'start of day')"));
-        base.execSql(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF"),
-                     {{QStringLiteral("CNPJ"), cnpj}, {QStringLiteral("UF"), uf}});
-        base.execSql(QStringLiteral("INSERT INTO VORKA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:CNPJ, :UF, :XML)"),
-                     {{QStringLiteral("CNPJ"), cnpj}, {QStringLiteral("UF"), uf}, {QStringLiteral("XML"), xml}});
-        base.execSql(QStringLiteral("RELEASE CACHE_CADASTRO"));
-    } catch (...) {
-        base.execSql(QStringLiteral("ROLLBACK TO CACHE_CADASTRO"));
-        base.execSql(QStringLiteral("RELEASE CACHE_CADASTRO"));
-        throw;
-    }
+    db::Savepoint bloco(base);
+    base.execSql(QStringLiteral(
+        "DELETE FROM VORKA.CACHE_CADASTRO WHERE DATA <= datetime(SYSDATE(), '-2 days', 'start of day')"));
+    base.execSql(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF"),
+                 {{QStringLiteral("CNPJ"), cnpj}, {QStringLiteral("UF"), uf}});
+    base.execSql(QStringLiteral("INSERT INTO VORKA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:CNPJ, :UF, :XML)"),
+                 {{QStringLiteral("CNPJ"), cnpj}, {QStringLiteral("UF"), uf}, {QStringLiteral("XML"), xml}});
+    bloco.commit();
 }
 
 QString cidadePorCodigoMunicipio(const QString& codigoMunicipio, const QString& uf)

@@ -65,6 +65,16 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(QWidget
     barraProgressoConsulta->setObjectName(QStringLiteral("barraProgressoConsulta"));
     layout->addWidget(lblConsultandoPedido);
     layout->addWidget(barraProgressoConsulta);
+
+    cxGridConsulta = new ui::Grid(corpo());
+    cxGridConsulta->setObjectName(QStringLiteral("cxGridConsulta"));
+    cxGridConsulta->addColumn(QStringLiteral("PEDIDO"), QStringLiteral("Pedido"), QStringLiteral("0"));
+    cxGridConsulta->addColumn(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"));
+    cxGridConsulta->addColumn(QStringLiteral("SITUACAO"), t("Situação Sefaz"));
+    cxGridConsulta->addColumn(QStringLiteral("BLOQUEADO"), QStringLiteral("Bloqueado"));
+    cxGridConsulta->addColumn(QStringLiteral("COR"), QString(), {}, false);
+    cxGridConsulta->setRowColor([this](int row) { return cxGridConsultaViewCustomDrawCell(row); });
+    layout->addWidget(cxGridConsulta, 1);
     FormCreate();
 }
 
@@ -82,6 +92,10 @@ TF_IntegracaoPedidosRoteirizacao& TF_ConsultaClienteSefazMultiSelecao::janela() 
 
 void TF_ConsultaClienteSefazMultiSelecao::FormCreate()
 {
+    memPedidos.reset({QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE"), QStringLiteral("SITUACAO"),
+                      QStringLiteral("BLOQUEADO"), QStringLiteral("COR")},
+                     {});
+    cxGridConsulta->setRowSet(&memPedidos);
     // The lookup lives as long as this window; it is used as an object, never shown.
     m_sefaz = new TF_SEFAZ(this);
     F_SEFAZ = m_sefaz;
@@ -148,7 +162,7 @@ bool TF_ConsultaClienteSefazMultiSelecao::existePedidoParaConsulta()
 
 void TF_ConsultaClienteSefazMultiSelecao::limpaResultado()
 {
-    memPedidos.clear();
+    memPedidos.clearRows();
     barraProgressoConsulta->setValue(0);
     lblConsultandoPedido->clear();
 }
@@ -156,13 +170,8 @@ void TF_ConsultaClienteSefazMultiSelecao::limpaResultado()
 void TF_ConsultaClienteSefazMultiSelecao::adicionaResultado(const QString& cliente, const QString& situacao,
                                                             double pedido, bool bloqueadoNaSefaz, const QString& cor)
 {
-    ResultadoConsultaSefaz r;
-    r.PEDIDO = pedido;
-    r.CLIENTE = cliente.left(200);
-    r.SITUACAO = situacao.left(100);
-    r.BLOQUEADO = bloqueadoNaSefaz ? QStringLiteral("SIM") : t("NÃO");
-    r.COR = cor.left(15);
-    memPedidos.push_back(r);
+    memPedidos.appendRow({pedido, cliente.left(200), situacao.left(100),
+                          bloqueadoNaSefaz ? QStringLiteral("SIM") : t("NÃO"), cor.left(15)});
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
@@ -184,8 +193,6 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    if (w.cxGridPendentes)
-        w.cxGridPendentes->refresh();
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::consultaPedido(int linha)
@@ -292,9 +299,7 @@ void TF_ConsultaClienteSefazMultiSelecao::atualizaSituacaoSintegra(const QString
 
 QColor TF_ConsultaClienteSefazMultiSelecao::cxGridConsultaViewCustomDrawCell(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(memPedidos.size()))
-        return QColor(Qt::black);
-    const QString& cor = memPedidos[static_cast<std::size_t>(row)].COR;
+    const QString cor = memPedidos.value(row, QStringLiteral("COR")).toString();
     if (cor == QLatin1String("Green"))
         return QColor(Qt::darkGreen);
     if (cor == QLatin1String("Red"))

@@ -7,12 +7,11 @@
 // entry and its order is blocked and unticked, so the hand-over leaves it out.
 // The window then lists the results until the user closes it.
 #include "host_bridge/tf_global_form5.h"
+#include "platform/db/row_set.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-
-#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -22,14 +21,9 @@ namespace rot {
 class TF_IntegracaoPedidosRoteirizacao;
 class TF_SEFAZ;
 
-// One row of the results (`memPedidos`), in the order checked.
-struct ResultadoConsultaSefaz {
-    double PEDIDO = 0;   // the order id
-    QString CLIENTE;     // "%8d" of the customer code, "-", the representative
-    QString SITUACAO;    // "HABILITADO", "ISENTO", "BLOQUEADO", "NAO CONSULTADO", ...
-    QString BLOQUEADO;   // "SIM" or "NÃO"
-    QString COR;         // "Green", "Red" or "clBlack"
-};
+namespace ui {
+class Grid;
+}
 
 class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5 {
     Q_OBJECT
@@ -42,8 +36,13 @@ public:
 
     QLabel* lblConsultandoPedido = nullptr;
     QProgressBar* barraProgressoConsulta = nullptr;
+    ui::Grid* cxGridConsulta = nullptr;
 
-    std::vector<ResultadoConsultaSefaz> memPedidos;
+    // The results, one row per order checked, in that order: PEDIDO (the order
+    // id), CLIENTE ("%8d" of the customer code, "-", the representative),
+    // SITUACAO ("HABILITADO", "ISENTO", "BLOQUEADO", "NAO CONSULTADO", ...),
+    // BLOQUEADO ("SIM" or "NÃO") and COR ("Green", "Red" or "clBlack", hidden).
+    db::RowSet memPedidos;
     // True while the order being handled was found blocked.
     bool bloqueado = false;
 

@@ -152,13 +152,14 @@ TEST_F(ConsultaClienteSefaz, EachRegistryOutcomeLeavesItsRowSituationOccurrenceA
         TF_ConsultaClienteSefazMultiSelecao& w = confere();
         gerenciador.solta();
         EXPECT_EQ(ui->dialogosExecutados.takeLast(), QStringLiteral("Consulta Cliente Sefaz"));
-        ASSERT_EQ(w.memPedidos.size(), 1u);
-        const ResultadoConsultaSefaz& r = w.memPedidos.front();
-        EXPECT_EQ(r.PEDIDO, 10);
-        EXPECT_EQ(r.CLIENTE, QStringLiteral("       1-Rep Um"));
-        EXPECT_EQ(r.SITUACAO, s(c.situacaoLinha));
-        EXPECT_EQ(r.COR, s(c.cor));
-        EXPECT_EQ(r.BLOQUEADO, s(c.bloqueado));
+        ASSERT_EQ(w.memPedidos.rowCount(), 1);
+        const db::RowSet& r = w.memPedidos;
+        EXPECT_EQ(r.value(0, QStringLiteral("PEDIDO")).toDouble(), 10);
+        EXPECT_EQ(r.value(0, QStringLiteral("CLIENTE")).toString(), QStringLiteral("       1-Rep Um"));
+        EXPECT_EQ(r.value(0, QStringLiteral("SITUACAO")).toString(), s(c.situacaoLinha));
+        EXPECT_EQ(r.value(0, QStringLiteral("COR")).toString(), s(c.cor));
+        EXPECT_EQ(r.value(0, QStringLiteral("BLOQUEADO")).toString(), s(c.bloqueado));
+        EXPECT_EQ(w.cxGridConsulta->visibleRowCount(), 1);
         EXPECT_EQ(situacao(10), s(c.situacaoPedido));
         EXPECT_EQ(marcado(10), std::string(c.bloqueado) != "SIM");
         ASSERT_TRUE(F_SEFAZ);
@@ -208,7 +209,7 @@ TEST_F(ConsultaClienteSefaz, WithoutATickedOrderThatAsksForTheCheckNothingIsShow
     TF_ConsultaClienteSefazMultiSelecao& w = confere();
     EXPECT_TRUE(ui->dialogosExecutados.isEmpty());
     EXPECT_FALSE(w.bloqueado);
-    EXPECT_TRUE(w.memPedidos.empty());
+    EXPECT_TRUE(w.memPedidos.isEmpty());
     EXPECT_TRUE(gerenciador.recebidas().empty());
     EXPECT_EQ(contagem("VORKA_FIN.OCORRENCIA_CLIENTE"), 0);
     EXPECT_TRUE(situacao(10).isEmpty());
@@ -229,10 +230,12 @@ TEST_F(ConsultaClienteSefaz, IndividualsAreEnabledWithoutLookupAndEachBlockedOrd
         marca(p);
 
     TF_ConsultaClienteSefazMultiSelecao& w = confere();
-    ASSERT_EQ(w.memPedidos.size(), 3u);
+    ASSERT_EQ(w.memPedidos.rowCount(), 3);
     QStringList linhas;
-    for (const ResultadoConsultaSefaz& r : w.memPedidos)
-        linhas << QString::number(r.PEDIDO) + QLatin1Char(' ') + r.SITUACAO + QLatin1Char(' ') + r.BLOQUEADO;
+    for (int r = 0; r < w.memPedidos.rowCount(); ++r)
+        linhas << w.memPedidos.value(r, QStringLiteral("PEDIDO")).toString() + QLatin1Char(' ')
+                      + w.memPedidos.value(r, QStringLiteral("SITUACAO")).toString() + QLatin1Char(' ')
+                      + w.memPedidos.value(r, QStringLiteral("BLOQUEADO")).toString();
     EXPECT_EQ(linhas, QStringList({QStringLiteral("10 BLOQUEADO SIM"), s("11 HABILITADO NÃO"),
                                    QStringLiteral("12 BLOQUEADO SIM")}));
     EXPECT_EQ(gerenciador.recebidas().size(), 1u) << "the second lookup of the customer comes from the cache";
@@ -263,11 +266,11 @@ TEST_F(ConsultaClienteSefaz, AFailingWriteGivesTheOrderAnErrorRowAndTheCheckGoes
     host->exec(QStringLiteral("CREATE TRIGGER VORKA_FIN.TG_RECUSA BEFORE INSERT ON OCORRENCIA_CLIENTE "
                               "WHEN NEW.CODIGO_CLIENTE = 1 BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     TF_ConsultaClienteSefazMultiSelecao& w = confere();
-    ASSERT_EQ(w.memPedidos.size(), 2u);
-    EXPECT_EQ(w.memPedidos[0].SITUACAO, QStringLiteral("***ERRO NA CONSULTA A SEFAZ***"));
-    EXPECT_EQ(w.memPedidos[0].COR, QStringLiteral("Red"));
-    EXPECT_EQ(w.memPedidos[0].BLOQUEADO, s("NÃO"));
-    EXPECT_EQ(w.memPedidos[1].SITUACAO, QStringLiteral("HABILITADO"));
+    ASSERT_EQ(w.memPedidos.rowCount(), 2);
+    EXPECT_EQ(w.memPedidos.value(0, QStringLiteral("SITUACAO")).toString(), QStringLiteral("***ERRO NA CONSULTA A SEFAZ***"));
+    EXPECT_EQ(w.memPedidos.value(0, QStringLiteral("COR")).toString(), QStringLiteral("Red"));
+    EXPECT_EQ(w.memPedidos.value(0, QStringLiteral("BLOQUEADO")).toString(), s("NÃO"));
+    EXPECT_EQ(w.memPedidos.value(1, QStringLiteral("SITUACAO")).toString(), QStringLiteral("HABILITADO"));
     EXPECT_TRUE(situacao(10).isEmpty());
     EXPECT_EQ(situacao(11), QStringLiteral("H"));
 }
