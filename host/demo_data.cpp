@@ -13,8 +13,6 @@
 
 namespace host {
 
-namespace {
-
 // Runs one statement with positional values.
 void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores)
 {
@@ -40,6 +38,8 @@ void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
+
+namespace {
 
 struct Empresa {
     int codigo;

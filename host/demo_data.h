@@ -3,6 +3,9 @@
 // planner layout), users and their company permissions, the parameters rows,
 // delivery windows, the error-message mapping and the sequences.
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 struct sqlite3;
 
@@ -15,6 +18,9 @@ struct OpcoesDemo {
 };
 
 void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes);
+
+// Runs one statement of the demo data with positional values (?1, ?2 ...).
+void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores);
 
 // The sales part of the demo: customers, products and orders (demo_pedidos.cpp).
 void geraPedidosDemo(sqlite3* db, unsigned semente);

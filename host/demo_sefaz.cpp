@@ -1,5 +1,8 @@
 #include "host/demo_sefaz.h"
 
+#include "host/demo_data.h"
+#include "host/routines.h"
+
 #include <sqlite3.h>
 
 #include <QString>
@@ -12,29 +15,6 @@
 namespace host {
 
 namespace {
-
-void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores = {})
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        const int idx = static_cast<int>(i) + 1;
-        if (v.isNull())
-            sqlite3_bind_null(st, idx);
-        else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, idx, v.toLongLong());
-        else if (v.metaType().id() == QMetaType::Double)
-            sqlite3_bind_double(st, idx, v.toDouble());
-        else
-            sqlite3_bind_text(st, idx, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    }
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 // The customers of the first pending orders of a company that ask for the
 // registry check, as the routing window lists them for the last 30 days.
@@ -71,12 +51,9 @@ std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int
 
 void geraDadosSefazDemo(sqlite3* db)
 {
-    executa(db, "DELETE FROM VORKA_FIN.CIDADE");
-    executa(db, "DELETE FROM VORKA_FIN.CEP");
-    executa(db, "DELETE FROM VORKA_FIN.OCORRENCIA_CLIENTE");
-    executa(db, "DELETE FROM VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE");
-    executa(db, "DELETE FROM VORKA_RH.FUNCIONARIO");
-    executa(db, "DELETE FROM VORKA.CACHE_CADASTRO");
+    exec(db, QStringLiteral("DELETE FROM VORKA_FIN.CIDADE; DELETE FROM VORKA_FIN.CEP; "
+                            "DELETE FROM VORKA_FIN.OCORRENCIA_CLIENTE; DELETE FROM VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE; "
+                            "DELETE FROM VORKA_RH.FUNCIONARIO; DELETE FROM VORKA.CACHE_CADASTRO;"));
 
     struct Cidade {
         const char* nome;
@@ -104,12 +81,12 @@ void geraDadosSefazDemo(sqlite3* db)
     // general data recreates the sequence table).
     executa(db, "INSERT OR IGNORE INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES "
                 "('VORKA_FIN.SQ_OCORRENCIA_CLIENTE', 0, 1), ('VORKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE', 0, 1), "
-                "('VORKA_FIN.SQ_CIDADE', 0, 1)");
+                "('VORKA_FIN.SQ_CIDADE', 0, 1)", {});
     executa(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_FIN.SQ_CIDADE'", {id});
 
     // The administrator may release orders without a registry check.
     executa(db, "INSERT INTO VORKA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, LIBERA_PEDIDO_SEM_SINTEGRA) "
-                "VALUES (1, 'Administrador', 'VORKA', 1), (2, 'Maria Souza', 'MARIA.SOUZA', 0)");
+                "VALUES (1, 'Administrador', 'VORKA', 1), (2, 'Maria Souza', 'MARIA.SOUZA', 0)", {});
 
     // The customers whose registry answer shows each outcome of the check.
     const char* especiais[] = {kCnpjNaoHabilitado, kCnpjVariosCadastros, kCnpjNaoContribuinte, kCnpjSoCodigoMunicipio};
@@ -125,9 +102,7 @@ void geraDadosSefazDemo(sqlite3* db)
 
 void geraCargaInicialDemo(sqlite3* db)
 {
-    executa(db, "DELETE FROM VORKA_MAT.FAMILIA");
-    executa(db, "DELETE FROM VORKA_MAT.GRUPO");
-    executa(db, "DELETE FROM VORKA_MAT.MATERIAL");
+    exec(db, QStringLiteral("DELETE FROM VORKA_MAT.FAMILIA; DELETE FROM VORKA_MAT.GRUPO; DELETE FROM VORKA_MAT.MATERIAL;"));
 
     const char* familias[] = {"Mercearia", "Frios e laticínios", "Carnes", "Limpeza", "Bebidas", "Biscoitos",
                               "Hortifrúti"};
@@ -170,15 +145,14 @@ void geraCargaInicialDemo(sqlite3* db)
     }
 
     // The fleet, unless the demo already has one.
-    executa(db, "DELETE FROM VORKA_FRO.MODELO");
-    executa(db, "DELETE FROM VORKA_FRO.PROPRIETARIO");
-    executa(db, "DELETE FROM VORKA_FRO.DENOMINACAO");
+    exec(db, QStringLiteral("DELETE FROM VORKA_FRO.MODELO; DELETE FROM VORKA_FRO.PROPRIETARIO; "
+                            "DELETE FROM VORKA_FRO.DENOMINACAO;"));
     executa(db, "INSERT INTO VORKA_FRO.MODELO (CODIGO_MODELO, DESCRICAO) VALUES (1, 'Accelo 1016'), "
-                "(2, 'Delivery 11.180'), (3, 'Atego 2426'), (4, 'Daily 35S14')");
+                "(2, 'Delivery 11.180'), (3, 'Atego 2426'), (4, 'Daily 35S14')", {});
     executa(db, "INSERT INTO VORKA_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF) VALUES "
-                "(1, 'Frota própria', '12345678000195'), (2, 'Transportes Rápido Mineiro Ltda', '33444555000172')");
+                "(1, 'Frota própria', '12345678000195'), (2, 'Transportes Rápido Mineiro Ltda', '33444555000172')", {});
     executa(db, "INSERT INTO VORKA_FRO.DENOMINACAO (ID_DENOMINACAO, DESCRICAO) VALUES "
-                "(1, 'Caminhão baú 3/4'), (2, 'Caminhão toco'), (3, 'Caminhão truck'), (4, 'Furgão')");
+                "(1, 'Caminhão baú 3/4'), (2, 'Caminhão toco'), (3, 'Caminhão truck'), (4, 'Furgão')", {});
     struct Veiculo {
         const char* placa;
         const char* uf;
