@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/sem_pintura.h"
 #include "platform/ui/ui.h"
 #include "routing/sefaz/tf_sefaz.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
@@ -27,26 +28,6 @@ namespace {
 QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
-
-// Switches a grid's repainting off for a scope and back on however it ends.
-class SemPintura {
-public:
-    explicit SemPintura(QWidget* w) : m_w(w)
-    {
-        if (m_w)
-            m_w->setUpdatesEnabled(false);
-    }
-    ~SemPintura()
-    {
-        if (m_w)
-            m_w->setUpdatesEnabled(true);
-    }
-    SemPintura(const SemPintura&) = delete;
-    SemPintura& operator=(const SemPintura&) = delete;
-
-private:
-    QPointer<QWidget> m_w;
-};
 
 } // namespace
 
@@ -151,7 +132,7 @@ bool TF_ConsultaClienteSefazMultiSelecao::existePedidoParaConsulta()
     const db::Query& pedidos = w.Q_Pedidos;
     if (!pedidos.active())
         return false;
-    SemPintura semPintura(w.cxGridPendentes);
+    ui::SemPintura semPintura(w.cxGridPendentes);
     for (int linha = 0; linha < pedidos.rowCount(); ++linha) {
         if (pedidos.value(linha, QStringLiteral("CONSULTA_SEFAZ")).toDouble() > 0
             && pedidos.value(linha, kSelecionado).toInt() == 1)
@@ -179,7 +160,7 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
     TF_IntegracaoPedidosRoteirizacao& w = janela();
     db::Query& pedidos = w.Q_Pedidos;
     {
-        SemPintura semPintura(w.cxGridPendentes);
+        ui::SemPintura semPintura(w.cxGridPendentes);
         if (!pedidos.active() || pedidos.isEmpty())
             return;
         barraProgressoConsulta->setMaximum(pedidos.rowCount());
