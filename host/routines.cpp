@@ -444,6 +444,7 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     registerAll(db, st, core, sizeof(core) / sizeof(core[0]));
     registerLoginRoutines(db, st);
     registerRoutinesVendas(db, st);
+    registerRoutinesSessao(db, st);
     return SQLITE_OK;
 }
 

@@ -84,11 +84,4 @@ void preencheCadastro(const QString& resposta, TXMLCadastro& r, const CidadePorC
     r.CNAE = GetValueTag(QStringLiteral("CNAE"), cadastro);
 }
 
-QString insereTracoCep(const QString& cep)
-{
-    if (cep.size() <= 5)
-        return cep;
-    return cep.left(5) + QLatin1Char('-') + cep.mid(5);
-}
-
 } // namespace rot

@@ -57,8 +57,4 @@ EnderecoCadastro enderecoCadastro(const QString& bloco, const QString& resposta,
 // MotivoRetorno; any other answer gives the statuses and the first entry.
 void preencheCadastro(const QString& resposta, TXMLCadastro& r, const CidadePorCodigo& cidadePorCodigo);
 
-// "12345678" -> "12345-678": a "-" before the sixth character (nothing for
-// an empty code; a code of five characters or fewer stays as it is).
-QString insereTracoCep(const QString& cep);
-
 } // namespace rot

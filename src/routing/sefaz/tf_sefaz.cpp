@@ -6,6 +6,7 @@
 #include "platform/http/entidades_html.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
+#include "routing/cep/tf_cep.h"
 #include "routing/sefaz/consulta_cadastro.h"
 
 #include <QComboBox>
@@ -103,9 +104,14 @@ void TF_SEFAZ::FormCreate()
 {
     adjustSize();
     v_Height = height();
+    // A window of its own, not a child of this dialog.
+    _F_CEP = new TF_CEP();
 }
 
-void TF_SEFAZ::FormDestroy() {}
+void TF_SEFAZ::FormDestroy()
+{
+    delete _F_CEP.data();
+}
 
 void TF_SEFAZ::progresso(const QString& texto)
 {
@@ -279,6 +285,33 @@ bool TF_SEFAZ::eventFilter(QObject* watched, QEvent* event)
 void TF_SEFAZ::cxButton1Click()
 {
     _Resultado = ConsultaCNPJ(_Documento, cmbUF->currentText(), _CodigoEmpresa);
+    if ((_Resultado == CadastroHabilitado || _Resultado == CadastroNaoHabilitado) && !XMLCadastro.CEP.isEmpty()) {
+        progresso(QStringLiteral("Validando CEP..."));
+        R_endereco2->setEnabled(true);
+        switch (_F_CEP->Consulta(XMLCadastro.CEP)) {
+        case -1:
+            progresso(t("CEP não encontrado!"));
+            R_endereco2->setText(t("CEP não encontrado!"));
+            R_endereco2->setEnabled(false);
+            _Resultado = 3;
+            break;
+        case 0: {
+            progresso(QStringLiteral("Escolha o endereço e clique em \"Confirmar\"."));
+            const TDadosCEP& d = _F_CEP->Dados;
+            R_endereco2->setText(d.Endereco + QLatin1Char(' ') + d.Bairro + QLatin1Char(' ') + d.Municipio
+                                 + QLatin1Char('-') + d.UF);
+            _Resultado = CadastroHabilitado;
+            break;
+        }
+        case 9:
+            progresso(t("Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e tente "
+                        "consultar novamente."));
+            _Resultado = 9;
+            break;
+        default:
+            break;
+        }
+    }
     switch (_Resultado) {
     case CadastroHabilitado:
     case CadastroNaoHabilitado:
@@ -303,6 +336,18 @@ void TF_SEFAZ::cxButton1Click()
     }
 }
 
-void TF_SEFAZ::b_confirmarClick() { accept(); }
+void TF_SEFAZ::b_confirmarClick()
+{
+    // The postal-code service's address replaces the registry's.
+    if (R_endereco2->isChecked()) {
+        const TDadosCEP& d = _F_CEP->Dados;
+        XMLCadastro.Endereco = d.Endereco;
+        XMLCadastro.Bairro = d.Bairro;
+        XMLCadastro.Cidade = d.Municipio;
+        XMLCadastro.UF = d.UF;
+        XMLCadastro.Numero.clear();
+    }
+    accept();
+}
 
 } // namespace rot

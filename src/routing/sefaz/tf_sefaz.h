@@ -6,6 +6,7 @@
 // showing it (`ConsultaCNPJ`). Its own dialog (`ConsultaNovoCNPJ`) lets the
 // user pick the state and choose between the registry's address and the one
 // the postal-code service gives for the registry's postal code.
+#include "routing/cep/tf_cep.h"
 #include "routing/sefaz/cadastro_xml.h"
 
 #include <QDialog>
@@ -69,6 +70,8 @@ public:
     void b_confirmarClick();
 
     int resultado() const { return _Resultado; }
+    // The postal-code window the dialog asks.
+    TF_CEP* janelaCep() const { return _F_CEP; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +87,7 @@ private:
     QString _Documento;
     int _Resultado = -1;
     int v_Height = 0;
+    QPointer<TF_CEP> _F_CEP;
 };
 
 // The lookup window the registry check creates for itself (null outside a check).

@@ -2,6 +2,7 @@
 // exception texts and the record of the first entry.
 #include "fakes/sefaz/respostas_cadastro.h"
 #include "platform/http/entidades_html.h"
+#include "routing/cep/tf_cep.h"
 #include "routing/sefaz/cadastro_xml.h"
 
 #include <QStringList>
