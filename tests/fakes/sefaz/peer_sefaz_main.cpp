@@ -8,6 +8,7 @@
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
 #include "host/routines.h"
+#include "platform/http/servidor_local.h"
 
 #include <sqlite3.h>
 
@@ -16,28 +17,10 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-// A port nothing listens on (bound, then released).
-int portaLivre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-    socklen_t tamanho = sizeof endereco;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    ::close(s);
-    return ntohs(endereco.sin_port);
-}
 
 // Every company of the demo reaches the registry through this peer, with the
 // manager's authentication ("M") and credentials made up for this run.
@@ -99,7 +82,7 @@ int main(int argc, char** argv)
     const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
     try {
         if (cli.isSet(optStopped)) {
-            configuraEmpresas(cli.value(optData), portaLivre(), usuario, senha);
+            configuraEmpresas(cli.value(optData), portaFechada(), usuario, senha);
             std::printf("roteirizacao-peer-sefaz: NF-e parameters point at a port nothing answers on\n");
             return 0;
         }
