@@ -5,7 +5,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/ui/ui.h"
 #include "routing/consultas_pedidos.h"
-#include "routing/export/remessa_pedidos.h"
+#include "routing/roteirizadores.h"
 
 #include <QApplication>
 #include <QDir>

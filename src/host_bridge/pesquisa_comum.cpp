@@ -1,13 +1,19 @@
 #include "host_bridge/pesquisa_comum.h"
 
+#include "host_bridge/tf_global_form5.h"
+
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
 
 namespace rot::pesquisa {
 
@@ -156,6 +162,115 @@ PainelPesquisa criaPainelPesquisa(QWidget* pai, const QStringList& listaOperador
     lp->addWidget(p.RadioMinuscula);
     lp->addWidget(p.RadioIdentico);
     return p;
+}
+
+QMenu* menuSuspenso(QWidget* dono, QWidget* alvo, const QList<QAction*>& itens)
+{
+    auto* menu = new QMenu(dono);
+    menu->addActions(itens);
+    mostraMenuSuspenso(alvo, menu);
+    return menu;
+}
+
+void mostraMenuSuspenso(QWidget* alvo, QMenu* menu)
+{
+    // A scroll area (a grid) reports the point in its viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(alvo);
+    QWidget* origem = area ? area->viewport() : alvo;
+    alvo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(alvo, &QWidget::customContextMenuRequested, menu,
+                     [menu, origem](const QPoint& p) { menu->popup(origem->mapToGlobal(p)); });
+}
+
+bool letraDeNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+bool palavraEm(const QString& t, int i, QLatin1String palavra)
+{
+    if (i > 0 && letraDeNome(t[i - 1]))
+        return false;
+    if (QStringView(t).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0)
+        return false;
+    const int fim = i + int(palavra.size());
+    return fim >= t.size() || !letraDeNome(t[fim]);
+}
+
+int fimDeLiteral(const QString& t, int i)
+{
+    const int n = int(t.size());
+    const QChar ch = t[i];
+    if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+        const int fecha = int(t.indexOf(ch, i + 1));
+        return fecha < 0 ? n : fecha;
+    }
+    if (ch == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
+        const int fecha = int(t.indexOf(QLatin1String("*/"), i + 2));
+        return fecha < 0 ? n : fecha + 1;
+    }
+    if (ch == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
+        const int fecha = int(t.indexOf(QLatin1Char('\n'), i + 2));
+        return fecha < 0 ? n : fecha;
+    }
+    return -1;
+}
+
+namespace {
+int pulaEspacos(const QString& t, int i)
+{
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    return i;
+}
+} // namespace
+
+BarraPesquisa criaBarraPesquisa(QDialog* janela, const QString& nomeBusca, const QString& captionBusca,
+                                const QString& dicaBusca)
+{
+    BarraPesquisa b;
+    QFrame* panelToolBar = nullptr;
+    QFrame* bevel = nullptr;
+    QFrame* topo = nullptr;
+    montaBarraFerramentas(janela, panelToolBar, bevel, topo, b.barra, b.corpo, QSize(70, 26));
+    b.B_OK = botaoBarra(b.barra, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
+    b.B_Cancela = botaoBarra(b.barra, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
+    b.barra->addSeparator();
+    b.busca = botaoBarra(b.barra, nomeBusca, captionBusca, dicaBusca);
+    return b;
+}
+
+QString comEscapeLike(const QString& sql, const QString& parametro)
+{
+    QString out;
+    const int n = int(sql.size());
+    const QString marcador = QLatin1Char(':') + parametro;
+    int copiado = 0;
+    for (int i = 0; i < n; ++i) {
+        if (const int fim = fimDeLiteral(sql, i); fim >= 0) {
+            i = fim;
+            continue;
+        }
+        if (!palavraEm(sql, i, QLatin1String("like")))
+            continue;
+        const int p = pulaEspacos(sql, i + 4);
+        const int fim = p + int(marcador.size());
+        if (QStringView(sql).mid(p, marcador.size()).compare(marcador, Qt::CaseInsensitive) != 0
+            || (fim < n && letraDeNome(sql[fim]))) {
+            i += 3;
+            continue;
+        }
+        // Only where the pattern is the parameter alone: not "LIKE :p || '%'",
+        // and not where an escape clause is already written.
+        const int seguinte = pulaEspacos(sql, fim);
+        const bool sozinho = seguinte >= n || sql[seguinte] == QLatin1Char(')') || sql[seguinte] == QLatin1Char(',')
+                             || sql[seguinte] == QLatin1Char(';') || letraDeNome(sql[seguinte]);
+        if (sozinho && !palavraEm(sql, seguinte, QLatin1String("escape"))) {
+            out += QStringView(sql).mid(copiado, fim - copiado);
+            out += QStringLiteral(" ESCAPE '\\'");
+            copiado = fim;
+        }
+        i = fim - 1;
+    }
+    out += QStringView(sql).mid(copiado);
+    return out;
 }
 
 QTableView* criaTabelaResultado(QWidget* pai, QAbstractItemModel* modelo)

@@ -6,7 +6,12 @@
 #include <QVariant>
 
 class QAbstractItemModel;
+class QAction;
 class QComboBox;
+class QDialog;
+class QToolBar;
+class QToolButton;
+class QMenu;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -65,6 +70,35 @@ struct PainelPesquisa {
     QRadioButton* RadioIdentico = nullptr;
 };
 PainelPesquisa criaPainelPesquisa(QWidget* pai, const QStringList& listaOperadores);
+
+// A pop-up menu of `dono` with these items, shown when `alvo` is right-clicked.
+QMenu* menuSuspenso(QWidget* dono, QWidget* alvo, const QList<QAction*>& itens);
+// Shows `menu` when `alvo` is right-clicked.
+void mostraMenuSuspenso(QWidget* alvo, QMenu* menu);
+
+// Reading statements as text: a character of a name, a keyword standing alone
+// at `i` (any case), and the end (last character) of a quoted text or comment
+// that starts at `i` (-1 when none starts there; the text's end when unclosed).
+bool letraDeNome(QChar c);
+bool palavraEm(const QString& t, int i, QLatin1String palavra);
+int fimDeLiteral(const QString& t, int i);
+
+// The tool bar every lookup opens with: "&OK", "&Cancela", a divider and the
+// search button; the body under it is returned for the dialog's content.
+struct BarraPesquisa {
+    QToolBar* barra = nullptr;
+    QWidget* corpo = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* busca = nullptr;
+};
+BarraPesquisa criaBarraPesquisa(QDialog* janela, const QString& nomeBusca, const QString& captionBusca,
+                                const QString& dicaBusca);
+
+// The caller's statement with every "LIKE :<parametro>" (any case, not inside
+// quotes or comments) followed by "ESCAPE '\'" where it is not already, so a
+// value escaped by `literalLike` matches literally.
+QString comEscapeLike(const QString& sql, const QString& parametro);
 
 // The result table "DBGrid1": read-only, whole rows, one at a time, titles clickable.
 QTableView* criaTabelaResultado(QWidget* pai, QAbstractItemModel* modelo);

@@ -35,18 +35,7 @@ struct Clausulas {
     int aposOrderBy = -1;
 };
 
-bool letraDeNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// The word at `i` when it stands alone (not part of a longer name).
-bool palavraEm(const QString& t, int i, QLatin1String palavra)
-{
-    if (i > 0 && letraDeNome(t[i - 1]))
-        return false;
-    if (QStringView(t).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0)
-        return false;
-    const int fim = i + int(palavra.size());
-    return fim >= t.size() || !letraDeNome(t[fim]);
-}
+using pesquisa::palavraEm;
 
 Clausulas clausulasExternas(const QString& t)
 {
@@ -54,22 +43,11 @@ Clausulas clausulasExternas(const QString& t)
     int nivel = 0;
     const int n = int(t.size());
     for (int i = 0; i < n; ++i) {
+        if (const int fim = pesquisa::fimDeLiteral(t, i); fim >= 0) {
+            i = fim;
+            continue;
+        }
         const QChar ch = t[i];
-        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            const int fecha = int(t.indexOf(ch, i + 1));
-            i = fecha < 0 ? n : fecha;
-            continue;
-        }
-        if (ch == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
-            const int fecha = int(t.indexOf(QLatin1String("*/"), i + 2));
-            i = fecha < 0 ? n : fecha + 1;
-            continue;
-        }
-        if (ch == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
-            const int fecha = int(t.indexOf(QLatin1Char('\n'), i + 2));
-            i = fecha < 0 ? n : fecha;
-            continue;
-        }
         if (ch == QLatin1Char('(')) {
             ++nivel;
             continue;
@@ -106,16 +84,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa "));
-    QFrame* panelToolBar = nullptr;
-    QFrame* bevel = nullptr;
-    QFrame* topo = nullptr;
-    QToolBar* barra = nullptr;
-    QWidget* corpo = nullptr;
-    montaBarraFerramentas(this, panelToolBar, bevel, topo, barra, corpo, QSize(70, 26));
-    B_OK = botaoBarra(barra, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = botaoBarra(barra, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    barra->addSeparator();
-    B_Pesquisa = botaoBarra(barra, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), {});
+    const pesquisa::BarraPesquisa barra =
+        pesquisa::criaBarraPesquisa(this, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), {});
+    B_OK = barra.B_OK;
+    B_Cancela = barra.B_Cancela;
+    B_Pesquisa = barra.busca;
+    QWidget* corpo = barra.corpo;
 
     auto* layout = new QVBoxLayout(corpo);
     Panel1 = new QWidget(corpo);
@@ -147,6 +121,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent)
     Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
     addAction(Pesquisar1);
     Pesquisar2 = new QAction(QStringLiteral("Pesquisar"), this);
+    // Right-click: the search on the window and its grid, the search text's own item on the text.
+    PopupMenu1 = pesquisa::menuSuspenso(this, this, {Pesquisar1});
+    pesquisa::mostraMenuSuspenso(DBGrid1, PopupMenu1);
+    PopupMenu2 = pesquisa::menuSuspenso(this, Word_Search, {Pesquisar2});
 
     connect(B_OK, &QToolButton::clicked, this, ui::guarded([this](bool) { B_OKClick(); }));
     connect(B_Cancela, &QToolButton::clicked, this, ui::guarded([this](bool) { B_CancelaClick(); }));
@@ -233,6 +211,11 @@ void TF_PesquisaGlobal::reabre()
     db::Query& q = Query();
     if (m_model->rowSet() != &q.rowSet())
         m_model->setRowSet(&q.rowSet());
+    // The search value is an escaped pattern: the caller's "LIKE :WordSearch"
+    // gets the escape clause that makes it match the typed text literally.
+    const QString comEscape = pesquisa::comEscapeLike(q.sql(), QStringLiteral("WordSearch"));
+    if (comEscape != q.sql())
+        q.setSql(comEscape);
     try {
         q.close();
         q.open();

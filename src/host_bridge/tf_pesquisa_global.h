@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QTableView;
 class QToolButton;
@@ -22,10 +23,11 @@ namespace rot {
 
 // The lookup whose caller prepares the query itself: its statement carries a
 // parameter "WordSearch" that the search fills with the typed text in upper
-// case as a LIKE pattern. The text is matched literally ("%", "_" and "\\"
-// escaped), so the statement writes ESCAPE '\\' after the parameter.
+// case as a LIKE pattern. The text is matched literally: "%", "_" and "\\" are
+// escaped, and the dialog adds the escape clause after every
+// "LIKE :WordSearch" of the statement itself.
 //
-//   F_PesquisaGlobal->Query().setSql("SELECT ... WHERE UPPER(NOME) LIKE :WordSearch ESCAPE '\\'");
+//   F_PesquisaGlobal->Query().setSql("SELECT ... WHERE UPPER(NOME) LIKE :WordSearch");
 //   F_PesquisaGlobal->ResultField = 1;  F_PesquisaGlobal->WordSearch = true;
 //   QVariant v = F_PesquisaGlobal->Open();   // null when cancelled
 //
@@ -55,7 +57,11 @@ public:
     QRadioButton* RadioIniciado = nullptr;
     QRadioButton* RadioFinalizado = nullptr;
     QTableView* DBGrid1 = nullptr;
+    // The window's (and the grid's) pop-up menu with the search (F3), and the
+    // search text's menu with its own search item (Enter).
+    QMenu* PopupMenu1 = nullptr;
     QAction* Pesquisar1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
     QAction* Pesquisar2 = nullptr;
 
     void B_OKClick();

@@ -7,13 +7,13 @@
 namespace rot {
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
-    : DialogoPesquisa(Variante{QStringLiteral("B_Pesquisa"),
-                               QStringLiteral("&Pesquisar"),
-                               {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                                QStringLiteral(">="), QStringLiteral("<>")},
-                               false, false, false},
-                      parent)
+    : PesquisaEmTabela(Variante{QStringLiteral("B_Pesquisa"),
+                                QStringLiteral("&Pesquisar"),
+                                {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                 QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                                 QStringLiteral(">="), QStringLiteral("<>")},
+                                false},
+                       Regras{false, false}, parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
     B_Pesquisa = B_Localiza;

@@ -5,7 +5,7 @@
 
 namespace rot {
 
-class TF_PesquisaGlobal2 : public DialogoPesquisa {
+class TF_PesquisaGlobal2 : public PesquisaEmTabela {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);

@@ -43,32 +43,13 @@ QToolButton* botaoRodape(QWidget* pai, const QString& nome, const QString& texto
 
 } // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(parent)
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
+    : DialogoPesquisa(Variante{QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), pesquisa::operadores(), true},
+                      parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    QFrame* panelToolBar = nullptr;
-    QFrame* bevel = nullptr;
-    QFrame* topo = nullptr;
-    QToolBar* barra = nullptr;
-    QWidget* corpo = nullptr;
-    montaBarraFerramentas(this, panelToolBar, bevel, topo, barra, corpo, QSize(70, 26));
-    B_OK = botaoBarra(barra, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = botaoBarra(barra, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    barra->addSeparator();
-    B_Localiza = botaoBarra(barra, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localiza um registro"));
-
-    auto* layout = new QVBoxLayout(corpo);
-    const pesquisa::PainelPesquisa painel = pesquisa::criaPainelPesquisa(corpo, pesquisa::operadores());
-    Panel1 = painel.Panel1;
-    Word_Search = painel.Word_Search;
-    ComboBox1 = painel.ComboBox1;
-    ComboBox2 = painel.ComboBox2;
-    RadioMaiuscula = painel.RadioMaiuscula;
-    RadioMinuscula = painel.RadioMinuscula;
-    RadioIdentico = painel.RadioIdentico;
-    layout->addWidget(Panel1);
+    QVBoxLayout* layout = layoutCorpo();
+    QWidget* corpo = Panel1->parentWidget();
 
     pnlAtivo = new QWidget(corpo);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
@@ -90,6 +71,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
         pal.setColor(g, QPalette::HighlightedText, Qt::white);
     }
     grid->view()->setPalette(pal);
+    defineResultado(grid->view());
     grid->setRowColor([this](int row) {
         if (!m_comAtivo || !m_query)
             return QColor(Qt::black);
@@ -113,52 +95,15 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
     layout->addWidget(pnlMultiplasSelecao);
     resize(720, 460);
 
-    auto* pesquisar = new QAction(QStringLiteral("&Localizar"), this);
-    pesquisar->setShortcut(QKeySequence(Qt::Key_F3));
-    addAction(pesquisar);
-
-    connect(B_OK, &QToolButton::clicked, this, ui::guarded([this](bool) { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, ui::guarded([this](bool) { B_CancelaClick(); }));
-    connect(B_Localiza, &QToolButton::clicked, this, ui::guarded([this](bool) { B_LocalizaClick(); }));
-    connect(pesquisar, &QAction::triggered, this, ui::guarded([this](bool) {
-                if (B_Localiza->isVisible() && B_Localiza->isEnabled())
-                    B_Localiza->click();
-            }));
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
     connect(chkAtivos, &QCheckBox::clicked, this, ui::guarded([this](bool) { executaPesquisa(false); }));
     connect(chkInativos, &QCheckBox::clicked, this, ui::guarded([this](bool) { executaPesquisa(false); }));
     connect(grid, &ui::Grid::rowDoubleClicked, this, ui::guarded([this](int) { gridDblClick(); }));
     connect(b_SelecionarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this, ui::guarded([this](bool) { b_InverterSelecaoClick(); }));
-    Word_Search->installEventFilter(this);
-    grid->view()->installEventFilter(this);
-    B_Localiza->setEnabled(false);
 }
 
-TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report()
-{
-    // The grid is destroyed after this object's query: let it forget the query first.
-    if (grid)
-        grid->setQuery(nullptr);
-}
-
-db::Query& TF_PesquisaGlobal5Report::Query()
-{
-    if (!m_query)
-        m_query = std::make_unique<db::Query>(dataBase());
-    return *m_query;
-}
-
-CasoPesquisa TF_PesquisaGlobal5Report::caso() const
-{
-    if (RadioMinuscula->isChecked())
-        return CasoPesquisa::Minusculas;
-    if (RadioIdentico->isChecked())
-        return CasoPesquisa::Identico;
-    return CasoPesquisa::Maiusculas;
-}
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 {
@@ -197,38 +142,30 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 
         setResult(0);
         if (ui::facade().exec(this) == QDialog::Accepted)
-            lista = resultado();
+            lista = listaEscolhida();
     } catch (...) {
         // Opening this lookup never fails for the caller: it simply gives nothing.
         lista.reset();
     }
     Query().close();
-    grid->refresh();
     parametrosPesquisa.reset();
     return lista;
 }
 
-void TF_PesquisaGlobal5Report::abreQuery()
+void TF_PesquisaGlobal5Report::mostraConsulta()
 {
     db::Query& q = Query();
     if (grid->rowSet() != &q.rowSet())
         grid->setQuery(&q);
-    q.setSql(m_linhas.join(QLatin1Char('\n')));
-    q.clearParams();
-    if (m_temValor)
-        q.param(pesquisa::parametroValor, m_valorLigado);
-    try {
-        q.open();
-    } catch (...) {
-        grid->refresh();
-        throw;
-    }
+}
+
+void TF_PesquisaGlobal5Report::QueryAfterOpen()
+{
     // The statement's own fields, before the grid adds its tick column.
     m_campos.clear();
-    for (const QString& c : q.columns())
+    for (const QString& c : Query().columns())
         if (c.compare(campoSel, Qt::CaseInsensitive) != 0)
             m_campos << c;
-    grid->refresh();
 }
 
 void TF_PesquisaGlobal5Report::montaColunas()
@@ -248,7 +185,7 @@ void TF_PesquisaGlobal5Report::montaColunas()
         grid->setCurrentRow(0);
 }
 
-std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() const
+std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::listaEscolhida() const
 {
     auto lista = std::make_unique<QStringList>();
     const db::Query& q = *m_query;
@@ -273,8 +210,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() const
     return lista;
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick() { done(QDialog::Accepted); }
-void TF_PesquisaGlobal5Report::B_CancelaClick() { done(QDialog::Rejected); }
 void TF_PesquisaGlobal5Report::B_LocalizaClick() { executaPesquisa(true); }
 
 void TF_PesquisaGlobal5Report::executaPesquisa(bool fecharComUmaLinha)
@@ -341,40 +276,6 @@ void TF_PesquisaGlobal5Report::marca(int modo)
         grid->setTicked(linha, modo < 0 ? !grid->isTicked(linha) : modo == 1);
     if (atual >= 0)
         grid->setCurrentRow(atual);
-}
-
-void TF_PesquisaGlobal5Report::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        ui::guard([this] { FormShow(); });
-}
-
-bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (watched == Word_Search && enter) {
-            ui::guard([this] {
-                if (B_Localiza->isEnabled())
-                    B_Localiza->click();
-                // With two or more rows the focus stays in the text.
-                if (isVisible() && Query().rowCount() < 2)
-                    grid->view()->setFocus();
-            });
-            return true;
-        }
-        if (watched == grid->view() && enter) {
-            ui::guard([this] { B_OK->click(); });
-            return true;
-        }
-        if (watched == grid->view() && k->key() == Qt::Key_Escape) {
-            ui::guard([this] { B_Cancela->click(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace rot

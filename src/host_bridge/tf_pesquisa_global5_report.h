@@ -5,23 +5,16 @@
 //   F_PesquisaGlobal5Report->parametrosPesquisa.Sql = "...";
 //   F_PesquisaGlobal5Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
 //   std::unique_ptr<QStringList> l = F_PesquisaGlobal5Report->Open(); // nullptr: cancelled
-#include "host_bridge/pesquisa_comum.h"
+#include "host_bridge/dialogo_pesquisa.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
 class QToolButton;
 
 namespace rot {
-namespace db {
-class Query;
-}
 namespace ui {
 class Grid;
 }
@@ -38,7 +31,7 @@ struct TParametrosPesquisa {
     void reset() { *this = TParametrosPesquisa(); }
 };
 
-class TF_PesquisaGlobal5Report : public QDialog {
+class TF_PesquisaGlobal5Report : public DialogoPesquisa {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
@@ -52,16 +45,6 @@ public:
     // the current row. nullptr when cancelled (or when opening failed).
     std::unique_ptr<QStringList> Open();
 
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Localiza = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     QWidget* pnlAtivo = nullptr;
     QCheckBox* chkAtivos = nullptr;
     QCheckBox* chkInativos = nullptr;
@@ -71,40 +54,29 @@ public:
     QToolButton* b_DesmarcarTodos = nullptr;
     QToolButton* b_InverterSelecao = nullptr;
 
-    db::Query& Query();
-    // The statement lines as they stand.
-    const QStringList& linhas() const { return m_linhas; }
     // Whether the active/inactive filter is in use for this Open.
     bool comFiltroAtivo() const { return m_comAtivo; }
 
-    void B_OKClick();
-    void B_CancelaClick();
-    void B_LocalizaClick();
-    void FormShow();
+    void B_LocalizaClick() override;
+    void FormShow() override;
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
     void gridDblClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mostraConsulta() override;
+    void QueryAfterOpen() override;
 
 private:
     void marca(int modo); // 1 tick, 0 untick, -1 invert
     void montaColunas();
     // The search; `fecharComUmaLinha`: a single row found ends the dialog with it.
     void executaPesquisa(bool fecharComUmaLinha);
-    void abreQuery();
-    std::unique_ptr<QStringList> resultado() const;
-    CasoPesquisa caso() const;
+    std::unique_ptr<QStringList> listaEscolhida() const;
 
-    std::unique_ptr<db::Query> m_query;
     QString m_campoAtivo;
     QStringList m_campos; // the statement's fields, "SEL" left out
-    QStringList m_linhas;
-    QString m_valorLigado;
-    bool m_temValor = false;
     bool m_comAtivo = false;
     bool m_multipla = false;
     int m_resultField = 1;

@@ -1,7 +1,6 @@
 // The plug-in's only entry points. Everything else in the library is hidden.
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
-#include "routing/export/remessa_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #ifdef ROT_TEM_CARGAS
@@ -23,8 +22,6 @@ __attribute__((constructor)) void carregaBiblioteca()
     contracts::cargo::RegistraUnidadeCargas();
 #endif
     rot::InicializaBiblioteca();
-    // The routing window's actions that live in their own modules.
-    rot::instalaGanchosRemessa();
 }
 
 } // namespace

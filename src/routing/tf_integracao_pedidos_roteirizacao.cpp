@@ -9,6 +9,9 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/tnum_edit.h"
 #include "routing/consultas_pedidos.h"
+#include "routing/operacao_longa.h"
+#include "routing/remessa_janela.h"
+#include "routing/roteirizadores.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,12 +31,6 @@
 namespace rot {
 
 QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
-
-GanchosIntegracaoPedidos& ganchosIntegracaoPedidos()
-{
-    static GanchosIntegracaoPedidos ganchos;
-    return ganchos;
-}
 
 namespace {
 
@@ -149,7 +146,8 @@ QDateEdit* campoData(QWidget* pai, const QString& nome)
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* parent)
     : TF_Single_Form5(parent), Q_Empresa(dataBase()), Q_Parametros(dataBase()), Q_Pedidos(dataBase()),
       Q_PedidosInconsistente(dataBase()), Q_PedidosEnviados(dataBase()), qryRetorno(dataBase()),
-      qryProdutos(dataBase()), qryVeiculos(dataBase()), Q_CargaIinicialCliente(dataBase())
+      qryProdutos(dataBase()), qryVeiculos(dataBase()), Q_CargaIinicialCliente(dataBase()),
+      m_mostrado(&roteirizador(0))
 {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     setWindowTitle(QStringLiteral("Integração Roteirização"));
@@ -232,6 +230,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela()
     edtJanela->setDecimals(0);
     edtJanela->setShowSeparator(false);
     edtJanela->setAlignment(Qt::AlignRight);
+    edtJanela->setMinimumWidth(70);
     edtJanela->setMaximumWidth(70);
     edtJanela->installEventFilter(this);
     lt->addWidget(edtJanela);
@@ -252,6 +251,10 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela()
     pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
     lp->addWidget(pgPedidos, 1);
     montaGrades();
+    // The window's smallest size: every field of the filter bar whole, and
+    // room for a few rows of the lists below it.
+    pnlTop->setMinimumWidth(pnlTop->sizeHint().width());
+    pgPedidos->setMinimumHeight(260);
 
     tbCargaInicial = new QWidget(pgPrincipal);
     tbCargaInicial->setObjectName(QStringLiteral("tbCargaInicial"));
@@ -324,7 +327,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     connect(b_SelecionarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this, ui::guarded([this](bool) { b_InverterSelecaoClick(); }));
-    ligaGancho(btnExportaExcel);
+    connect(btnExportaExcel, &QToolButton::clicked, this, ui::guarded([this](bool) { btnExportaExcelClick(); }));
 
     // "Inconsistentes"
     tabPedidosInconsistente = pagina(QStringLiteral("tabPedidosInconsistente"), QStringLiteral("Inconsistentes"));
@@ -338,7 +341,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     b2->addWidget(SpeedButton3);
     b2->addStretch(1);
     l2->addLayout(b2);
-    ligaGancho(SpeedButton3);
+    connect(SpeedButton3, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton3Click(); }));
 
     // "Enviados"
     tabPedidoEnviado = pagina(QStringLiteral("tabPedidoEnviado"), QStringLiteral("Enviados"));
@@ -361,21 +364,23 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
             ui::guarded([this](bool) { b_DesmarcarTodosEnviadosClick(); }));
     connect(b_InverterSelecaoEnviados, &QToolButton::clicked, this,
             ui::guarded([this](bool) { b_InverterSelecaoEnviadosClick(); }));
-    ligaGancho(SpeedButton1);
+    connect(SpeedButton1, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton1Click(); }));
 
     // "Roteirizados": the imported returns, with their buttons on the right.
     tabPedidoRoteirizado = pagina(QStringLiteral("tabPedidoRoteirizado"), QStringLiteral("Roteirizados"));
     auto* l4 = new QHBoxLayout(tabPedidoRoteirizado);
     cxGridRota = grade(tabPedidoRoteirizado, QStringLiteral("cxGridRota"), &qryRetorno);
+    cxGridRota->setColumnsSizedToGrid(true);
     l4->addWidget(cxGridRota, 1);
     auto* direita = new QVBoxLayout;
     btnDetalhesRota = botao(tabPedidoRoteirizado, QStringLiteral("btnDetalhesRota"), QStringLiteral("Detalhes"));
     btnExcluirRota = botao(tabPedidoRoteirizado, QStringLiteral("btnExcluirRota"), QStringLiteral("Excluir"));
     btnVisualizarArq = botao(tabPedidoRoteirizado, QStringLiteral("btnVisualizarArq"), QStringLiteral("Arquivo"));
-    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq}) {
+    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq})
         direita->addWidget(b);
-        ligaGancho(b);
-    }
+    connect(btnDetalhesRota, &QToolButton::clicked, this, ui::guarded([this](bool) { btnDetalhesRotaClick(); }));
+    connect(btnExcluirRota, &QToolButton::clicked, this, ui::guarded([this](bool) { btnExcluirRotaClick(); }));
+    connect(btnVisualizarArq, &QToolButton::clicked, this, ui::guarded([this](bool) { btnVisualizarArqClick(); }));
     direita->addStretch(1);
     l4->addLayout(direita);
 }
@@ -412,10 +417,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     btnInverterSelecaoProdutos = botao(tbProdutos, QStringLiteral("btnInverterSelecaoProdutos"),
                                        QStringLiteral("Inverter"), t("Inverter Seleção"));
     for (QToolButton* b : {btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos,
-                           btnCargaProdutos}) {
+                           btnCargaProdutos})
         bp->addWidget(b);
-        ligaGancho(b);
-    }
     bp->addStretch(1);
     lp->addLayout(bp);
 
@@ -441,10 +444,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     btnInverterSelecaoVeiculos = botao(tbVeiculos, QStringLiteral("btnInverterSelecaoVeiculos"),
                                        QStringLiteral("Inverter"), t("Inverter Seleção"));
     for (QToolButton* b : {btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos,
-                           btnCargaVeiculos}) {
+                           btnCargaVeiculos})
         bv->addWidget(b);
-        ligaGancho(b);
-    }
     bv->addStretch(1);
     lv->addLayout(bv);
 
@@ -458,32 +459,28 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     periodo->addWidget(new QLabel(QStringLiteral("e"), tbCargaClientes));
     periodo->addWidget(cxDtFinalCargaDados);
     SpeedButton2 = botao(tbCargaClientes, QStringLiteral("SpeedButton2"), QStringLiteral("Gerar Carga"));
-    ligaGancho(SpeedButton2);
     periodo->addWidget(SpeedButton2);
     periodo->addStretch(1);
     lc->addLayout(periodo);
     cxGrid1 = grade(tbCargaClientes, QStringLiteral("cxGrid1"), &Q_CargaIinicialCliente);
     lc->addWidget(cxGrid1, 1);
 
-    connect(pgCargaInicial, &QTabWidget::currentChanged, this, ui::guarded([this](int) {
-                if (const auto& g = ganchosIntegracaoPedidos().pgCargaInicialChange)
-                    g(*this);
-            }));
-}
-
-void TF_IntegracaoPedidosRoteirizacao::ligaGancho(QToolButton* b)
-{
-    const QString nome = b->objectName();
-    connect(b, &QToolButton::clicked, this, ui::guarded([this, nome](bool) { executaGancho(nome); }));
-}
-
-void TF_IntegracaoPedidosRoteirizacao::executaGancho(const QString& nomeBotao)
-{
-    const auto& botoes = ganchosIntegracaoPedidos().botoes;
-    const auto it = botoes.find(nomeBotao);
-    if (it == botoes.end() || !it->second)
-        throw Erro(t("Operação ainda não disponível nesta versão."));
-    it->second(*this);
+    const struct {
+        QToolButton* botao;
+        ui::Grid* grade;
+        int modo;
+    } ticks[] = {
+        {btnSelecionarTodosProdutos, cxGridCargaProduto, 1}, {btnDesmarcarTodosProdutos, cxGridCargaProduto, 0},
+        {btnInverterSelecaoProdutos, cxGridCargaProduto, 2}, {btnSelecionarTodosVeiculos, cxGridCargaVeiculo, 1},
+        {btnDesmarcarTodosVeiculos, cxGridCargaVeiculo, 0},  {btnInverterSelecaoVeiculos, cxGridCargaVeiculo, 2},
+    };
+    for (const auto& tk : ticks)
+        connect(tk.botao, &QToolButton::clicked, this,
+                ui::guarded([this, g = tk.grade, m = tk.modo](bool) { alteraSelecaoCarga(g, m); }));
+    connect(btnCargaProdutos, &QToolButton::clicked, this, ui::guarded([this](bool) { btnCargaProdutosClick(); }));
+    connect(btnCargaVeiculos, &QToolButton::clicked, this, ui::guarded([this](bool) { btnCargaVeiculosClick(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton2Click(); }));
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this, ui::guarded([this](int) { pgCargaInicialChange(); }));
 }
 
 bool TF_IntegracaoPedidosRoteirizacao::botaoVisivel(const QToolButton* b)
@@ -505,13 +502,24 @@ int TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const
     return static_cast<int>(Q_Parametros.value(0, QStringLiteral("LAYOUT_EXPORTACAO_DADOS")).toLongLong());
 }
 
+const Roteirizador& TF_IntegracaoPedidosRoteirizacao::roteirizadorAtual() const
+{
+    return roteirizador(layoutExportacao());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::executa(void (*acao)(TF_IntegracaoPedidosRoteirizacao&))
+{
+    if (!acao)
+        operacaoNaoDisponivel();
+    const OperacaoLonga ocupada(this);
+    acao(*this);
+}
+
 // --- life cycle -------------------------------------------------------------
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate()
 {
     // The base create handler already ran in the base window's constructor.
-    if (const auto& g = ganchosIntegracaoPedidos().aoCriar)
-        g(*this);
     ativaAba(pgPedidos, tabPedidoPendente);
 }
 
@@ -545,31 +553,18 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow()
     cxDtInicialCargaDados->setDate(DataHoraServidor().date().addDays(-360));
     cxDtFinalCargaDados->setDate(DataHoraServidor().date());
 
-    switch (layoutExportacao()) {
-    case 1:
-        setWindowTitle(QStringLiteral("Integração Pedidos Roteirizador"));
-        break;
-    case 2:
-        setWindowTitle(QStringLiteral("Integração Pedidos - Visilog"));
-        break;
-    case 3:
-        setWindowTitle(QStringLiteral("Integração Pedidos Pathfind"));
-        break;
-    case 4:
-        setWindowTitle(QStringLiteral("Integração Pedidos Ravex 2.0"));
-        defineAbaVisivel(pgCargaInicial, tbProdutos, false);
-        defineAbaVisivel(pgCargaInicial, tbCargaClientes, false);
+    // The caption and the adjustments below follow the planner the window is
+    // shown for; a later change of company leaves them as they are.
+    m_mostrado = &roteirizadorAtual();
+    if (m_mostrado->layout != 0)
+        setWindowTitle(QString::fromUtf8(m_mostrado->titulo));
+    defineAbasCarga(m_mostrado->cargasOcultas, false);
+    if (m_mostrado->colunaIdRavex)
         cxGridCargaVeiculo->setColumnVisible(cxGridCargaVeiculo->columnIndex(QStringLiteral("ID_INTEGRACAO_RAVEX")),
                                              true);
-        B_Gerar->setText(QStringLiteral("Enviar"));
-        btnCargaVeiculos->setText(QStringLiteral("Enviar"));
-        break;
-    case 5:
-        setWindowTitle(QStringLiteral("Integração Pedidos Roadnet"));
-        defineAbaVisivel(pgPrincipal, tbCargaInicial, true);
-        break;
-    default:
-        break;
+    if (m_mostrado->textoEnviar) {
+        B_Gerar->setText(QString::fromUtf8(m_mostrado->textoEnviar));
+        btnCargaVeiculos->setText(QString::fromUtf8(m_mostrado->textoEnviar));
     }
 
     // The lists stay closed until the first "Localizar" or inner tab change.
@@ -581,8 +576,6 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow()
 void TF_IntegracaoPedidosRoteirizacao::FormDestroy()
 {
     TF_Single_Form5::FormDestroy();
-    if (const auto& g = ganchosIntegracaoPedidos().aoDestruir)
-        g(*this);
 }
 
 // --- company and parameters ---------------------------------------------------
@@ -597,10 +590,10 @@ void TF_IntegracaoPedidosRoteirizacao::reabreParametros()
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen()
 {
-    const int l = layoutExportacao();
-    defineBotaoVisivel(B_ProcessarRetorno, l >= 2 && l <= 5);
-    defineAbaVisivel(pgPedidos, tabPedidoRoteirizado, l >= 2 && l <= 5);
-    defineAbaVisivel(pgPrincipal, tbCargaInicial, l >= 3 && l <= 5);
+    const Roteirizador& r = roteirizadorAtual();
+    defineBotaoVisivel(B_ProcessarRetorno, r.botaoProcessarRetorno);
+    defineAbaVisivel(pgPedidos, tabPedidoRoteirizado, r.abaRoteirizados);
+    defineAbaVisivel(pgPrincipal, tbCargaInicial, r.abaCargaInicial);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp()
@@ -678,58 +671,59 @@ bool TF_IntegracaoPedidosRoteirizacao::eventFilter(QObject* watched, QEvent* eve
 
 // --- the lists ----------------------------------------------------------------
 
-void TF_IntegracaoPedidosRoteirizacao::abreLista(db::Query& q, ui::Grid* grade, const QString& sql,
+void TF_IntegracaoPedidosRoteirizacao::abreLista(db::Query& q, const QString& sql,
                                                  void (TF_IntegracaoPedidosRoteirizacao::*antes)(),
                                                  void (TF_IntegracaoPedidosRoteirizacao::*depois)())
 {
     q.close();
-    grade->refresh();
     q.setSql(sql);
     q.param(QStringLiteral("CODIGO_EMPRESA"), empresaEscolhida());
     q.param(QStringLiteral("DATA_INICIAL"), edtDataInicial->date());
     q.param(QStringLiteral("DATA_FINAL"), edtDataFinal->date());
     (this->*antes)();
-    q.open(); // a failure leaves the list closed and goes on to the error dialog
-    grade->refresh();
+    q.open(); // a failure leaves the list closed and goes on to the error dialog; the grid follows
     (this->*depois)();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
-        if (const auto& g = ganchosIntegracaoPedidos().abreClientesCargaInicial)
-            g(*this);
+        abreClientesCargaInicial();
         return;
     }
     QWidget* aba = pgPedidos->currentWidget();
     if (aba == tabPedidoPendente)
-        abreLista(Q_Pedidos, cxGridPendentes, consultas::pedidosPendentes(),
+        abreLista(Q_Pedidos, consultas::pedidosPendentes(),
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosBeforeOpen,
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen);
     else if (aba == tabPedidoEnviado)
-        abreLista(Q_PedidosEnviados, cxGridEnviados, consultas::pedidosEnviados(),
+        abreLista(Q_PedidosEnviados, consultas::pedidosEnviados(),
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosBeforeOpen,
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen);
     else if (aba == tabPedidosInconsistente)
-        abreLista(Q_PedidosInconsistente, cxGridInconsistentes, consultas::pedidosInconsistentes(),
+        abreLista(Q_PedidosInconsistente, consultas::pedidosInconsistentes(),
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteBeforeOpen,
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen);
 
+    // The imported returns of the "Roteirizados" tab: closed, and not read again in this version.
     qryRetorno.close();
-    cxGridRota->refresh();
-    if (const auto& g = ganchosIntegracaoPedidos().abreRetorno)
-        g(*this);
-    cxGridRota->refresh();
     pnlProgressBar->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() { executaGancho(QStringLiteral("B_Gerar")); }
-
-void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick()
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick()
 {
-    executaGancho(QStringLiteral("B_ProcessarRetorno"));
+    const OperacaoLonga ocupada(this);
+    // "Enviar": the planner the window was shown for takes the orders itself.
+    if (const Roteirizador::Acao envia = m_mostrado->enviaPedidos) {
+        envia(*this);
+        return;
+    }
+    geraArquivosRemessa(*this);
 }
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() { executa(roteirizadorAtual().processaRetorno); }
 
 void TF_IntegracaoPedidosRoteirizacao::Q_PedidosBeforeOpen()
 {
@@ -771,6 +765,7 @@ void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen()
 
 void TF_IntegracaoPedidosRoteirizacao::pgPedidosChange()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPedidos->currentWidget() == tabPedidoRoteirizado) {
         cbJanela->setEnabled(false);
         defineJanelaHabilitada(false);
@@ -783,20 +778,48 @@ void TF_IntegracaoPedidosRoteirizacao::pgPedidosChange()
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange()
 {
+    const OperacaoLonga ocupada(this);
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
-        if (layoutExportacao() == 5) {
-            defineAbaVisivel(pgCargaInicial, tbCargaClientes, true);
-            defineAbaVisivel(pgCargaInicial, tbProdutos, true);
-            defineAbaVisivel(pgCargaInicial, tbVeiculos, false);
+        if (const unsigned abas = roteirizadorAtual().cargasAoEntrar) {
+            defineAbasCarga(abas, true);
+            defineAbasCarga(~abas, false);
         }
-        if (const auto& g = ganchosIntegracaoPedidos().pgCargaInicialChange)
-            g(*this);
+        pgCargaInicialChange();
     } else if (pgPrincipal->currentWidget() == tabPedidos) {
         tabPedidosShow();
     }
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { ativaAba(pgPedidos, tabPedidoPendente); }
+
+void TF_IntegracaoPedidosRoteirizacao::defineAbasCarga(unsigned abas, bool visiveis)
+{
+    if (abas & CargaProdutos)
+        defineAbaVisivel(pgCargaInicial, tbProdutos, visiveis);
+    if (abas & CargaVeiculos)
+        defineAbaVisivel(pgCargaInicial, tbVeiculos, visiveis);
+    if (abas & CargaClientes)
+        defineAbaVisivel(pgCargaInicial, tbCargaClientes, visiveis);
+}
+
+// --- actions whose work is not in this version yet ------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::alteraSelecaoCarga(ui::Grid*, int) { operacaoNaoDisponivel(); }
+
+// The lists of the initial loads are not read in this version: entering their
+// tabs and "Localizar" on them leave them closed.
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {}
+void TF_IntegracaoPedidosRoteirizacao::abreClientesCargaInicial() {}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() { executa(roteirizadorAtual().cargaProdutos); }
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() { executa(roteirizadorAtual().cargaVeiculos); }
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() { executa(roteirizadorAtual().cargaClientes); }
 
 // --- ticks and colours --------------------------------------------------------
 

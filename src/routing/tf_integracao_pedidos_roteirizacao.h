@@ -4,9 +4,11 @@
 // planner), the ticks through which the user picks orders, and the buttons and
 // tabs behind which the exports, the route returns and the initial loads live.
 //
-// The actions that belong to those other parts of the system reach the window
-// through `ganchosIntegracaoPedidos()`: each is a replaceable function that
-// receives the window it acts on.
+// What differs between route planners (caption, tabs, buttons and the
+// functions behind them) comes from the planner table (`roteirizadores.h`);
+// the window calls those functions directly. Only the trip monitoring window,
+// which lives in a layer above, is reached through named actions
+// (`monitoramento.h`).
 #include "host_bridge/tf_global_form5.h"
 #include "platform/db/database.h"
 
@@ -14,8 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -33,32 +33,7 @@ class Grid;
 class TNumEdit;
 } // namespace ui
 
-class TF_IntegracaoPedidosRoteirizacao;
-
-// Where the other parts of the routing integration plug into the window.
-struct GanchosIntegracaoPedidos {
-    using Acao = std::function<void(TF_IntegracaoPedidosRoteirizacao&)>;
-
-    // Run at the end of FormCreate / at the start of FormDestroy: the windows
-    // the routing window owns (routed-order details) are created and released here.
-    Acao aoCriar;
-    Acao aoDestruir;
-    // Closes, prepares and opens qryRetorno (the imported returns of the
-    // "Roteirizados" tab); the window has closed it before.
-    Acao abreRetorno;
-    // The initial loads: the customers list reopened by "Localizar" on the
-    // "Carga Inicial" tab, and the change of its inner tab.
-    Acao abreClientesCargaInicial;
-    Acao pgCargaInicialChange;
-    // The buttons whose work lies elsewhere, by the button's object name:
-    // B_Gerar, B_ProcessarRetorno, btnExportaExcel, SpeedButton1, SpeedButton3,
-    // btnDetalhesRota, btnExcluirRota, btnVisualizarArq, btnCargaProdutos,
-    // btnCargaVeiculos, SpeedButton2, and the tick buttons of the initial loads.
-    std::map<QString, Acao> botoes;
-};
-
-// The hooks every routing window uses (one set for the library).
-GanchosIntegracaoPedidos& ganchosIntegracaoPedidos();
+struct Roteirizador;
 
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
@@ -152,6 +127,11 @@ public:
     QVariant empresaEscolhida() const;
     // LAYOUT_EXPORTACAO_DADOS of the parameters row (0 without a row).
     int layoutExportacao() const;
+    // The planner of the parameters row as it stands.
+    const Roteirizador& roteirizadorAtual() const;
+    // The planner the window was shown for: caption, "Enviar" and the initial
+    // loads' tabs follow it until the window is shown again.
+    const Roteirizador& roteirizadorMostrado() const { return *m_mostrado; }
 
     // --- handlers ---
     void FormCreate();
@@ -181,6 +161,17 @@ public:
     void b_SelecionarTodosEnviadosClick();
     void b_DesmarcarTodosEnviadosClick();
     void b_InverterSelecaoEnviadosClick();
+    void btnExportaExcelClick();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void btnDetalhesRotaClick();
+    void btnExcluirRotaClick();
+    void btnVisualizarArqClick();
+    void pgCargaInicialChange();
+    void abreClientesCargaInicial();
+    void btnCargaProdutosClick();
+    void btnCargaVeiculosClick();
+    void SpeedButton2Click();
     QColor cxGridPendentesDBTVCustomDrawCell(int row) const;
     QColor cxGridEnviadosDBTVCustomDrawCell(int row) const;
 
@@ -195,10 +186,14 @@ private:
     void montaGrades();
     void montaCargaInicial(QWidget* pagina);
     QToolButton* botao(QWidget* pai, const QString& nome, const QString& caption, const QString& hint = {});
-    void ligaGancho(QToolButton* botao);
-    void executaGancho(const QString& botao);
+    // Runs a planner's action, or refuses when the planner has none.
+    void executa(void (*acao)(TF_IntegracaoPedidosRoteirizacao&));
+    // Ticks, unticks (1, 0) or inverts (2) the rows of an initial load's grid.
+    void alteraSelecaoCarga(ui::Grid* grade, int modo);
+    // Shows or hides the inner tabs of "Carga Inicial" named by the flags.
+    void defineAbasCarga(unsigned abas, bool visiveis);
     void reabreParametros();
-    void abreLista(db::Query& q, ui::Grid* grade, const QString& sql, void (TF_IntegracaoPedidosRoteirizacao::*antes)(),
+    void abreLista(db::Query& q, const QString& sql, void (TF_IntegracaoPedidosRoteirizacao::*antes)(),
                    void (TF_IntegracaoPedidosRoteirizacao::*depois)());
     void defineJanelaHabilitada(bool habilitada);
     void marcaPendentes(int valor);
@@ -207,6 +202,8 @@ private:
     void inverteSelecaoEnviados();
     static void marca(ui::Grid* grade, int valor);
     static void inverte(ui::Grid* grade);
+
+    const Roteirizador* m_mostrado;
 };
 
 // The most recently created routing window (null once it is destroyed).

@@ -270,7 +270,8 @@ void RowSetModel::rowSetValueChanged(int row, int)
 
 void RowSetModel::rowSetColumnAdded(int)
 {
-    if (m_mapping)
+    // While mapping, or inside a reset that will map anyway, there is nothing to tell.
+    if (m_mapping || m_resetting)
         return;
     // A column that a grid column waited for may have arrived.
     mapColumns();

@@ -60,7 +60,9 @@ void recusaSemPedidos(ContextoRemessa& c)
     Abort();
 }
 
-void remessaGenerica(ContextoRemessa& c, const QList<int>& marcadas)
+} // namespace
+
+void remessaGenerica(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     ListaExportacao<TPedidoRoteirizador> pedidos;
     ListaExportacao<TClienteRoteirizador> clientes;
@@ -129,7 +131,7 @@ void remessaVisilog(ContextoRemessa& c, const QList<int>& marcadas, bool reenvio
     ui::informacao(QStringLiteral("Arquivo gerado com sucesso!"), c.painel.janela());
 }
 
-void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas)
+void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     verificaDiretorioExportacao(c.diretorio, c.painel);
     ListaExportacao<TPedidoRoadnet> pedidos;
@@ -153,7 +155,7 @@ void remessaRoadnet(ContextoRemessa& c, const QList<int>& marcadas)
         atualizaPedidoIntegracao(pedidos, nomePedidos, c.localizar);
 }
 
-void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas)
+void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas, bool /*reenvio*/)
 {
     verificaDiretorioExportacao(c.diretorio, c.painel);
     ListaExportacao<TPedidoRoteirizador> pedidos;
@@ -178,7 +180,7 @@ void remessaPathfind(ContextoRemessa& c, const QList<int>& marcadas)
         atualizaPedidoIntegracao(pedidos, nomePedidos, c.localizar);
 }
 
-void geraRemessa(ContextoRemessa& c, bool reenvio)
+void geraRemessa(ContextoRemessa& c, bool reenvio, ExportaRemessa exporta)
 {
     const QString pergunta =
         reenvio ? QStringLiteral("Confima a geração dos Arquivos de Remessa para os pedidos selecionados?")
@@ -186,28 +188,13 @@ void geraRemessa(ContextoRemessa& c, bool reenvio)
     if (!ui::confirma(pergunta, c.painel.janela()))
         return;
     try {
-        switch (c.layout) {
-        case LayoutGenerico:
-            remessaGenerica(c, linhasMarcadas(c));
-            break;
-        case LayoutVisilog:
-            remessaVisilog(c, linhasMarcadas(c), reenvio);
-            break;
-        case LayoutRoadnet:
-            remessaRoadnet(c, linhasMarcadas(c));
-            break;
-        default:
-            remessaPathfind(c, linhasMarcadas(c));
-            break;
-        }
+        exporta(c, linhasMarcadas(c), reenvio);
     } catch (const ErroCampoExportacao& e) {
         ui::erro(e.message(), c.painel.janela());
         c.painel.esconde();
         Abort();
     }
 }
-
-} // namespace
 
 TPedidoRoteirizador pedidoRoteirizador(const db::Query& q, int linha, bool larguraFixa)
 {
@@ -307,10 +294,6 @@ TClienteRastreador clienteRastreador(const db::Query& q, int linha, bool reenvio
     c.situacaoIntegracao = QStringLiteral("E");
     return c;
 }
-
-void geraRemessaPendentes(ContextoRemessa& contexto) { geraRemessa(contexto, false); }
-
-void geraRemessaEnviados(ContextoRemessa& contexto) { geraRemessa(contexto, true); }
 
 int registraPedidosSelecionados(db::Query& pedidos)
 {

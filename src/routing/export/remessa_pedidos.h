@@ -12,15 +12,6 @@
 
 namespace rot {
 
-// The route planners of LAYOUT_EXPORTACAO_DADOS.
-enum LayoutExportacao : int {
-    LayoutGenerico = 1,
-    LayoutVisilog = 2,
-    LayoutPathfind = 3,
-    LayoutRavex = 4,
-    LayoutRoadnet = 5,
-};
-
 // What an export takes from the routing window.
 struct ContextoRemessa {
     PainelRemessa painel;             // the window and its progress panel
@@ -34,11 +25,20 @@ struct ContextoRemessa {
     std::function<void()> localizar;  // B_LocalizarClick: reopens the order lists
 };
 
-// Exports the ticked pending orders; ends normally, or with the silent abort
-// after a refusal message.
-void geraRemessaPendentes(ContextoRemessa& contexto);
-// Exports the ticked sent orders again.
-void geraRemessaEnviados(ContextoRemessa& contexto);
+// The export of one route planner: its records built from the ticked rows
+// `marcadas` (query rows in grid order), its files written and the orders (and
+// customers) recorded as sent. `reenvio`: the rows come from the sent list.
+using ExportaRemessa = void (*)(ContextoRemessa& contexto, const QList<int>& marcadas, bool reenvio);
+void remessaGenerica(ContextoRemessa& contexto, const QList<int>& marcadas, bool reenvio);
+void remessaVisilog(ContextoRemessa& contexto, const QList<int>& marcadas, bool reenvio);
+void remessaPathfind(ContextoRemessa& contexto, const QList<int>& marcadas, bool reenvio);
+void remessaRoadnet(ContextoRemessa& contexto, const QList<int>& marcadas, bool reenvio);
+
+// What every planner's export runs in: the question, the ticked rows the grid
+// shows, and the refusal of a value that does not fit its field. Ends
+// normally, or with the silent abort after a refusal message. The planner's
+// export comes from the planner table (`routing/roteirizadores.h`).
+void geraRemessa(ContextoRemessa& contexto, bool reenvio, ExportaRemessa exporta);
 
 // Empties key list 1 and writes the SEQUENCIAL_PEDIDO of every record of
 // `pedidos` whose SELECIONADO is 1; returns how many. 0 for a closed or empty list.

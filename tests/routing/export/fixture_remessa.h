@@ -4,7 +4,7 @@
 // progress panel, for the export tests.
 #include "host_support/host_fixture.h"
 #include "platform/db/database.h"
-#include "routing/export/remessa_pedidos.h"
+#include "routing/roteirizadores.h"
 
 #include <QLabel>
 #include <QProgressBar>

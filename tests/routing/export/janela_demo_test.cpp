@@ -4,7 +4,6 @@
 #include "host/demo_data.h"
 #include "host_support/host_fixture.h"
 #include "platform/ui/grid.h"
-#include "routing/export/remessa_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QComboBox>
@@ -27,12 +26,10 @@ protected:
         host::OpcoesDemo opcoes;
         opcoes.pastaExportacao = dir.path();
         host::geraDadosDemo(host->handle(), opcoes);
-        instalaGanchosRemessa();
     }
     void TearDown() override
     {
         janela.reset();
-        ganchosIntegracaoPedidos() = {};
         LibraryTest::TearDown();
     }
 

@@ -1,12 +1,14 @@
 // The order routing window on a small host database: layout rules per route
 // planner, the company preselection, "Localizar" and the tab changes, ticks on
-// the rows the grid shows, the delivery-window filter, colours, formats and the
-// hooks of the actions that live elsewhere.
+// the rows the grid shows, the delivery-window filter, colours, formats, and the
+// actions of the planner table and of the trip monitoring window.
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/tf_erro.h"
 #include "host_bridge/tf_pesquisa_global5.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tnum_edit.h"
+#include "routing/monitoramento.h"
+#include "routing/roteirizadores.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "routing/window/pedidos_fixture.h"
 
@@ -52,7 +54,7 @@ protected:
     void TearDown() override
     {
         janela.reset();
-        ganchosIntegracaoPedidos() = {};
+        acoesMonitoramento() = {};
         LibraryTest::TearDown();
     }
 
@@ -82,7 +84,7 @@ protected:
     void lookupEscolhe(const QString& descricao)
     {
         ui->aoExecutar = [descricao](QDialog* d) {
-            auto* p = qobject_cast<DialogoPesquisa*>(d);
+            auto* p = qobject_cast<TF_PesquisaGlobal5*>(d);
             if (!p || descricao.isEmpty())
                 return int(QDialog::Rejected);
             for (int r = 0; r < p->Query().rowCount(); ++r)
@@ -215,19 +217,23 @@ TEST_F(JanelaRoteirizacao, LocalizarAndTabChangesOpenTheListOfTheActiveTab)
     rot::test::inserePedido(*host, {2, col({{"SITUACAO_SINTEGRA", "B"}})});
     rot::test::inserePedido(*host, {3, {}, {Item{}}, QStringLiteral("E")});
     rot::test::inserePedido(*host, {4, col({{"DATA_EMISSAO", "2026-02-27 08:00:00"}})});
-    int retornos = 0;
-    int clientesCarga = 0;
-    int trocasCarga = 0;
-    ganchosIntegracaoPedidos().abreRetorno = [&](TF_IntegracaoPedidosRoteirizacao&) { ++retornos; };
-    ganchosIntegracaoPedidos().abreClientesCargaInicial = [&](TF_IntegracaoPedidosRoteirizacao&) { ++clientesCarga; };
-    ganchosIntegracaoPedidos().pgCargaInicialChange = [&](TF_IntegracaoPedidosRoteirizacao&) { ++trocasCarga; };
     layout(1, 5);
     TF_IntegracaoPedidosRoteirizacao& j = abre();
 
     j.B_Localizar->click();
     EXPECT_EQ(pedidos(j.Q_Pedidos), QList<int>{1});
     EXPECT_FALSE(j.Q_PedidosInconsistente.active());
-    EXPECT_EQ(retornos, 1);
+    EXPECT_FALSE(j.qryRetorno.active());
+    // The lists' columns take their content's width; the routed returns share the grid's.
+    for (const char* campo : {"RAZAO_SOCIAL", "CIDADE", "NOME"}) {
+        const int c = j.cxGridPendentes->columnIndex(QString::fromLatin1(campo));
+        EXPECT_GE(j.cxGridPendentes->view()->columnWidth(c),
+                  j.cxGridPendentes->view()->fontMetrics().horizontalAdvance(
+                      j.cxGridPendentes->model()->displayText(0, c)))
+            << campo;
+    }
+    EXPECT_FALSE(j.cxGridPendentes->columnsSizedToGrid());
+    EXPECT_TRUE(j.cxGridRota->columnsSizedToGrid());
 
     // The period is read at "Localizar", in whole days.
     j.edtDataInicial->setDate(QDate(2026, 2, 27));
@@ -240,24 +246,24 @@ TEST_F(JanelaRoteirizacao, LocalizarAndTabChangesOpenTheListOfTheActiveTab)
     EXPECT_EQ(pedidos(j.Q_PedidosEnviados), QList<int>{3});
     EXPECT_EQ(j.cxGridEnviados->visibleRowCount(), 1);
     j.pgPedidos->setCurrentWidget(j.tabPedidoRoteirizado);
-    EXPECT_EQ(retornos, 5);
     EXPECT_FALSE(j.cbJanela->isEnabled());
+    EXPECT_EQ(pedidos(j.Q_PedidosEnviados), QList<int>{3}) << "no order list is read for the routed tab";
 
     // "Carga Inicial": Roadnet shows customers and products, not vehicles;
-    // "Localizar" there reopens the customers list only.
+    // "Localizar" there leaves the order lists alone.
+    rot::test::inserePedido(*host, {5});
     j.pgPrincipal->setCurrentWidget(j.tbCargaInicial);
-    EXPECT_EQ(trocasCarga, 1);
     EXPECT_FALSE(j.pgCargaInicial->isTabVisible(j.pgCargaInicial->indexOf(j.tbVeiculos)));
     EXPECT_TRUE(j.pgCargaInicial->isTabVisible(j.pgCargaInicial->indexOf(j.tbCargaClientes)));
     EXPECT_TRUE(j.pgCargaInicial->isTabVisible(j.pgCargaInicial->indexOf(j.tbProdutos)));
     j.B_LocalizarClick();
-    EXPECT_EQ(clientesCarga, 1);
-    EXPECT_EQ(retornos, 5);
+    EXPECT_EQ(pedidos(j.Q_Pedidos), (QList<int>{1, 4}));
+    EXPECT_EQ(pedidos(j.Q_PedidosEnviados), QList<int>{3});
 
     // Back on "Pedidos": "Pendentes" again, nothing reopened.
     j.pgPrincipal->setCurrentWidget(j.tabPedidos);
     EXPECT_EQ(j.pgPedidos->currentWidget(), j.tabPedidoPendente);
-    EXPECT_EQ(retornos, 5);
+    EXPECT_EQ(pedidos(j.Q_Pedidos), (QList<int>{1, 4}));
 }
 
 TEST_F(JanelaRoteirizacao, TicksTouchOnlyTheRowsTheGridShowsAndLocalizarDropsThem)
@@ -411,20 +417,58 @@ TEST_F(JanelaRoteirizacao, SentGridPaintsCancelledAndReturnedOrdersRedAndFormats
               s("1.234,50"));
 }
 
-TEST_F(JanelaRoteirizacao, ActionsOfOtherPartsRunTheirHooksOrRefuse)
+TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
 {
-    TF_IntegracaoPedidosRoteirizacao& j = abre();
+    const QString naoDisponivel = s("Operação ainda não disponível nesta versão.");
     TF_IntegracaoPedidosRoteirizacao* recebida = nullptr;
-    ganchosIntegracaoPedidos().botoes[QStringLiteral("B_Gerar")] = [&](TF_IntegracaoPedidosRoteirizacao& w) {
-        recebida = &w;
+    QStringList chamadas;
+    auto instala = [&] {
+        auto registra = [&](const char* nome) {
+            return [&, nome](TF_IntegracaoPedidosRoteirizacao& w) {
+                recebida = &w;
+                chamadas << QString::fromLatin1(nome);
+            };
+        };
+        acoesMonitoramento().enviaPedidos = registra("pedidos");
+        acoesMonitoramento().enviaVeiculos = registra("veiculos");
+        acoesMonitoramento().processaRetorno = registra("retorno");
     };
-    j.B_Gerar->click();
-    EXPECT_EQ(recebida, &j);
+    // The error dialog's text after a click, empty when none was shown.
+    auto recusa = [&](QToolButton* b) {
+        ui->dialogosExecutados.clear();
+        if (F_Erro)
+            F_Erro->Memo1->clear();
+        b->click();
+        return ui->dialogosExecutados.isEmpty() ? QString() : F_Erro->Memo1->toPlainText();
+    };
 
-    // No hook: the action is refused through the error dialog, nothing pretends to work.
-    j.B_ProcessarRetorno->click();
-    ASSERT_TRUE(F_Erro);
-    EXPECT_EQ(F_Erro->Memo1->toPlainText(), s("Operação ainda não disponível nesta versão."));
+    // Ravex: the trip monitoring window's actions, refused while it has none installed.
+    layout(1, 4);
+    TF_IntegracaoPedidosRoteirizacao& ravex = abre();
+    for (QToolButton* b : {ravex.B_Gerar, ravex.B_ProcessarRetorno, ravex.btnCargaVeiculos})
+        EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
+    instala();
+    for (QToolButton* b : {ravex.B_Gerar, ravex.B_ProcessarRetorno, ravex.btnCargaVeiculos})
+        EXPECT_EQ(recusa(b), QString()) << b->objectName().toStdString();
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("pedidos"), QStringLiteral("retorno"), QStringLiteral("veiculos")}));
+    EXPECT_EQ(recebida, &ravex);
+    EXPECT_TRUE(ui->mensagens.isEmpty()) << "no file export was asked for";
+
+    // Pathfind: "&Gerar" exports files (its question comes), the rest is not in this version.
+    chamadas.clear();
+    layout(1, 3);
+    TF_IntegracaoPedidosRoteirizacao& pathfind = abre();
+    ui->respostas = {ui::No};
+    EXPECT_EQ(recusa(pathfind.B_Gerar), QString());
+    ASSERT_EQ(ui->mensagens.size(), 1);
+    EXPECT_EQ(ui->mensagens[0].texto,
+              s("Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?"));
+    for (QToolButton* b : {pathfind.B_ProcessarRetorno, pathfind.btnCargaVeiculos, pathfind.btnCargaProdutos,
+                           pathfind.SpeedButton2, pathfind.btnExportaExcel, pathfind.SpeedButton1,
+                           pathfind.SpeedButton3, pathfind.btnDetalhesRota, pathfind.btnExcluirRota,
+                           pathfind.btnVisualizarArq, pathfind.btnInverterSelecaoVeiculos})
+        EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
+    EXPECT_TRUE(chamadas.isEmpty());
 }
 
 TEST_F(JanelaRoteirizacao, OtherPartsReachTheWindowHandedInOrTheLatestOne)
@@ -435,4 +479,33 @@ TEST_F(JanelaRoteirizacao, OtherPartsReachTheWindowHandedInOrTheLatestOne)
     EXPECT_EQ(&janelaRoteirizacao(&propria), &propria);
     delete criada;
     EXPECT_THROW(janelaRoteirizacao(), Erro);
+}
+
+TEST_F(JanelaRoteirizacao, AtItsSmallestTheFilterBarStillShowsEveryFieldWhole)
+{
+    TF_IntegracaoPedidosRoteirizacao& j = abre();
+    j.setWindowState(Qt::WindowNoState);
+    j.show();
+    j.resize(200, 150); // the window refuses to get smaller than its minimum
+    QApplication::processEvents();
+    EXPECT_GE(j.width(), j.minimumWidth());
+    EXPECT_GT(j.minimumWidth(), 200);
+
+    QList<QWidget*> campos;
+    for (QWidget* w : j.pnlTop->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            campos << w;
+    ASSERT_GE(campos.size(), 8);
+    for (QWidget* a : campos) {
+        SCOPED_TRACE(a->objectName().isEmpty() ? a->metaObject()->className() : a->objectName().toStdString());
+        EXPECT_GE(a->width(), std::min(a->sizeHint().width(), a->maximumWidth())) << "cut";
+        EXPECT_TRUE(j.pnlTop->rect().contains(a->geometry())) << "outside the bar";
+        for (QWidget* b : campos) {
+            if (a != b) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry())) << "overlaps " << b->objectName().toStdString();
+            }
+        }
+    }
+    // The lists keep room below the bar.
+    EXPECT_GT(j.cxGridPendentes->height(), 100);
 }

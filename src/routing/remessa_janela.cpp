@@ -1,6 +1,7 @@
-#include "routing/export/remessa_janela.h"
+#include "routing/remessa_janela.h"
 
 #include "platform/ui/grid.h"
+#include "routing/roteirizadores.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QCoreApplication>
@@ -41,9 +42,6 @@ void geraRemessaEnviados(TF_IntegracaoPedidosRoteirizacao& janela)
 
 void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    // Ravex ("Enviar") hands the orders to the trip monitoring window instead of files.
-    if (janela.B_Gerar && janela.B_Gerar->text().remove(u'&') == QLatin1String("Enviar"))
-        throw Erro(QStringLiteral("Operação ainda não disponível nesta versão."));
     PainelRemessa painel(&janela, janela.pnlProgressBar, janela.cxProgressBar, janela.cxLblProgressBar);
     painel.mostra();
     painel.setPosicao(0);
@@ -62,13 +60,6 @@ void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela)
         throw;
     }
     painel.esconde();
-}
-
-void instalaGanchosRemessa()
-{
-    ganchosIntegracaoPedidos().botoes[QStringLiteral("B_Gerar")] = [](TF_IntegracaoPedidosRoteirizacao& janela) {
-        geraArquivosRemessa(janela);
-    };
 }
 
 } // namespace rot

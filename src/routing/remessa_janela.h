@@ -14,14 +14,10 @@ ContextoRemessa contextoRemessa(TF_IntegracaoPedidosRoteirizacao& janela, bool e
 void geraRemessaPendentes(TF_IntegracaoPedidosRoteirizacao& janela);
 void geraRemessaEnviados(TF_IntegracaoPedidosRoteirizacao& janela);
 
-// "&Gerar" for the file-based planners (a button captioned "Enviar", the
-// Ravex hand-over, is refused): the progress panel shown for the
+// "&Gerar" for the file-based planners: the progress panel shown for the
 // operation; on "Pendentes" the pending export and the lists reopened, on
 // "Enviados" the sent export, on any other tab nothing; the panel hidden
 // again however the operation ends.
 void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela);
-
-// Puts `geraArquivosRemessa` behind the window's "B_Gerar".
-void instalaGanchosRemessa();
 
 } // namespace rot
