@@ -13,7 +13,6 @@
 #include "routing/export/exporta_pathfind.h"
 #include "routing/export/exporta_roadnet.h"
 #include "routing/export/painel_remessa.h"
-#include "routing/export/remessa_pedidos.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QCoreApplication>
@@ -98,7 +97,7 @@ void recusaSemMarcados(PainelRemessa& p, const QString& texto)
 
 } // namespace
 
-void pgCargaInicialChange(TF_IntegracaoPedidosRoteirizacao& janela)
+void abreListaCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela)
 {
     QWidget* aba = janela.pgCargaInicial->currentWidget();
     if (aba == janela.tbProdutos)
@@ -107,7 +106,7 @@ void pgCargaInicialChange(TF_IntegracaoPedidosRoteirizacao& janela)
         abreSeFechada(janela.qryVeiculos, consultas::veiculosCargaInicial());
 }
 
-void abreClientesCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela)
+void reabreClientesCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela)
 {
     db::Query& q = janela.Q_CargaIinicialCliente;
     q.close();
@@ -118,8 +117,7 @@ void abreClientesCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela)
     q.open();
 }
 
-void alteraSelecaoCarga(TF_IntegracaoPedidosRoteirizacao& janela, ui::Grid* grade, int modo, int /*tipo*/,
-                        db::Query& lista)
+void marcaLinhasCarga(TF_IntegracaoPedidosRoteirizacao& janela, ui::Grid* grade, int modo, db::Query& lista)
 {
     // The grid shows the list's own rows, so a row the grid shows is the
     // list's row of that number, whichever list it is.
@@ -197,7 +195,12 @@ int registraGruposSelecionados(db::Query& grupos)
     });
 }
 
-void btnCargaProdutosClick(TF_IntegracaoPedidosRoteirizacao& janela)
+namespace {
+
+using EscritorProdutos = bool (*)(const QString&, qlonglong, bool, db::Query&, PainelRemessa&);
+using EscritorClientes = bool (*)(const QString&, qlonglong, db::Query&, QString&, PainelRemessa&);
+
+void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, EscritorProdutos escreve)
 {
     if (!confirmaCarga(janela, QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?")))
         return;
@@ -209,18 +212,30 @@ void btnCargaProdutosClick(TF_IntegracaoPedidosRoteirizacao& janela)
 
     db::Query produtos(dataBase());
     produtos.setSql(consultas::produtosDosGruposMarcados());
-    const qlonglong empresa = janela.empresaEscolhida().toLongLong();
-    if (janela.layoutExportacao() == LayoutRoadnet)
-        ExportaProdutosRoadnet(diretorioExportacao(janela), empresa, true, produtos, p);
-    else
-        ExportaProdutosPathfind(diretorioExportacao(janela), empresa, true, produtos, p);
+    escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), true, produtos, p);
 }
 
-void btnCargaVeiculosClick(TF_IntegracaoPedidosRoteirizacao& janela)
+void cargaClientes(TF_IntegracaoPedidosRoteirizacao& janela, EscritorClientes escreve)
 {
-    // Ravex takes its vehicles through the trip monitoring window, which this version does not have.
-    if (janela.layoutExportacao() == LayoutRavex)
-        throw Erro(t("Operação ainda não disponível nesta versão."));
+    // The file holds the customers of the period the edits show, whatever the
+    // list held before.
+    reabreClientesCargaInicial(janela);
+    PainelRemessa p = painel(janela);
+    QString arquivo;
+    escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), janela.Q_CargaIinicialCliente,
+            arquivo, p);
+    p.esconde();
+    reabreClientesCargaInicial(janela);
+}
+
+} // namespace
+
+void cargaProdutosPathfind(TF_IntegracaoPedidosRoteirizacao& janela) { cargaProdutos(janela, ExportaProdutosPathfind); }
+
+void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela) { cargaProdutos(janela, ExportaProdutosRoadnet); }
+
+void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
+{
     if (!confirmaCarga(janela, t("Deseja gerar a carga inicial dos veículos selecionados?")))
         return;
     VoltaLinha volta(janela.cxGridCargaVeiculo);
@@ -229,56 +244,13 @@ void btnCargaVeiculosClick(TF_IntegracaoPedidosRoteirizacao& janela)
     if (registraVeiculosSelecionados(janela.qryVeiculos) == 0)
         recusaSemMarcados(p, t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."));
 
-    // Roadnet gets the Pathfind vehicles file as well (its vehicles tab is hidden).
     db::Query veiculos(dataBase());
     veiculos.setSql(sqlRemessaVeiculo());
     ExportaVeiculosPathfind(diretorioExportacao(janela), veiculos, p);
 }
 
-void SpeedButton2Click(TF_IntegracaoPedidosRoteirizacao& janela)
-{
-    // The file holds the customers of the period the edits show, whatever the
-    // list held before.
-    abreClientesCargaInicial(janela);
-    PainelRemessa p = painel(janela);
-    const qlonglong empresa = janela.empresaEscolhida().toLongLong();
-    QString arquivo;
-    if (janela.layoutExportacao() == LayoutRoadnet)
-        ExportaClientesRoadnet(diretorioExportacao(janela), empresa, janela.Q_CargaIinicialCliente, arquivo, p);
-    else
-        ExportaClientesPathfind(diretorioExportacao(janela), empresa, janela.Q_CargaIinicialCliente, arquivo, p);
-    p.esconde();
-    abreClientesCargaInicial(janela);
-}
+void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela) { cargaClientes(janela, ExportaClientesPathfind); }
 
-void instalaGanchosCargaInicial()
-{
-    GanchosIntegracaoPedidos& g = ganchosIntegracaoPedidos();
-    g.pgCargaInicialChange = pgCargaInicialChange;
-    g.abreClientesCargaInicial = abreClientesCargaInicial;
-    g.botoes[QStringLiteral("btnCargaProdutos")] = btnCargaProdutosClick;
-    g.botoes[QStringLiteral("btnCargaVeiculos")] = btnCargaVeiculosClick;
-    g.botoes[QStringLiteral("SpeedButton2")] = SpeedButton2Click;
-    struct Tick {
-        const char* botao;
-        int modo;
-        int tipo;
-    };
-    const Tick ticks[] = {
-        {"btnSelecionarTodosProdutos", MarcaCarga, GradeProdutos},
-        {"btnDesmarcarTodosProdutos", DesmarcaCarga, GradeProdutos},
-        {"btnInverterSelecaoProdutos", InverteCarga, GradeProdutos},
-        {"btnSelecionarTodosVeiculos", MarcaCarga, GradeVeiculos},
-        {"btnDesmarcarTodosVeiculos", DesmarcaCarga, GradeVeiculos},
-        {"btnInverterSelecaoVeiculos", InverteCarga, GradeVeiculos},
-    };
-    for (const Tick& k : ticks)
-        g.botoes[QString::fromLatin1(k.botao)] = [k](TF_IntegracaoPedidosRoteirizacao& j) {
-            if (k.tipo == GradeProdutos)
-                alteraSelecaoCarga(j, j.cxGridCargaProduto, k.modo, k.tipo, j.qryProdutos);
-            else
-                alteraSelecaoCarga(j, j.cxGridCargaVeiculo, k.modo, k.tipo, j.qryVeiculos);
-        };
-}
+void cargaClientesRoadnet(TF_IntegracaoPedidosRoteirizacao& janela) { cargaClientes(janela, ExportaClientesRoadnet); }
 
 } // namespace rot

@@ -16,21 +16,18 @@ namespace ui {
 class Grid;
 }
 
-// How `alteraSelecaoCarga` changes the ticks.
+// How the tick buttons change the ticks.
 enum ModoSelecaoCarga : int { DesmarcaCarga = 0, MarcaCarga = 1, InverteCarga = 2 };
-// Which list a grid shows.
-enum TipoGradeCarga : int { GradeProdutos = 1, GradeVeiculos = 2 };
 
 // The inner tab changed (also when "Carga Inicial" is entered): opens the
 // products or vehicles list when it is closed; an open list keeps its ticks.
-void pgCargaInicialChange(TF_IntegracaoPedidosRoteirizacao& janela);
+void abreListaCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela);
 // Reopens the customers list for the chosen company and the period in the edits.
-void abreClientesCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela);
+void reabreClientesCargaInicial(TF_IntegracaoPedidosRoteirizacao& janela);
 
-// Ticks, unticks or inverts the rows the grid shows, in its order, with the
-// progress panel; a failure is reported in an error box.
-void alteraSelecaoCarga(TF_IntegracaoPedidosRoteirizacao& janela, ui::Grid* grade, int modo, int tipo,
-                        db::Query& lista);
+// Ticks, unticks or inverts the rows the grid shows (rows of `lista`), in the
+// grid's order, with the progress panel; a failure is reported in an error box.
+void marcaLinhasCarga(TF_IntegracaoPedidosRoteirizacao& janela, ui::Grid* grade, int modo, db::Query& lista);
 
 // Key list 2: the CODIGO of every ticked vehicle; returns how many.
 int registraVeiculosSelecionados(db::Query& veiculos);
@@ -38,12 +35,13 @@ int registraVeiculosSelecionados(db::Query& veiculos);
 // family's entry also carries its group, so the pair is kept); returns how many.
 int registraGruposSelecionados(db::Query& grupos);
 
-// "Gerar Carga" of the three inner tabs.
-void btnCargaProdutosClick(TF_IntegracaoPedidosRoteirizacao& janela);
-void btnCargaVeiculosClick(TF_IntegracaoPedidosRoteirizacao& janela);
-void SpeedButton2Click(TF_IntegracaoPedidosRoteirizacao& janela);
-
-// Puts the tab's actions behind the routing window's hooks.
-void instalaGanchosCargaInicial();
+// "Gerar Carga" of the three inner tabs, per planner (the planner table
+// names them): the products of the ticked groups, the ticked vehicles (the
+// Pathfind file, also for Roadnet) and the customers of the period.
+void cargaProdutosPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
+void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela);
+void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
+void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
+void cargaClientesRoadnet(TF_IntegracaoPedidosRoteirizacao& janela);
 
 } // namespace rot

@@ -117,6 +117,23 @@ void TF_ConsultaClienteSefazMultiSelecao::done(int resultado)
 
 // --- the check ----------------------------------------------------------------
 
+void consultaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    auto* consulta = new TF_ConsultaClienteSefazMultiSelecao(&janela, &janela);
+    F_ConsultaClienteSefazMultiSelecao = consulta;
+    const auto libera = [consulta] {
+        if (F_ConsultaClienteSefazMultiSelecao == consulta)
+            delete consulta;
+    };
+    try {
+        consulta->gerenciaConsultaClienteSefaz();
+    } catch (...) {
+        libera();
+        throw;
+    }
+    libera();
+}
+
 void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz()
 {
     if (existePedidoParaConsulta()) {

@@ -83,6 +83,11 @@ private:
 // The check window of the hand-over in progress; cleared when the window closes.
 extern QPointer<TF_ConsultaClienteSefazMultiSelecao> F_ConsultaClienteSefazMultiSelecao;
 
+// The hand-over's check of the routing window's ticked pending orders: the
+// check window created for it, shown when an order asks for the check, and
+// released afterwards unless it was shown (a shown window frees itself).
+void consultaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& janela);
+
 // Texts the check writes.
 inline constexpr const char* kHistoricoConsultaSefaz = "Consulta Automática Sefaz";
 inline constexpr const char* kHistoricoSemConexao =

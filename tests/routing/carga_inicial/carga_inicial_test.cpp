@@ -1,7 +1,9 @@
 // The initial loads tab: the products of the ticked (family, group) pairs, the
 // vehicles and the customers of the period written through the planners'
 // writers, the refusals, and the tick buttons on the rows the grid shows.
+#include "host_bridge/biblioteca.h"
 #include "host_bridge/data_module.h"
+#include "host_bridge/tf_erro.h"
 #include "platform/core/errors.h"
 #include "platform/ui/grid.h"
 #include "routing/carga_inicial/carga_inicial.h"
@@ -11,9 +13,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 
@@ -66,8 +70,8 @@ protected:
     }
     void abreAba(QWidget* aba)
     {
+        janela->pgPrincipal->setCurrentWidget(janela->tbCargaInicial);
         janela->pgCargaInicial->setCurrentWidget(aba);
-        pgCargaInicialChange(*janela);
     }
     static void marca(db::Query& lista, const QString& campo, const QVariant& valor, const QString& campo2 = {},
                       const QVariant& valor2 = {})
@@ -115,7 +119,7 @@ TEST_F(CargaInicial, ProductsAreThoseOfTheTickedFamilyAndGroupPairs)
         marca(j.qryProdutos, QStringLiteral("CODIGO_FAMILIA"), 2, QStringLiteral("CODIGO_GRUPO"), 20);
         ui->respostas = {ui::Yes};
 
-        btnCargaProdutosClick(j);
+        j.btnCargaProdutos->click();
         EXPECT_EQ(chaves(3), QStringLiteral("1/10,2/20"));
         EXPECT_EQ(chaves(4), QStringLiteral("10,20"));
         const QStringList l = linhas(QString::fromLatin1(prefixo));
@@ -136,20 +140,21 @@ TEST_F(CargaInicial, LoadsWithoutATickOrAnsweredNoWriteNothing)
     abreAba(j.tbVeiculos);
 
     ui->respostas = {ui::No, ui::No};
-    btnCargaProdutosClick(j);
-    btnCargaVeiculosClick(j);
+    j.btnCargaProdutos->click();
+    j.btnCargaVeiculos->click();
     EXPECT_EQ(ui->mensagens.size(), 2);
 
     ui->respostas = {ui::Yes};
-    EXPECT_THROW(btnCargaProdutosClick(j), EAbort);
+    j.btnCargaProdutos->click();
     EXPECT_EQ(ui->textos().last(),
               s("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique."));
     EXPECT_FALSE(j.pnlProgressBar->isVisibleTo(&j));
     ui->respostas = {ui::Yes};
-    EXPECT_THROW(btnCargaVeiculosClick(j), EAbort);
+    j.btnCargaVeiculos->click();
     EXPECT_EQ(ui->textos().last(),
               s("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."));
     EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_TRUE(ui->dialogosExecutados.isEmpty()) << "the refusals end silently";
 }
 
 TEST_F(CargaInicial, TickedActiveVehiclesGoToThePathfindFileAndRavexRefuses)
@@ -163,7 +168,7 @@ TEST_F(CargaInicial, TickedActiveVehiclesGoToThePathfindFileAndRavexRefuses)
     marca(j.qryVeiculos, QStringLiteral("CODIGO"), 4);
     marca(j.qryVeiculos, QStringLiteral("CODIGO"), 2);
     ui->respostas = {ui::Yes};
-    btnCargaVeiculosClick(j);
+    j.btnCargaVeiculos->click();
     EXPECT_EQ(chaves(2), QStringLiteral("2,4"));
     const QStringList l = linhas(QStringLiteral("REMESSA_VEICULO"));
     ASSERT_EQ(l.size(), 2);
@@ -175,13 +180,10 @@ TEST_F(CargaInicial, TickedActiveVehiclesGoToThePathfindFileAndRavexRefuses)
     abreAba(ravex.tbVeiculos);
     marca(ravex.qryVeiculos, QStringLiteral("CODIGO"), 1);
     ui->mensagens.clear();
-    try {
-        btnCargaVeiculosClick(ravex);
-        ADD_FAILURE() << "the Ravex vehicles load must refuse";
-    } catch (const Erro& e) {
-        EXPECT_EQ(e.message(), s("Operação ainda não disponível nesta versão."));
-    }
-    EXPECT_TRUE(ui->mensagens.isEmpty());
+    ravex.btnCargaVeiculos->click();
+    ASSERT_EQ(ui->dialogosExecutados.size(), 1) << "the refusal goes to the error dialog";
+    EXPECT_EQ(F_Erro->Memo1->toPlainText(), s("Operação ainda não disponível nesta versão."));
+    EXPECT_TRUE(ui->mensagens.isEmpty()) << "no question before the refusal";
 }
 
 TEST_F(CargaInicial, CustomersLoadTakesThePeriodOfTheEditsAndEveryDeliveryPlace)
@@ -202,7 +204,7 @@ TEST_F(CargaInicial, CustomersLoadTakesThePeriodOfTheEditsAndEveryDeliveryPlace)
     j.cxDtInicialCargaDados->setDate(QDate(2026, 3, 1));
     j.cxDtFinalCargaDados->setDate(QDate(2026, 3, 31));
 
-    SpeedButton2Click(j);
+    j.SpeedButton2->click();
     const QStringList l = linhas(QStringLiteral("REMESSA_CLIENTE"));
     ASSERT_EQ(l.size(), 2) << "customer 1 at each of its delivery places; 2 is out of the period, 3 abroad";
     for (const QString& linha : l)
@@ -217,7 +219,7 @@ TEST_F(CargaInicial, CustomersLoadTakesThePeriodOfTheEditsAndEveryDeliveryPlace)
 
     j.cxDtInicialCargaDados->setDate(QDate(2025, 12, 1));
     QDir(diretorio).removeRecursively();
-    SpeedButton2Click(j);
+    j.SpeedButton2->click();
     EXPECT_EQ(linhas(QStringLiteral("REMESSA_CLIENTE")).size(), 3);
 }
 
@@ -234,24 +236,24 @@ TEST_F(CargaInicial, TickButtonsWorkOnTheRowsTheGridShows)
         return t.join(QLatin1Char(','));
     };
     j.qryVeiculos.setValue(0, QStringLiteral("SELECIONADO"), 1);
-    alteraSelecaoCarga(j, grade, InverteCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnInverterSelecaoVeiculos->click();
     EXPECT_EQ(ticados(), QStringLiteral("2,4"));
-    alteraSelecaoCarga(j, grade, InverteCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnInverterSelecaoVeiculos->click();
     EXPECT_EQ(ticados(), QStringLiteral("1")) << "inverting twice restores the ticks";
 
     grade->setColumnFilter(grade->columnIndex(QStringLiteral("UF_PLACA")), {QStringLiteral("MG")});
-    alteraSelecaoCarga(j, grade, InverteCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnInverterSelecaoVeiculos->click();
     EXPECT_EQ(ticados(), QStringLiteral("4")) << "the filtered-out vehicle 2 is untouched";
-    alteraSelecaoCarga(j, grade, MarcaCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnSelecionarTodosVeiculos->click();
     EXPECT_EQ(ticados(), QStringLiteral("1,4"));
     grade->clearFilters();
-    alteraSelecaoCarga(j, grade, DesmarcaCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnDesmarcarTodosVeiculos->click();
     EXPECT_EQ(ticados(), QString());
     EXPECT_FALSE(j.pnlProgressBar->isVisibleTo(&j));
     EXPECT_TRUE(ui->mensagens.isEmpty());
 
     j.qryVeiculos.close();
-    alteraSelecaoCarga(j, grade, MarcaCarga, GradeVeiculos, j.qryVeiculos);
+    j.btnSelecionarTodosVeiculos->click();
     EXPECT_FALSE(j.pnlProgressBar->isVisibleTo(&j));
     EXPECT_TRUE(ui->mensagens.isEmpty()) << "an empty grid only shows and hides the panel";
 }
