@@ -27,7 +27,7 @@ std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int
         "WHERE P.CODIGO_EMPRESA = ?1 AND P.FECHADO = 1 AND P.SITUACAO = 'L' AND P.CODIGO_CLIENTE_REMESSA IS NULL\n"
         "  AND P.SEQUENCIAL_LOCAL_ENTREGA IS NULL AND CP.CONSULTA_SIT_CLIENTE_SEFAZ = 1 AND C.TIPO_PESSOA = 'J'\n"
         "  AND C.UF <> 'XX' AND NVL(P.SITUACAO_SINTEGRA, 'N') <> 'B'\n"
-        "  AND P.DATA_EMISSAO >= date('now', 'localtime', '-28 days')\n"
+        "  AND P.DATA_EMISSAO >= date('now', 'localtime', '-30 days')\n"
         "  AND P.DATA_EMISSAO < date('now', 'localtime', '+1 day')\n"
         "  AND EXISTS (SELECT 1 FROM VORKA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
         "              AND I.ROTULO IS NULL)\n"
