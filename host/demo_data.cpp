@@ -13,6 +13,8 @@
 
 namespace host {
 
+namespace {
+
 // Runs one statement with positional values.
 void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores)
 {
@@ -38,8 +40,6 @@ void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
-
-namespace {
 
 struct Empresa {
     int codigo;
@@ -151,6 +151,9 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
             executa(db, "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES (?1, 1000, 1)",
                     {QString::fromLatin1(seq)});
         geraPedidosDemo(db, opcoes.semente);
+        geraEmpresaPathfindPadraoDemo(db, opcoes.pastaExportacao);
+        geraFrotaDemo(db);
+        geraRetornosDemo(db, opcoes.pastaExportacao);
         geraDadosSefazDemo(db);
         geraCargaInicialDemo(db);
 

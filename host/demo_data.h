@@ -3,9 +3,6 @@
 // planner layout), users and their company permissions, the parameters rows,
 // delivery windows, the error-message mapping and the sequences.
 #include <QString>
-#include <QVariant>
-
-#include <vector>
 
 struct sqlite3;
 
@@ -19,10 +16,14 @@ struct OpcoesDemo {
 
 void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes);
 
-// Runs one statement of the demo data with positional values (?1, ?2 ...).
-void executa(sqlite3* db, const char* sql, const std::vector<QVariant>& valores);
-
 // The sales part of the demo: customers, products and orders (demo_pedidos.cpp).
 void geraPedidosDemo(sqlite3* db, unsigned semente);
+
+// The route returns of the demo (demo_frota.cpp, demo_retornos.cpp): a sixth
+// company planning with Pathfind without trip monitoring, the fleet, and the
+// sample returns in the companies' export folders.
+void geraEmpresaPathfindPadraoDemo(sqlite3* db, const QString& pastaExportacao);
+void geraFrotaDemo(sqlite3* db);
+void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao);
 
 } // namespace host

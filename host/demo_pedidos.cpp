@@ -3,11 +3,13 @@
 // of the last weeks for every company, some closed and waiting to be routed,
 // some still open, cancelled, blocked at the taxpayer registry, labelled for
 // shipping or already handed over to the route planner.
+#include "host/comando_sql.h"
 #include "host/demo_data.h"
 
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QString>
@@ -23,60 +25,6 @@
 namespace host {
 
 namespace {
-
-// A statement prepared once and run for many rows.
-class Comando {
-public:
-    Comando(sqlite3* db, const char* sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Comando() { sqlite3_finalize(m_st); }
-    Comando(const Comando&) = delete;
-    Comando& operator=(const Comando&) = delete;
-
-    void executa(const std::vector<QVariant>& valores)
-    {
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-        for (std::size_t i = 0; i < valores.size(); ++i) {
-            const QVariant& v = valores[i];
-            const int idx = static_cast<int>(i) + 1;
-            const int tipo = v.metaType().id();
-            if (v.isNull()) {
-                sqlite3_bind_null(m_st, idx);
-            } else if (tipo == QMetaType::Double) {
-                sqlite3_bind_double(m_st, idx, v.toDouble());
-            } else if (tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
-                sqlite3_bind_int64(m_st, idx, v.toLongLong());
-            } else {
-                const QByteArray b = v.toString().toUtf8();
-                if (b.isEmpty())
-                    sqlite3_bind_null(m_st, idx);
-                else
-                    sqlite3_bind_text(m_st, idx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-            }
-        }
-        const int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-void executaSql(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "erro desconhecido";
-        sqlite3_free(err);
-        throw std::runtime_error(msg);
-    }
-}
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -188,6 +136,24 @@ const ProdutoBase kProdutos[] = {
     {"Tomate", "KG", "KG", 1.0, 7.90},                     {"Cebola", "KG", "KG", 1.0, 4.49},
 };
 
+// The name an order export of the day was recorded under, as each planner's
+// exporter records it (the day's export ran at 17:30): the generic layout and
+// Visilog record the file's name, Pathfind and Roadnet its path (first 100
+// characters), Ravex "API".
+QString arquivoEnviado(int layout, const QString& pasta, const QDate& dia)
+{
+    const QString carimbo = dia.toString(u("ddMMyyyy")) + u("_173000");
+    const QString data = dia.toString(u("dd-MM-yyyy"));
+    switch (layout) {
+    case 1: return u("PED") + carimbo + u(".txt");
+    case 2: return u("PED") + carimbo + u(".xls");
+    case 3: return QDir(pasta).filePath(u("REMESSA_PEDIDO-") + data + u(".txt")).left(100);
+    case 4: return u("API");
+    case 5: return QDir(pasta).filePath(u("Pedido-") + data + u(".txt")).left(100);
+    default: return QString();
+    }
+}
+
 } // namespace
 
 void geraPedidosDemo(sqlite3* db, unsigned semente)
@@ -211,41 +177,41 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
         {"SC", "Santa Catarina"}, {"SP", "São Paulo"}, {"SE", "Sergipe"}, {"TO", "Tocantins"}, {"EX", "Exterior"},
     };
     {
-        Comando ins(db, "INSERT INTO VORKA_MAT.ESTADO (UF, NOME) VALUES (?1, ?2)");
+        ComandoSql ins(db, "INSERT INTO VORKA_MAT.ESTADO (UF, NOME) VALUES (?1, ?2)");
         for (const auto& e : estados)
             ins.executa({u(e[0]), u(e[1])});
     }
 
     // Reference rows.
     {
-        Comando regiao(db, "INSERT INTO VORKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (?1, ?2)");
+        ComandoSql regiao(db, "INSERT INTO VORKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (?1, ?2)");
         const char* regioes[] = {"Capital", "Região Metropolitana", "Interior Norte", "Interior Sul",
                                  "Litoral", "Triângulo", "Serra", "Agreste"};
         int n = 0;
         for (const char* r : regioes)
             regiao.executa({++n, u(r)});
 
-        Comando tipo(db, "INSERT INTO VORKA_FIN.TIPO_CLIENTE (ID_TIPO_CLIENTE, DESCRICAO) VALUES (?1, ?2)");
+        ComandoSql tipo(db, "INSERT INTO VORKA_FIN.TIPO_CLIENTE (ID_TIPO_CLIENTE, DESCRICAO) VALUES (?1, ?2)");
         const char* tipos[] = {"Varejo", "Atacado", "Food service", "Institucional", "Consumidor final"};
         n = 0;
         for (const char* t : tipos)
             tipo.executa({++n, u(t)});
 
-        Comando setor(db, "INSERT INTO VORKA_VEN.SETOR_ENTREGA (ID_SETOR_ENTREGA, DESCRICAO) VALUES (?1, ?2)");
+        ComandoSql setor(db, "INSERT INTO VORKA_VEN.SETOR_ENTREGA (ID_SETOR_ENTREGA, DESCRICAO) VALUES (?1, ?2)");
         const char* setores[] = {"Setor 01 - Centro", "Setor 02 - Zona Norte", "Setor 03 - Zona Sul",
                                  "Setor 04 - Zona Leste", "Setor 05 - Zona Oeste", "Setor 06 - Interior"};
         n = 0;
         for (const char* t : setores)
             setor.executa({++n, u(t)});
 
-        Comando categoria(db, "INSERT INTO VORKA_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, DESCRICAO, "
+        ComandoSql categoria(db, "INSERT INTO VORKA_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, DESCRICAO, "
                               "CONSULTA_SIT_CLIENTE_SEFAZ) VALUES (?1, ?2, ?3)");
         categoria.executa({1, u("Venda"), 1});
         categoria.executa({2, u("Bonificação"), 0});
         categoria.executa({3, u("Troca"), 0});
         categoria.executa({4, u("Venda para entrega futura"), QVariant()});
 
-        Comando representante(db, "INSERT INTO VORKA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, "
+        ComandoSql representante(db, "INSERT INTO VORKA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, "
                                   "NOME_FANTASIA) VALUES (?1, ?2, ?3)");
         for (int r = 1; r <= 24; ++r) {
             const QString pessoa = u(s.um(kPessoas)) + QLatin1Char(' ') + u(s.um(kFamilias));
@@ -256,7 +222,7 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
     // Products.
     const int nProdutos = static_cast<int>(std::size(kProdutos));
     {
-        Comando ins(db, "INSERT INTO VORKA_VEN.PRODUTO (CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_LINHA, CODIGO_MATERIAL, "
+        ComandoSql ins(db, "INSERT INTO VORKA_VEN.PRODUTO (CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_LINHA, CODIGO_MATERIAL, "
                         "QUANTIDADE_CAIXA, PESO_BRUTO, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA, CODIGO_UNIDADE_PESO, "
                         "TIPO_CLASSIFICACAO, SITUACAO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)");
         for (int i = 0; i < nProdutos; ++i) {
@@ -272,15 +238,15 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
     const int nClientes = 600;
     std::map<int, int> localDoCliente; // a customer's first other delivery place
     {
-        Comando cliente(db,
+        ComandoSql cliente(db,
                         "INSERT INTO VORKA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, "
                         "TIPO_PESSOA, INSCRICAO_ESTADUAL, E_MAIL, CONTATO, SITUACAO, ENDERECO, NUMERO, BAIRRO, CIDADE, "
                         "UF, CEP, LATITUDE, LONGITUDE, ID_SETOR_ENTREGA, ID_JANELA_ENTREGA, SEQUENCIAL_REGIAO_VENDA, "
                         "ID_TIPO_CLIENTE, ID_TIPO_CADASTRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
                         "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
-        Comando telefone(db, "INSERT INTO VORKA_VEN.ENTIDADE_TELEFONE (ID_ENTIDADE_TELEFONE, ID_ENTIDADE, "
+        ComandoSql telefone(db, "INSERT INTO VORKA_VEN.ENTIDADE_TELEFONE (ID_ENTIDADE_TELEFONE, ID_ENTIDADE, "
                              "TIPO_TELEFONE, DDD, NUMERO, PRINCIPAL) VALUES (NULL, ?1, ?2, ?3, ?4, ?5)");
-        Comando local(db, "INSERT INTO VORKA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, "
+        ComandoSql local(db, "INSERT INTO VORKA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, "
                           "NUMERO, BAIRRO, CIDADE, UF, CEP) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         int nLocal = 0;
         for (int c = 1; c <= nClientes; ++c) {
@@ -324,19 +290,34 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
         executaSql(db, "UPDATE VORKA_FIN.CLIENTE SET UF = 'XX' WHERE CODIGO_CLIENTE = 17");
     }
 
+    // Each company's planner and export folder: the "sent" orders below carry
+    // the name of the file their company's exporter writes.
+    std::map<int, std::pair<int, QString>> planejador;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP "
+                                   "FROM VORKA_VEN.PARAMETROS", -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* pasta = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            planejador[sqlite3_column_int(st, 0)] = {sqlite3_column_int(st, 1), pasta ? u(pasta) : QString()};
+        }
+        sqlite3_finalize(st);
+    }
+
     // Orders of the last seven weeks and a few scheduled ahead, per company.
     const QDate hoje = QDate::currentDate();
-    Comando pedido(db,
+    ComandoSql pedido(db,
                    "INSERT INTO VORKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
                    "CODIGO_CLIENTE_REMESSA, CODIGO_REPRESENTANTE, ID_CATEGORIA_PEDIDO, SEQUENCIAL_LOCAL_ENTREGA, "
                    "DATA_EMISSAO, DATA_ENTREGA, DATA_FATURAMENTO, FECHADO, SITUACAO, SITUACAO_SINTEGRA, "
                    "SITUACAO_PRODUCAO, OBSERVACAO, HORA_INICIAL, HORA_FINAL) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                    "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
-    Comando item(db, "INSERT INTO VORKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, CODIGO_PRODUTO, "
+    ComandoSql item(db, "INSERT INTO VORKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, CODIGO_PRODUTO, "
                      "QUANTIDADE, QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, "
                      "MODO_EMBARQUE, TIPO_UNIDADE_MEDIDA, ROTULO) VALUES (NULL, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
                      "?10, ?11)");
-    Comando integracao(db, "INSERT INTO VORKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
+    ComandoSql integracao(db, "INSERT INTO VORKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
                            "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (?1, ?2, ?3, 'E', ?4)");
     const char* observacoes[] = {"Entregar pela manhã", "Ligar antes de entregar", "Descarga pela lateral",
                                  "Cliente fecha para almoço", "Conferir validade na entrega"};
@@ -414,15 +395,13 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
 
             // Orders of the older weeks were mostly handed to the planner already.
             if (fechado == 1 && situacao != u("C") && diasAtras > 10 && s.chance(0.45)) {
-                const QString arquivo = QStringLiteral("pedidos_%1_%2.txt")
-                                            .arg(empresa)
-                                            .arg(emissao.date().addDays(1).toString(u("yyyyMMdd")));
-                integracao.executa({++idIntegracao, id, situacao, arquivo});
+                const auto& [layout, pasta] = planejador[empresa];
+                integracao.executa({++idIntegracao, id, situacao, arquivoEnviado(layout, pasta, emissao.date().addDays(1))});
             }
         }
     }
     // Integration rows were numbered here: the sequence goes on after them.
-    Comando seq(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_VEN.SQ_PEDIDO_INTEGRACAO'");
+    ComandoSql seq(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_VEN.SQ_PEDIDO_INTEGRACAO'");
     seq.executa({idIntegracao});
 }
 

@@ -1,15 +1,11 @@
 #include "host/demo_sefaz.h"
 
-#include "host/demo_data.h"
-#include "host/routines.h"
-
-#include <sqlite3.h>
+#include "host/comando_sql.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace host {
@@ -33,17 +29,14 @@ std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int
         "              AND I.ROTULO IS NULL)\n"
         "  AND NOT EXISTS (SELECT 1 FROM VORKA_VEN.PEDIDO_INTEGRACAO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)\n"
         "ORDER BY P.SEQUENCIAL_PEDIDO";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_bind_int(st, 1, empresa);
+    ComandoSql pedidos(db, sql);
+    pedidos.liga({empresa});
     std::vector<long long> clientes;
-    while (static_cast<int>(clientes.size()) < quantos && sqlite3_step(st) == SQLITE_ROW) {
-        const long long c = sqlite3_column_int64(st, 0);
+    while (static_cast<int>(clientes.size()) < quantos && pedidos.proxima()) {
+        const long long c = pedidos.inteiro(0);
         if (std::find(clientes.begin(), clientes.end(), c) == clientes.end())
             clientes.push_back(c);
     }
-    sqlite3_finalize(st);
     return clientes;
 }
 
@@ -51,9 +44,9 @@ std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int
 
 void geraDadosSefazDemo(sqlite3* db)
 {
-    exec(db, QStringLiteral("DELETE FROM VORKA_FIN.CIDADE; DELETE FROM VORKA_FIN.CEP; "
-                            "DELETE FROM VORKA_FIN.OCORRENCIA_CLIENTE; DELETE FROM VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE; "
-                            "DELETE FROM VORKA_RH.FUNCIONARIO; DELETE FROM VORKA.CACHE_CADASTRO;"));
+    executaSql(db, "DELETE FROM VORKA_FIN.CIDADE; DELETE FROM VORKA_FIN.CEP; DELETE FROM VORKA_FIN.OCORRENCIA_CLIENTE; "
+                   "DELETE FROM VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE; DELETE FROM VORKA_RH.FUNCIONARIO; "
+                   "DELETE FROM VORKA.CACHE_CADASTRO;");
 
     struct Cidade {
         const char* nome;
@@ -68,48 +61,45 @@ void geraDadosSefazDemo(sqlite3* db)
         {"Porto Alegre", "RS", 4314902},   {"Caxias do Sul", "RS", 4305108}, {"Florianópolis", "SC", 4205407},
         {"Goiânia", "GO", 5208707},
     };
+    ComandoSql cidade(db, "INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+                          "VALUES (?1, ?1, ?2, ?3, ?4)");
     int id = 0;
-    for (const Cidade& c : cidades) {
-        ++id;
-        executa(db,
-                "INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-                "VALUES (?1, ?1, ?2, ?3, ?4)",
-                {id, QString::fromUtf8(c.nome), QString::fromLatin1(c.uf), c.ibge});
-    }
+    for (const Cidade& c : cidades)
+        cidade.executa({++id, QString::fromUtf8(c.nome), QString::fromLatin1(c.uf), c.ibge});
 
     // The sequences of the check and of the postal-code lookup (the demo's
     // general data recreates the sequence table).
-    executa(db, "INSERT OR IGNORE INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES "
-                "('VORKA_FIN.SQ_OCORRENCIA_CLIENTE', 0, 1), ('VORKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE', 0, 1), "
-                "('VORKA_FIN.SQ_CIDADE', 0, 1)", {});
-    executa(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_FIN.SQ_CIDADE'", {id});
+    executaSql(db, "INSERT OR IGNORE INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES "
+                   "('VORKA_FIN.SQ_OCORRENCIA_CLIENTE', 0, 1), ('VORKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE', 0, 1), "
+                   "('VORKA_FIN.SQ_CIDADE', 0, 1)");
+    ComandoSql(db, "UPDATE VORKA.SEQUENCIA SET VALOR = MAX(VALOR, ?1) WHERE NOME = 'VORKA_FIN.SQ_CIDADE'").executa({id});
 
     // The administrator may release orders without a registry check.
-    executa(db, "INSERT INTO VORKA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, LIBERA_PEDIDO_SEM_SINTEGRA) "
-                "VALUES (1, 'Administrador', 'VORKA', 1), (2, 'Maria Souza', 'MARIA.SOUZA', 0)", {});
+    executaSql(db, "INSERT INTO VORKA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, LIBERA_PEDIDO_SEM_SINTEGRA) "
+                   "VALUES (1, 'Administrador', 'VORKA', 1), (2, 'Maria Souza', 'MARIA.SOUZA', 0)");
 
     // The customers whose registry answer shows each outcome of the check.
     const char* especiais[] = {kCnpjNaoHabilitado, kCnpjVariosCadastros, kCnpjNaoContribuinte, kCnpjSoCodigoMunicipio};
     const std::vector<long long> clientes = clientesDosPrimeirosPedidos(db, 1, 4);
+    ComandoSql cliente(db, "UPDATE VORKA_FIN.CLIENTE SET CGC = ?1, INSCRICAO_ESTADUAL = COALESCE(?2, INSCRICAO_ESTADUAL) "
+                           "WHERE CODIGO_CLIENTE = ?3");
     for (std::size_t i = 0; i < clientes.size(); ++i) {
         const bool varios = especiais[i] == kCnpjVariosCadastros;
-        executa(db, "UPDATE VORKA_FIN.CLIENTE SET CGC = ?1, INSCRICAO_ESTADUAL = COALESCE(?2, INSCRICAO_ESTADUAL) "
-                    "WHERE CODIGO_CLIENTE = ?3",
-                {QString::fromLatin1(especiais[i]), varios ? QVariant(QString::fromLatin1(kIeVariosCadastros)) : QVariant(),
-                 clientes[i]});
+        cliente.executa({QString::fromLatin1(especiais[i]),
+                         varios ? QVariant(QString::fromLatin1(kIeVariosCadastros)) : QVariant(), clientes[i]});
     }
 }
 
 void geraCargaInicialDemo(sqlite3* db)
 {
-    exec(db, QStringLiteral("DELETE FROM VORKA_MAT.FAMILIA; DELETE FROM VORKA_MAT.GRUPO; DELETE FROM VORKA_MAT.MATERIAL;"));
+    executaSql(db, "DELETE FROM VORKA_MAT.FAMILIA; DELETE FROM VORKA_MAT.GRUPO; DELETE FROM VORKA_MAT.MATERIAL;");
 
     const char* familias[] = {"Mercearia", "Frios e laticínios", "Carnes", "Limpeza", "Bebidas", "Biscoitos",
                               "Hortifrúti"};
+    ComandoSql familia(db, "INSERT INTO VORKA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (?1, ?2)");
     int f = 0;
     for (const char* nome : familias)
-        executa(db, "INSERT INTO VORKA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (?1, ?2)",
-                {++f, QString::fromUtf8(nome)});
+        familia.executa({++f, QString::fromUtf8(nome)});
 
     // Group codes repeat from one family to the next, as in the host.
     struct Grupo {
@@ -126,9 +116,10 @@ void geraCargaInicialDemo(sqlite3* db)
         {5, 1, "Refrigerantes", 1},   {5, 2, "Águas", 1},               {6, 1, "Recheados", 1},
         {7, 1, "Frutas", 1},          {7, 2, "Legumes", 1},
     };
+    ComandoSql grupo(db, "INSERT INTO VORKA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, ATIVO) "
+                         "VALUES (?1, ?2, ?3, ?4)");
     for (const Grupo& g : grupos)
-        executa(db, "INSERT INTO VORKA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, ATIVO) VALUES (?1, ?2, ?3, ?4)",
-                {g.familia, g.grupo, QString::fromUtf8(g.nome), g.ativo});
+        grupo.executa({g.familia, g.grupo, QString::fromUtf8(g.nome), g.ativo});
 
     // The material of each demo product (CODIGO_MATERIAL 5001 onwards, in the
     // order the products were created), by family and group.
@@ -136,51 +127,11 @@ void geraCargaInicialDemo(sqlite3* db)
         {1, 1}, {1, 1}, {1, 1}, {1, 2}, {1, 4}, {2, 1}, {1, 3}, {1, 3}, {2, 1}, {2, 2}, {3, 3}, {3, 2},
         {3, 1}, {4, 1}, {4, 2}, {5, 1}, {5, 2}, {6, 1}, {2, 1}, {1, 2}, {7, 1}, {7, 2}, {7, 2}, {7, 2},
     };
-    int material = 5000;
-    for (const auto& c : classificacao) {
-        ++material;
-        executa(db, "INSERT INTO VORKA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
-                    "SELECT ?1, DESCRICAO, ?2, ?3 FROM VORKA_VEN.PRODUTO WHERE CODIGO_MATERIAL = ?1",
-                {material, c[0], c[1]});
-    }
-
-    // The fleet, unless the demo already has one.
-    exec(db, QStringLiteral("DELETE FROM VORKA_FRO.MODELO; DELETE FROM VORKA_FRO.PROPRIETARIO; "
-                            "DELETE FROM VORKA_FRO.DENOMINACAO;"));
-    executa(db, "INSERT INTO VORKA_FRO.MODELO (CODIGO_MODELO, DESCRICAO) VALUES (1, 'Accelo 1016'), "
-                "(2, 'Delivery 11.180'), (3, 'Atego 2426'), (4, 'Daily 35S14')", {});
-    executa(db, "INSERT INTO VORKA_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF) VALUES "
-                "(1, 'Frota própria', '12345678000195'), (2, 'Transportes Rápido Mineiro Ltda', '33444555000172')", {});
-    executa(db, "INSERT INTO VORKA_FRO.DENOMINACAO (ID_DENOMINACAO, DESCRICAO) VALUES "
-                "(1, 'Caminhão baú 3/4'), (2, 'Caminhão toco'), (3, 'Caminhão truck'), (4, 'Furgão')", {});
-    struct Veiculo {
-        const char* placa;
-        const char* uf;
-        int modelo;
-        int proprietario;
-        int denominacao;
-        double carga;
-        double m3;
-        const char* ativo;
-    };
-    const Veiculo veiculos[] = {
-        {"HMG 1A23", "MG", 1, 1, 1, 4000, 22, "A"},   {"HMG 2B34", "MG", 1, 1, 1, 4000, 22, "A"},
-        {"OPL 3C45", "MG", 2, 1, 2, 6500, 30, "A"},   {"QWE 4D56", "MG", 3, 2, 3, 14000, 48, "A"},
-        {"RTY 5E67", "SP", 4, 2, 4, 1500, 12, "A"},   {"UIO 6F78", "PR", 3, 1, 3, 14000, 48, "A"},
-        {"PAS 7G89", "PE", 2, 2, 2, 6500, 30, "A"},   {"DFG 8H90", "MG", 1, 1, 1, 4000, 22, "I"},
-    };
-    int codigo = 0;
-    for (const Veiculo& v : veiculos) {
-        ++codigo;
-        executa(db,
-                "INSERT INTO VORKA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, DESCRICAO, ATIVO_INATIVO, "
-                "CAPACIDADE_CARGA, CAPACIDADE_M3, UF_PLACA, CODIGO_MODELO, CODIGO_PROPRIETARIO, ID_DENOMINACAO) "
-                "SELECT ?1, ?2, D.DESCRICAO, ?3, ?4, ?5, ?6, ?7, ?8, ?9 FROM VORKA_FRO.DENOMINACAO D "
-                "WHERE D.ID_DENOMINACAO = ?9 AND NOT EXISTS (SELECT 1 FROM VORKA_FRO.EQUIPAMENTO E "
-                "WHERE E.CODIGO_EQUIPAMENTO = ?1 OR E.NUMERO_PLACA = ?2)",
-                {codigo, QString::fromLatin1(v.placa), QString::fromLatin1(v.ativo), v.carga, v.m3,
-                 QString::fromLatin1(v.uf), v.modelo, v.proprietario, v.denominacao});
-    }
+    ComandoSql material(db, "INSERT INTO VORKA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
+                            "SELECT ?1, DESCRICAO, ?2, ?3 FROM VORKA_VEN.PRODUTO WHERE CODIGO_MATERIAL = ?1");
+    int codigo = 5000;
+    for (const auto& c : classificacao)
+        material.executa({++codigo, c[0], c[1]});
 }
 
 } // namespace host

@@ -2,7 +2,7 @@
 // Demo data of the taxpayer-registry check and of the initial loads: cities
 // with their municipality codes, the employee who may release orders, a few
 // customers the registry peer answers in a particular way, product families
-// and groups, and the fleet.
+// and groups.
 struct sqlite3;
 
 namespace host {
@@ -20,7 +20,7 @@ inline constexpr const char* kIeVariosCadastros = "0620001230099";
 // Registry check: cities, the supervisor's release flag, the customers above
 // and the sequences the check draws from.
 void geraDadosSefazDemo(sqlite3* db);
-// Initial loads: product families, groups and materials, and the fleet.
+// Initial loads: product families, groups and the materials of the products.
 void geraCargaInicialDemo(sqlite3* db);
 
 } // namespace host

@@ -32,6 +32,9 @@ void registerAll(sqlite3* db, SessionState* st, const Routine* list, std::size_t
 // The sales routines (routines_vendas.cpp).
 void registerRoutinesVendas(sqlite3* db, SessionState* st);
 
+// The loading-list package PKG_ROMANEIO (routines_romaneio.cpp).
+void registerRoutinesRomaneio(sqlite3* db, SessionState* st);
+
 // SYS_CONTEXT('USERENV', ...) of a session (routines_sessao.cpp).
 void registerRoutinesSessao(sqlite3* db, SessionState* st);
 

@@ -70,6 +70,17 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.TIPO_CADASTRO (
   DESCRICAO        TEXT
 );
 
+-- ---------------------------------------------------------------------------
+-- Cities, with their IBGE municipality code.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_FIN.CIDADE (
+  ID_CIDADE             INTEGER PRIMARY KEY,
+  CODIGO                NUMERIC,
+  DESCRICAO             TEXT,
+  UF                    TEXT,
+  CODIGO_MUNICIPIO_IBGE NUMERIC
+);
+
 -- ---- Taxpayer-registry check (customer occurrences, block history, cities, postal codes) ----
 
 -- What happened with a customer. TIPO_CONSULTA "Z" marks an automatic registry
@@ -101,14 +112,7 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE (
 );
 CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_HISTORICO_BLOQUEIO_CLIENTE ON HISTORICO_BLOQUEIO_CLIENTE (CODIGO_CLIENTE);
 
--- Cities, with the national municipality code.
-CREATE TABLE IF NOT EXISTS VORKA_FIN.CIDADE (
-  ID_CIDADE             INTEGER PRIMARY KEY,
-  CODIGO                NUMERIC,
-  DESCRICAO             TEXT,
-  UF                    TEXT,
-  CODIGO_MUNICIPIO_IBGE NUMERIC
-);
+-- Cities are looked up by state and name, and by municipality code.
 CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_CIDADE_UF_DESCRICAO ON CIDADE (UF, DESCRICAO);
 CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_CIDADE_IBGE ON CIDADE (CODIGO_MUNICIPIO_IBGE);
 

@@ -5,6 +5,7 @@ CREATE TABLE IF NOT EXISTS VORKA_FIS.EMPRESA (
   RAZAO_SOCIAL   TEXT NOT NULL,
   NOME_FANTASIA  TEXT,
   CNPJ           TEXT,
+  CGC            TEXT,
   INSCRICAO_ESTADUAL TEXT,
   ENDERECO       TEXT,
   NUMERO         TEXT,
@@ -34,4 +35,12 @@ CREATE TABLE IF NOT EXISTS VORKA_FIS.PENDENCIA_CONTABIL (
   ESPECIE        TEXT,
   DOCUMENTO      TEXT,
   DESCRICAO_ERRO TEXT
+);
+
+-- ---------------------------------------------------------------------------
+-- Fixed assets; a vehicle of the fleet may be one.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_FIS.BEM (
+  ID_BEM    INTEGER PRIMARY KEY,
+  DESCRICAO TEXT
 );

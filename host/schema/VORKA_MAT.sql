@@ -6,6 +6,16 @@ CREATE TABLE IF NOT EXISTS VORKA_MAT.ESTADO (
   NOME TEXT
 );
 
+-- ---------------------------------------------------------------------------
+-- Suppliers, by their entity; the trip expenses of a loading list are booked
+-- against the supplier that is the company itself.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_MAT.FORNECEDOR (
+  CODIGO_FORNECEDOR INTEGER PRIMARY KEY,
+  ID_ENTIDADE       NUMERIC,
+  RAZAO_SOCIAL      TEXT
+);
+
 -- ---- Initial loads (product families and groups) ----
 
 CREATE TABLE IF NOT EXISTS VORKA_MAT.FAMILIA (

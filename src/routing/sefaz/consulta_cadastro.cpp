@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 namespace rot {
@@ -32,13 +33,10 @@ int& tempoLimite()
 // "a=1&b=2" with every value percent-encoded, so no value can add or change a parameter.
 QString consultaCodificada(const QList<QPair<QString, QString>>& campos)
 {
-    QByteArray texto;
-    for (const auto& [nome, valor] : campos) {
-        if (!texto.isEmpty())
-            texto += '&';
-        texto += QUrl::toPercentEncoding(nome) + '=' + QUrl::toPercentEncoding(valor);
-    }
-    return QString::fromLatin1(texto);
+    QStringList partes;
+    for (const auto& [nome, valor] : campos)
+        partes << nome + QLatin1Char('=') + http::codificarValor(valor);
+    return partes.join(QLatin1Char('&'));
 }
 
 } // namespace
@@ -86,8 +84,8 @@ http::Requisicao requisicaoGerenciador(const ParametrosNFe& p, const QString& cn
     http::Requisicao r;
     r.metodo = "GET";
     r.url = url;
-    // The read limit holds in every mode, so an unanswering manager never
-    // keeps the check waiting longer than that.
+    // The limit holds in every mode, so an unanswering manager never keeps
+    // the check waiting longer than that.
     r.tempoLimiteMs = tempoLimiteGerenciadorMs();
     if (p.mensageiro == QLatin1String("M")) {
         r.definirCabecalho("encode", "true");
@@ -100,7 +98,7 @@ http::Requisicao requisicaoGerenciador(const ParametrosNFe& p, const QString& cn
 
 QString consultaGerenciador(const ParametrosNFe& p, const QString& cnpj, const QString& uf)
 {
-    const http::Resposta resposta = http::executar(requisicaoGerenciador(p, cnpj, uf));
+    const http::Resposta resposta = http::Cliente().executar(requisicaoGerenciador(p, cnpj, uf));
     if (!resposta.sucesso())
         throw Erro(QStringLiteral("O gerenciador NF-e respondeu com o status HTTP %1.").arg(resposta.status));
     return QString::fromUtf8(resposta.corpo);

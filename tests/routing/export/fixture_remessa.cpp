@@ -58,7 +58,7 @@ void RemessaTest::SetUp()
         "(3, 5002, 10, 12.5, NULL, NULL, 5, 6.2, 0, NULL, 'K'), "
         "(4, 5003, 30, 1, NULL, NULL, NULL, 9.9, 0, NULL, 'U')",
         "INSERT INTO VORKA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, DESCRICAO, ATIVO_INATIVO, CAPACIDADE_CARGA, "
-        "CAPACIDADE_M3) VALUES (1, 'ABC 1234', 'Truck', 'A', 1500, 12.5), "
+        " CAPACIDADE_M3) VALUES (1, 'ABC 1234', 'Truck', 'A', 1500, 12.5), "
         "(2, 'XYZ-9876', 'Van', 'A', 800.5, 0.5), (3, 'INA 0000', 'Antigo', 'I', 100, 1)",
     };
     for (const char* s : sql)

@@ -1,0 +1,56 @@
+#pragma once
+// A small host for the route-return imports: two companies, vehicles with an
+// owner and a model, a toll expense type, the company as a supplier, a carrier,
+// customers, a delivery place and orders in every state the checks look at,
+// with the server clock pinned at 14/12/2026 10:30.
+#include "host_support/host_fixture.h"
+#include "routing/import/importacao_retorno.h"
+
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+// Texts read in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace rot::test {
+
+class ImportacaoTest : public LibraryTest {
+protected:
+    void SetUp() override;
+
+    ContextoImportacao contexto() const;
+
+    // A text with each value placed at its 1-based column, blanks between,
+    // padded with blanks to `largura`.
+    static QString emColunas(std::initializer_list<std::pair<int, QString>> campos, int largura = 0);
+    // Writes lines (CR LF after each) in Windows-1252 into the temporary folder.
+    QString arquivo(const QString& nome, const QStringList& linhas) const;
+
+    // The first value of a statement on the host database.
+    QVariant valor(const QString& sql, const std::vector<QVariant>& valores = {}) const
+    {
+        return host->valor(sql, valores);
+    }
+    int conta(const QString& tabela) const;
+    // Rows each import table holds, to tell that a refused import left nothing.
+    QString rastroDasTabelas() const;
+
+    std::unique_ptr<QTemporaryDir> pasta;
+};
+
+// One expected column value of a row the import wrote.
+struct ColunaEsperada {
+    const char* tabela;
+    const char* chave;     // WHERE clause naming the row
+    const char* coluna;
+    QVariant esperado;     // null: the column is NULL
+};
+
+// Checks a table of expected values; returns the mismatches, one per line.
+QString confere(const HostDb& host, std::initializer_list<ColunaEsperada> colunas);
+
+} // namespace rot::test
