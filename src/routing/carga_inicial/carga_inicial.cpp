@@ -200,19 +200,34 @@ namespace {
 using EscritorProdutos = bool (*)(const QString&, qlonglong, bool, db::Query&, PainelRemessa&);
 using EscritorClientes = bool (*)(const QString&, qlonglong, db::Query&, QString&, PainelRemessa&);
 
-void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, EscritorProdutos escreve)
+// A load of ticked rows: the question, the progress panel, the ticked rows
+// into their key lists (a refusal when there are none), then the file written
+// from `linhas`; the grid's current row is put back however it ends.
+void cargaMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const QString& pergunta, ui::Grid* grade,
+                   const std::function<int()>& registra, const QString& recusa, const QString& sqlLinhas,
+                   const std::function<void(db::Query&, PainelRemessa&)>& escreve)
 {
-    if (!confirmaCarga(janela, QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?")))
+    if (!confirmaCarga(janela, pergunta))
         return;
-    VoltaLinha volta(janela.cxGridCargaProduto);
+    VoltaLinha volta(grade);
     PainelRemessa p = painel(janela);
     iniciaPainel(p);
-    if (registraGruposSelecionados(janela.qryProdutos) == 0)
-        recusaSemMarcados(p, t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique."));
+    if (registra() == 0)
+        recusaSemMarcados(p, recusa);
+    db::Query linhas(dataBase());
+    linhas.setSql(sqlLinhas);
+    escreve(linhas, p);
+}
 
-    db::Query produtos(dataBase());
-    produtos.setSql(consultas::produtosDosGruposMarcados());
-    escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), true, produtos, p);
+void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, EscritorProdutos escreve)
+{
+    cargaMarcados(
+        janela, QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?"), janela.cxGridCargaProduto,
+        [&janela] { return registraGruposSelecionados(janela.qryProdutos); },
+        t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique."),
+        consultas::produtosDosGruposMarcados(), [&janela, escreve](db::Query& produtos, PainelRemessa& p) {
+            escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), true, produtos, p);
+        });
 }
 
 void cargaClientes(TF_IntegracaoPedidosRoteirizacao& janela, EscritorClientes escreve)
@@ -236,17 +251,13 @@ void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela) { cargaProdu
 
 void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    if (!confirmaCarga(janela, t("Deseja gerar a carga inicial dos veículos selecionados?")))
-        return;
-    VoltaLinha volta(janela.cxGridCargaVeiculo);
-    PainelRemessa p = painel(janela);
-    iniciaPainel(p);
-    if (registraVeiculosSelecionados(janela.qryVeiculos) == 0)
-        recusaSemMarcados(p, t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."));
-
-    db::Query veiculos(dataBase());
-    veiculos.setSql(sqlRemessaVeiculo());
-    ExportaVeiculosPathfind(diretorioExportacao(janela), veiculos, p);
+    cargaMarcados(
+        janela, t("Deseja gerar a carga inicial dos veículos selecionados?"), janela.cxGridCargaVeiculo,
+        [&janela] { return registraVeiculosSelecionados(janela.qryVeiculos); },
+        t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."),
+        sqlRemessaVeiculo(), [&janela](db::Query& veiculos, PainelRemessa& p) {
+            ExportaVeiculosPathfind(diretorioExportacao(janela), veiculos, p);
+        });
 }
 
 void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela) { cargaClientes(janela, ExportaClientesPathfind); }
