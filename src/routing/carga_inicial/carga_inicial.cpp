@@ -197,8 +197,8 @@ int registraGruposSelecionados(db::Query& grupos)
 
 namespace {
 
-using EscritorProdutos = bool (*)(const QString&, qlonglong, bool, db::Query&, PainelRemessa&);
-using EscritorClientes = bool (*)(const QString&, qlonglong, db::Query&, QString&, PainelRemessa&);
+// A planner's writer of an initial-load file: export folder, company, rows, panel.
+using EscritorCarga = std::function<void(const QString&, qlonglong, db::Query&, PainelRemessa&)>;
 
 // A load of ticked rows: the question, the progress panel, the ticked rows
 // into their key lists (a refusal when there are none), then the file written
@@ -219,35 +219,43 @@ void cargaMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const QString& perg
     escreve(linhas, p);
 }
 
-void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, EscritorProdutos escreve)
+void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, const EscritorCarga& escreve)
 {
     cargaMarcados(
         janela, QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?"), janela.cxGridCargaProduto,
         [&janela] { return registraGruposSelecionados(janela.qryProdutos); },
         t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique."),
         consultas::produtosDosGruposMarcados(), [&janela, escreve](db::Query& produtos, PainelRemessa& p) {
-            escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), true, produtos, p);
+            escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), produtos, p);
         });
 }
 
-void cargaClientes(TF_IntegracaoPedidosRoteirizacao& janela, EscritorClientes escreve)
+void cargaClientes(TF_IntegracaoPedidosRoteirizacao& janela, const EscritorCarga& escreve)
 {
     // The file holds the customers of the period the edits show, whatever the
     // list held before.
     reabreClientesCargaInicial(janela);
     PainelRemessa p = painel(janela);
-    QString arquivo;
-    escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), janela.Q_CargaIinicialCliente,
-            arquivo, p);
+    escreve(diretorioExportacao(janela), janela.empresaEscolhida().toLongLong(), janela.Q_CargaIinicialCliente, p);
     p.esconde();
     reabreClientesCargaInicial(janela);
 }
 
 } // namespace
 
-void cargaProdutosPathfind(TF_IntegracaoPedidosRoteirizacao& janela) { cargaProdutos(janela, ExportaProdutosPathfind); }
+void cargaProdutosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    cargaProdutos(janela, [](const QString& diretorio, qlonglong empresa, db::Query& linhas, PainelRemessa& p) {
+        ExportaProdutosPathfind(diretorio, empresa, true, linhas, p);
+    });
+}
 
-void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela) { cargaProdutos(janela, ExportaProdutosRoadnet); }
+void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    cargaProdutos(janela, [](const QString& diretorio, qlonglong empresa, db::Query& linhas, PainelRemessa& p) {
+        ExportaProdutosRoadnet(diretorio, empresa, true, linhas, p);
+    });
+}
 
 void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
 {
@@ -260,8 +268,20 @@ void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
         });
 }
 
-void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela) { cargaClientes(janela, ExportaClientesPathfind); }
+void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    cargaClientes(janela, [](const QString& diretorio, qlonglong empresa, db::Query& linhas, PainelRemessa& p) {
+        QString arquivo;
+        ExportaClientesPathfind(diretorio, empresa, linhas, arquivo, p);
+    });
+}
 
-void cargaClientesRoadnet(TF_IntegracaoPedidosRoteirizacao& janela) { cargaClientes(janela, ExportaClientesRoadnet); }
+void cargaClientesRoadnet(TF_IntegracaoPedidosRoteirizacao& janela)
+{
+    cargaClientes(janela, [](const QString& diretorio, qlonglong empresa, db::Query& linhas, PainelRemessa& p) {
+        QString arquivo;
+        ExportaClientesRoadnet(diretorio, empresa, linhas, arquivo, p);
+    });
+}
 
 } // namespace rot
