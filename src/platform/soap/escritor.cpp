@@ -9,12 +9,14 @@
 // encoded last: in UTF-8, or in the interface's registered encoding with every
 // character that encoding cannot hold written as a numeric character reference.
 #include "platform/soap/configuracao.h"
+#include "platform/soap/leitor_xml.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
 #include "platform/soap/valores.h"
 
 #include <QSet>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -88,6 +90,8 @@ const void* valorDoSlot(Tipo tipo, const ClasseInfo* classe, const EnumInfo* enu
         return static_cast<std::unique_ptr<TXSDecimal>*>(slot)->get();
     case Tipo::DateTime:
         return static_cast<std::unique_ptr<TXSDateTime>*>(slot)->get();
+    case Tipo::Xml:
+        return static_cast<std::unique_ptr<TXMLData>*>(slot)->get();
     case Tipo::Contrato:
         return classe->obter(slot);
     case Tipo::Enum:
@@ -101,7 +105,22 @@ const void* valorDoSlot(Tipo tipo, const ClasseInfo* classe, const EnumInfo* enu
 bool tipoObjeto(Tipo tipo)
 {
     return tipo == Tipo::Decimal || tipo == Tipo::DateTime || tipo == Tipo::Contrato || tipo == Tipo::Array
-        || tipo == Tipo::StreamBody;
+        || tipo == Tipo::StreamBody || tipo == Tipo::Xml;
+}
+
+// Whether a member goes into the message: a required member always; an
+// optional one when its presence flag is set, or, without a flag, when it
+// holds a value (an object kind holding no object is left out).
+bool escrito(const MembroInfo& m, TRemotable& o)
+{
+    if (m.obrigatorio())
+        return true;
+    if (m.presenca)
+        return *m.presenca(o);
+    if (!tipoObjeto(m.tipo) || m.tipo == Tipo::Array || m.tipo == Tipo::StreamBody)
+        return true;
+    int ordinal = 0;
+    return valorDoSlot(m.tipo, m.classe, m.enumeracao, m.campo(o), ordinal) != nullptr;
 }
 
 class Escritor {
@@ -158,6 +177,9 @@ public:
                           semQualificacao ? QString() : (nsItens.isEmpty() ? ns.doArray(*array) : nsItens),
                           semQualificacao, contexto);
             break;
+        case Tipo::Xml:
+            fragmento(static_cast<const TXMLData*>(valor)->XML(), contexto);
+            break;
         case Tipo::AnyType: {
             const auto& v = *static_cast<const AnyType*>(valor);
             if (v.nulo()) {
@@ -192,18 +214,42 @@ public:
         auto& o = const_cast<TRemotable&>(objeto);
         for (std::size_t i = 0; i < classe.quantidadeMembros; ++i) {
             const MembroInfo& m = classe.membros[i];
-            if (!m.obrigatorio() && !*m.presenca(o))
+            if (!escrito(m, o))
                 continue;
             int ordinal = 0;
             const void* valor = valorDoSlot(m.tipo, m.classe, m.enumeracao, m.campo(o), ordinal);
             const QString nome = QString::fromLatin1(m.nome);
-            w.writeStartElement(nsClasse, nome);
+            // An inherited member stands in the namespace of the base that declares it.
+            const ClasseInfo& declarante = m.declarante ? *m.declarante : classe;
+            w.writeStartElement(semQualificacao || !m.declarante ? nsClasse : ns.daClasse(declarante), nome);
             QString nomeItem;
             if (m.tipo == Tipo::Array)
-                nomeItem = RemClassRegistry().nomeItem(classe, nome);
+                nomeItem = RemClassRegistry().nomeItem(declarante, nome);
             escreverConteudo(m.tipo, m.classe, m.array, m.enumeracao, valor, m.nillable(), nomeItem, {}, semQualificacao,
                              QStringLiteral("O membro %1 de %2").arg(nome, QString::fromUtf8(classe.nomeXml)));
             w.writeEndElement();
+        }
+    }
+
+    // An XML fragment as the content of the element just started, token by
+    // token: what is not well-formed XML on its own (an unbalanced tag, an
+    // undeclared prefix or entity) refuses the message instead of breaking it.
+    void fragmento(const QString& xml, const QString& contexto)
+    {
+        QXmlStreamReader r(QStringLiteral("<f>") + xml + QStringLiteral("</f>"));
+        r.setNamespaceProcessing(true);
+        int nivel = 0;
+        while (!r.atEnd()) {
+            const auto t = r.readNext();
+            if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+                throw rot::Erro(QStringLiteral("%1 não é um XML bem formado; nada foi enviado.").arg(contexto));
+            if (t == QXmlStreamReader::StartElement && nivel++ == 0)
+                continue; // the wrapper
+            if (t == QXmlStreamReader::EndElement && --nivel == 0)
+                continue;
+            if (t == QXmlStreamReader::StartDocument || t == QXmlStreamReader::EndDocument)
+                continue;
+            leitura::copiarToken(r, w);
         }
     }
 
@@ -255,7 +301,7 @@ public:
             auto& o = const_cast<TRemotable&>(*static_cast<const TRemotable*>(valor));
             for (std::size_t i = 0; i < classe->quantidadeMembros; ++i) {
                 const MembroInfo& m = classe->membros[i];
-                if (!m.obrigatorio() && !*m.presenca(o))
+                if (!escrito(m, o))
                     continue;
                 int ordinal = 0;
                 const QString nomeMembro = QString::fromLatin1(m.nome);
@@ -282,6 +328,8 @@ public:
         case Tipo::AnyType:
             variante(*static_cast<const AnyType*>(valor), nillable, contexto);
             break;
+        case Tipo::Xml:
+            throw rot::Erro(QStringLiteral("%1: um fragmento XML só é escrito em mensagens literais.").arg(contexto));
         case Tipo::Enum:
             tipoXsi(nomeRegistrado(*enumeracao));
             texto(valores::texto(tipo, enumeracao, valor, contexto), contexto);

@@ -53,6 +53,9 @@ public:
                      semQualificacao ? QString() : (nsItens.isEmpty() ? ns.doArray(*a.array) : nsItens), semQualificacao,
                      contexto);
             return true;
+        case Tipo::Xml:
+            *static_cast<std::unique_ptr<TXMLData>*>(a.slot) = TXMLData::criar(fragmento());
+            return true;
         case Tipo::AnyType: {
             QString tipoXsd = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("type")).toString();
             if (const auto i = tipoXsd.indexOf(QLatin1Char(':')); i >= 0)
@@ -80,13 +83,15 @@ public:
             // skipped; a member's name in another namespace is reported, since
             // the value then looks absent.
             const MembroInfo* m = classe.membro(r.name().toString());
-            if (m && r.namespaceUri() == nsClasse) {
+            // An inherited member stands in the namespace of the base that declares it.
+            const QString nsMembro = m && m->declarante && !semQualificacao ? ns.daClasse(*m->declarante) : nsClasse;
+            if (m && r.namespaceUri() == nsMembro) {
                 lerMembro(o, classe, *m, semQualificacao);
                 continue;
             }
             if (m)
                 avisar(QStringLiteral("O elemento %1 não é membro de %2 (membros em %3); o valor não foi lido.")
-                           .arg(atual(), QString::fromUtf8(classe.nomeXml), nsClasse.isEmpty() ? QStringLiteral("nenhum namespace") : nsClasse));
+                           .arg(atual(), QString::fromUtf8(classe.nomeXml), nsMembro.isEmpty() ? QStringLiteral("nenhum namespace") : nsMembro));
             pular();
         }
     }
@@ -114,6 +119,9 @@ private:
             case Tipo::DateTime:
                 static_cast<std::unique_ptr<TXSDateTime>*>(campo)->reset();
                 break;
+            case Tipo::Xml:
+                static_cast<std::unique_ptr<TXMLData>*>(campo)->reset();
+                break;
             case Tipo::AnyType:
                 *static_cast<AnyType*>(campo) = AnyType();
                 break;
@@ -129,7 +137,7 @@ private:
         }
         QString nomeItem;
         if (m.tipo == Tipo::Array)
-            nomeItem = RemClassRegistry().nomeItem(classe, nome);
+            nomeItem = RemClassRegistry().nomeItem(m.declarante ? *m.declarante : classe, nome);
         if (lerConteudo(Alvo{m.tipo, m.classe, m.array, m.enumeracao, campo, nullptr}, nomeItem, {}, semQualificacao, contexto)
             && presenca)
             *presenca = true;

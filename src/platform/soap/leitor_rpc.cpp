@@ -147,6 +147,8 @@ public:
         case Tipo::AnyType:
             *static_cast<AnyType*>(slot) = variante(n, ref.profundidade, contexto);
             return true;
+        case Tipo::Xml:
+            throw rot::Erro(QStringLiteral("%1: um fragmento XML só é lido em mensagens literais.").arg(contexto));
         default: {
             if (!n.filhos.empty())
                 throw rot::Erro(QStringLiteral("%1: esperava um valor simples e encontrou o elemento %2.")

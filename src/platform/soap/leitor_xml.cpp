@@ -120,6 +120,32 @@ QString LeitorXml::textoCompleto()
     return s.trimmed();
 }
 
+QString LeitorXml::fragmento()
+{
+    QString xml;
+    QXmlStreamWriter w(&xml);
+    const bool referencias = m_recusarReferencias;
+    m_recusarReferencias = false;
+    int nivel = 1;
+    try {
+        for (;;) {
+            const auto t = proximo();
+            if (t == QXmlStreamReader::StartElement)
+                ++nivel;
+            else if (t == QXmlStreamReader::EndElement && --nivel == 0)
+                break;
+            else if (t == QXmlStreamReader::EndDocument)
+                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
+            copiarToken(r, w);
+        }
+    } catch (...) {
+        m_recusarReferencias = referencias;
+        throw;
+    }
+    m_recusarReferencias = referencias;
+    return xml;
+}
+
 void LeitorXml::ateOFim()
 {
     while (!r.atEnd())
@@ -146,6 +172,43 @@ QString LeitorXml::uriDoPrefixo(QStringView prefixo) const
             if (d.prefix() == prefixo)
                 return d.namespaceUri().toString();
     return {};
+}
+
+void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w)
+{
+    switch (r.tokenType()) {
+    case QXmlStreamReader::StartElement:
+        // The parent's start tag is closed first, so that the declarations
+        // land on this element, declared before it starts: the prefixes are
+        // the element's own and the writer invents none.
+        w.writeCharacters(QString());
+        for (const auto& d : r.namespaceDeclarations()) {
+            if (d.prefix().isEmpty())
+                w.writeDefaultNamespace(d.namespaceUri().toString());
+            else
+                w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+        }
+        w.writeStartElement(r.namespaceUri().toString(), r.name().toString());
+        w.writeAttributes(r.attributes());
+        break;
+    case QXmlStreamReader::EndElement:
+        w.writeEndElement();
+        break;
+    case QXmlStreamReader::Characters:
+        if (r.isCDATA())
+            w.writeCDATA(r.text().toString());
+        else
+            w.writeCharacters(r.text().toString());
+        break;
+    case QXmlStreamReader::Comment:
+        w.writeComment(r.text().toString());
+        break;
+    case QXmlStreamReader::ProcessingInstruction:
+        w.writeProcessingInstruction(r.processingInstructionTarget().toString(), r.processingInstructionData().toString());
+        break;
+    default:
+        break;
+    }
 }
 
 void lerFalha(LeitorXml& l, bool soap12)

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     QString texto(const QString& contexto);
     // Text of the current element and of all its descendants.
     QString textoCompleto();
+    // What the current element holds (elements, text, comments) as XML text;
+    // its elements may carry any attribute, `href` included.
+    QString fragmento();
     void ateOFim();
 
     bool nil() const;
@@ -57,6 +61,11 @@ private:
     bool m_seguirNamespaces = false;
     std::vector<QXmlStreamNamespaceDeclarations> m_namespaces;
 };
+
+// Writes the token the reader stands on (an element's start or end, text,
+// comment, processing instruction) to the writer, its namespace declarations
+// on its own element, so that an XML fragment is copied as it reads.
+void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w);
 
 // Reads the fault the Body holds (the reader stands on the Fault element).
 [[noreturn]] void lerFalha(LeitorXml& l, bool soap12);

@@ -60,6 +60,23 @@ private:
     QString m_texto;
 };
 
+// An XML fragment held as its text: the elements and text inside a member's
+// element (a data set's schema), written and read as they are. The text is
+// checked when it is written: a fragment that is no well-formed XML never
+// reaches a message.
+class TXMLData : public TRemotable {
+public:
+    TXMLData() = default;
+    explicit TXMLData(const QString& xml) : m_xml(xml) {}
+    static std::unique_ptr<TXMLData> criar(const QString& xml) { return std::make_unique<TXMLData>(xml); }
+
+    const QString& XML() const { return m_xml; }
+    void setXML(const QString& xml) { m_xml = xml; }
+
+private:
+    QString m_xml;
+};
+
 // A variant (xs:anyType): nil, one value of a simple XML Schema type kept as
 // the type's local name ("string", "int", "decimal", ...) and its lexical text,
 // a list of variants, or a packet of bytes. A default-constructed value is nil.

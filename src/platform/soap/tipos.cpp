@@ -22,6 +22,7 @@ const char* nomeTipo(Tipo tipo)
     case Tipo::Short: return "short";
     case Tipo::Byte: return "byte";
     case Tipo::UnsignedByte: return "unsignedByte";
+    case Tipo::Xml: return "XML";
     }
     return "?";
 }
@@ -42,6 +43,7 @@ bool ClasseInfo::possuiMembrosProprios() const
         case Tipo::Contrato:
         case Tipo::Decimal:
         case Tipo::DateTime:
+        case Tipo::Xml:
             return true;
         case Tipo::Array:
             if (m.array->tipoItem == Tipo::Contrato)

@@ -32,6 +32,7 @@ enum class Tipo : unsigned char {
     Short,        // 16-bit signed
     Byte,         // 8-bit signed
     UnsignedByte, // 8-bit unsigned, one value (not a byte array)
+    Xml,          // owned TXMLData: an XML fragment carried as it is (document style only)
 };
 
 const char* nomeTipo(Tipo tipo);
@@ -65,6 +66,9 @@ struct TipoNomeadoInfo {
     Tipo base; // Tipo::StreamBody, Tipo::String, ...
 };
 
+// A member with the Opcional bit but no presence flag (`presenca` null) is
+// written when it holds a value: an object kind when it holds an object, any
+// other kind always.
 struct MembroInfo {
     const char* nome;
     Tipo tipo;
@@ -74,8 +78,11 @@ struct MembroInfo {
     const EnumInfo* enumeracao; // Tipo::Enum
     // Pointer to the storage field F<nome> of the given contract.
     void* (*campo)(TRemotable&);
-    // Pointer to the presence flag F<nome>_Specified; null for a required member.
+    // Pointer to the presence flag F<nome>_Specified; null for a member without one.
     bool* (*presenca)(TRemotable&);
+    // A member inherited from a base record: the base that declares it, whose
+    // namespace qualifies the member's element. Null for the class's own members.
+    const ClasseInfo* declarante = nullptr;
 
     bool obrigatorio() const { return (flags & Opcional) == 0; }
     bool nillable() const { return (flags & Nillable) != 0; }

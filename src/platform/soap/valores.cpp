@@ -49,6 +49,7 @@ bool simples(Tipo tipo)
     case Tipo::Contrato:
     case Tipo::Array:
     case Tipo::AnyType:
+    case Tipo::Xml:
         return false;
     default:
         return true;
@@ -241,6 +242,8 @@ void* Temporario::slot()
     case Tipo::Enum: return &m_int32;
     case Tipo::Contrato: return &objeto;
     case Tipo::Array: break;
+    case Tipo::Xml:
+        throw rot::Erro(QStringLiteral("Um fragmento XML só é lido como membro de um contrato."));
     }
     throw rot::Erro(QStringLiteral("Um array não pode ser parâmetro de saída."));
 }
@@ -262,7 +265,8 @@ void Temporario::aplicar(void* destino)
     case Tipo::StreamBody: *static_cast<StreamBody*>(destino) = std::move(m_corpo); break;
     case Tipo::Enum: m_enumeracao->gravar(destino, m_int32); break;
     case Tipo::Contrato: m_classe->atribuir(destino, std::move(objeto)); break;
-    case Tipo::Array: break;
+    case Tipo::Array:
+    case Tipo::Xml: break;
     }
 }
 

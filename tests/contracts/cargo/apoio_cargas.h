@@ -6,10 +6,9 @@
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
+#include "support/contratos_por_tabela.h"
 
 #include <gtest/gtest.h>
-
-#include <QXmlStreamReader>
 
 namespace apoio {
 
@@ -54,41 +53,9 @@ inline std::vector<const soap::ClasseInfo*> contratosRegistrados()
     return r;
 }
 
-// Local names and namespaces of the children of the root element.
-struct Filho {
-    QString nome;
-    QString ns;
-    QString texto; // text of a simple child
-    bool nil = false;
-};
-inline std::vector<Filho> filhosDaRaiz(const QByteArray& xml)
-{
-    std::vector<Filho> filhos;
-    QXmlStreamReader r(xml);
-    int nivel = 0;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            ++nivel;
-            if (nivel == 2)
-                filhos.push_back({r.name().toString(), r.namespaceUri().toString(), {},
-                                  r.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                                                       QStringLiteral("nil")) == QLatin1StringView("true")});
-        } else if (t == QXmlStreamReader::EndElement) {
-            --nivel;
-        } else if (t == QXmlStreamReader::Characters && nivel == 2) {
-            filhos.back().texto += r.text();
-        }
-    }
-    return filhos;
-}
-
-inline QStringList nomes(const std::vector<Filho>& filhos)
-{
-    QStringList n;
-    for (const auto& f : filhos)
-        n << f.nome;
-    return n;
-}
+// The children of a written element, read back.
+using contratos_teste::Filho;
+using contratos_teste::filhosDaRaiz;
+using contratos_teste::nomes;
 
 } // namespace apoio
