@@ -1,6 +1,7 @@
 #include "platform/soap/http_rio.h"
 
 #include "platform/soap/configuracao.h"
+#include "platform/soap/descricao.h"
 #include "platform/soap/registros.h"
 
 #include <QLoggingCategory>
@@ -51,6 +52,21 @@ std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const
     }
 }
 
+void HttpRIO::lerDescricao(const QString& interfaceName)
+{
+    http::Requisicao pedido;
+    pedido.url = QUrl(m_descricao);
+    pedido.tempoLimiteMs = m_tempoLimiteMs;
+    pedido.autenticacao = m_autenticacao;
+    pedido.cabecalhos = m_cabecalhos;
+    const http::Resposta resposta = m_cliente.executar(pedido);
+    if (!resposta.sucesso())
+        throw rot::Erro(QStringLiteral("A descrição do serviço %1 não pôde ser lida: código HTTP %2.")
+                            .arg(interfaceName)
+                            .arg(resposta.status));
+    m_endereco = enderecoDaDescricao(resposta.corpo, m_servico, m_porta, m_opcoesLeitura);
+}
+
 std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const QString& operacao,
                                             const std::vector<Argumento>& argumentos, const Retorno& retorno)
 {
@@ -60,6 +76,8 @@ std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const 
     // An operation without a method entry keeps its declared name, and so do
     // its parameters; so do parameters without an entry of their own.
     const RegistroMetodo* metodo = iface->metodo(operacao);
+    if (m_endereco.isEmpty() && !m_descricao.isEmpty())
+        lerDescricao(interfaceName);
     if (m_endereco.isEmpty())
         throw rot::Erro(QStringLiteral("O endereço do serviço %1 não foi informado.").arg(interfaceName));
 

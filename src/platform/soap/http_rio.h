@@ -28,7 +28,25 @@ public:
     explicit HttpRIO(const QString& endereco) : m_endereco(endereco) {}
 
     const QString& endereco() const { return m_endereco; }
-    void setEndereco(const QString& endereco) { m_endereco = endereco; }
+    // The address the calls go to; it replaces a service description.
+    void setEndereco(const QString& endereco)
+    {
+        m_endereco = endereco;
+        m_descricao.clear();
+    }
+    // Works from the service description at `local` instead of an address:
+    // the first call reads it and takes the address of port `porta` of
+    // service `servico`, which later calls keep.
+    void setDescricao(const QString& local, const QString& servico, const QString& porta)
+    {
+        m_endereco.clear();
+        m_descricao = local;
+        m_servico = servico;
+        m_porta = porta;
+    }
+    const QString& descricao() const { return m_descricao; }
+    const QString& servico() const { return m_servico; }
+    const QString& porta() const { return m_porta; }
 
     // Deadline of each HTTP call (the whole exchange), extra headers and
     // authentication. The answer-size cap is the HTTP client's setting.
@@ -67,7 +85,12 @@ private:
     std::unique_ptr<TRemotable> chamar(const QString& interfaceName, const QString& operacao,
                                        const std::vector<Argumento>& argumentos, const Retorno& retorno);
 
+    void lerDescricao(const QString& interfaceName);
+
     QString m_endereco;
+    QString m_descricao;
+    QString m_servico;
+    QString m_porta;
     http::Cliente m_cliente;
     int m_tempoLimiteMs = 60000;
     http::Cabecalhos m_cabecalhos;
