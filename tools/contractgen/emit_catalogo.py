@@ -11,11 +11,31 @@ from emit_comum import Cpp, cstr, generated_notice, join, ns_expr
 from model import ArrayType, Contract, EnumType, SimpleType
 
 
+def bases_first(contracts):
+    """The contracts in declaration order, except that a base comes before what derives from it."""
+    out, placed = [], set()
+
+    def place(c):
+        if id(c) in placed:
+            return
+        if c.parent in contracts:
+            place(c.parent)
+        placed.add(id(c))
+        out.append(c)
+
+    for c in contracts:
+        place(c)
+    return out
+
+
 class CatalogueEmitter:
     def __init__(self, view):
         self.view = view
         self.name = view.name
         self.cpp = Cpp(view.cppns, lambda t: t.cls)
+        # Records others derive from keep their fields where the derived
+        # records' member tables reach them.
+        self.parents = {id(c.parent) for c in view.types if isinstance(c, Contract) and c.parent}
 
     def ns(self, t):
         return ns_expr(t.ns, self.view.group)
@@ -93,7 +113,9 @@ class CatalogueEmitter:
         w('#pragma once')
         w(generated_notice('the contracts of part %s of the %s catalogue' % (part, self.name)))
         w('#include "%s_declaracoes.h"' % self.name)
-        contracts = v.contracts_of(part)
+        for dep in v.header_deps(part):
+            w('#include "%s_%s.h"' % (self.name, dep))
+        contracts = bases_first(v.contracts_of(part))
         if contracts:
             w('')
             w('namespace %s {' % v.cppns)
@@ -107,7 +129,9 @@ class CatalogueEmitter:
         cpp = self.cpp
         arrays, singles = c.owned()
         w('// %s of namespace %s' % (c.xml, c.ns))
-        w('class %s : public ::soap::TRemotable {' % c.cls)
+        if c.parent:
+            w('// Derives from %s: its members come first on the wire, in its namespace.' % c.parent.xml)
+        w('class %s : public %s {' % (c.cls, c.parent.cls if c.parent else '::soap::TRemotable'))
         w('public:')
         w('    %s();' % c.cls)
         if arrays or singles:
@@ -137,7 +161,7 @@ class CatalogueEmitter:
             if not m.required:
                 w('    bool %s_Specified() const { return F%s_Specified; }' % (m.name, m.name))
         w('')
-        w('private:')
+        w('protected:' if id(c) in self.parents else 'private:')
         initial = {'Int': ' = 0', 'Long': ' = 0', 'Boolean': ' = false', 'Double': ' = 0', 'Short': ' = 0',
                    'Byte': ' = 0', 'UnsignedByte': ' = 0'}
         for m in c.members:
@@ -232,7 +256,7 @@ class CatalogueEmitter:
                 w('{\n    F%s = std::move(valor);%s\n}' % (m.name, flag))
         w('')
         w('const ::soap::MembroInfo %s::membros[] = {' % c.cls)
-        for m in c.members:
+        for m, declaring in c.all_members():
             k = m.kind
             presence = 'nullptr' if m.required else \
                 '[](::soap::TRemotable& o) -> bool* { return &static_cast<%s&>(o).F%s_Specified; }' % (c.cls, m.name)
@@ -240,7 +264,10 @@ class CatalogueEmitter:
                 cstr(m.name), k, m.flags(), cpp.info_ptr(k, m.target, 'Contrato'),
                 cpp.info_ptr(k, m.target, 'Array'), cpp.info_ptr(k, m.target, 'Enum')))
             w('     [](::soap::TRemotable& o) -> void* { return &static_cast<%s&>(o).F%s; },' % (c.cls, m.name))
-            w('     %s},' % presence)
+            if declaring is c:
+                w('     %s},' % presence)
+            else:
+                w('     %s, &info_%s},' % (presence, declaring.cls))
         w('};')
         w('')
         self.class_info(c, c.cls, 'nullptr', w)
@@ -250,6 +277,6 @@ class CatalogueEmitter:
 
     def class_info(self, c, cls, contract, w):
         w('constinit const ::soap::ClasseInfo info_%s = {%s, %s, %s, %s::membros, %d,' % (
-            cls, cstr(cls), cstr(c.xml), self.ns(c), c.cls, len(c.members)))
+            cls, cstr(cls), cstr(c.xml), self.ns(c), c.cls, len(c.all_members())))
         w('    &::soap::OperacoesClasse<%s>::criar, &::soap::OperacoesClasse<%s>::obter,' % (cls, cls))
         w('    &::soap::OperacoesClasse<%s>::atribuir, %s};' % (cls, contract))

@@ -85,15 +85,31 @@ class Contract:
         self.xml, self.ns, self.where = xml, ns, where
         self.cls = xml + '2'
         self.twin = xml          # None: a record registered without an element twin
-        self.members = []
+        self.members = []        # its own members; a base's come first on the wire
         self.listed_order = False
         self.plain = False       # every member a plain field: no flag, always written, never nil
+        self.parent_ref = None   # the base record it derives from, as written
+        self.parent = None       # ... and its declaration
 
     def owned(self):
-        """Array-of-contract members and single owned members, each in member order."""
+        """Its own array-of-contract members and single owned members, each in member order
+        (the base's destructor frees the base's)."""
         arrays = [m for m in self.members if m.kind == 'Array' and m.target.item_kind == 'Contrato']
         singles = [m for m in self.members if m.kind in ('Contrato', 'Decimal', 'DateTime')]
         return arrays, singles
+
+    def all_members(self):
+        """(member, declaring contract) in element order: the bases' members first."""
+        inherited = self.parent.all_members() if self.parent else []
+        return inherited + [(m, self) for m in self.members]
+
+    def bases(self):
+        """The records it derives from, nearest first."""
+        out, b = [], self.parent
+        while b is not None:
+            out.append(b)
+            b = b.parent
+        return out
 
 
 class ArrayType:
@@ -262,6 +278,9 @@ class Descricoes:
                 self._resolve_contract(t)
             elif isinstance(t, EnumType):
                 self._resolve_enum(t)
+        for t in self.types:
+            if isinstance(t, Contract) and t.parent:
+                self._resolve_inheritance(t)
         for i in self.interfaces.values():
             names = set()
             for op in i.ops:
@@ -317,6 +336,10 @@ class Descricoes:
             raise DescError('%s: arrays of stream bodies or named simple types are not supported' % t.where)
 
     def _resolve_contract(self, t):
+        if t.parent_ref:
+            kind, t.parent = self.lookup(t.parent_ref, t.where)
+            if kind != 'Contrato':
+                raise DescError('%s: %s derives from %s, which is no record' % (t.where, t.xml, t.parent_ref))
         seen = set()
         for m in t.members:
             if t.plain:
@@ -338,6 +361,20 @@ class Descricoes:
                 if not a < b:
                     raise DescError('%s: members of %s are not in ordinal order (%s before %s); '
                                     'reorder them or mark the contract listed-order' % (t.where, t.xml, a, b))
+
+    def _resolve_inheritance(self, t):
+        seen = {id(t)}
+        b = t.parent
+        while b is not None:
+            if id(b) in seen:
+                raise DescError('%s: %s derives from itself' % (t.where, t.xml))
+            seen.add(id(b))
+            b = b.parent
+        inherited = {m.name: d for m, d in t.parent.all_members()}
+        for m in t.members:
+            if m.name in inherited:
+                raise DescError('%s: member %s of %s is inherited from %s already'
+                                % (m.where, m.name, t.xml, inherited[m.name].xml))
 
     def _resolve_enum(self, t):
         if not t.values:
@@ -436,6 +473,12 @@ class CatalogueView:
     def contracts_of(self, part):
         return [t for t in self.types_of(part) if isinstance(t, Contract)]
 
+    def header_deps(self, part):
+        """Parts whose headers a part's header needs: those of the bases of its records."""
+        deps = {c.parent.where.part for c in self.contracts_of(part) if c.parent}
+        deps.discard(part)
+        return sorted(deps, key=self.parts.index)
+
     def part_deps(self, part):
         """Parts whose classes a part's sources need complete: owned members and array items."""
         deps = set()
@@ -467,6 +510,8 @@ def reachable(desc, ifaces):
         seen.add(id(t))
         if isinstance(t, Contract):
             stack.extend(m.target for m in t.members if m.target is not None)
+            if t.parent:
+                stack.append(t.parent)
         elif isinstance(t, ArrayType) and t.item_target is not None:
             stack.append(t.item_target)
     return [t for t in desc.types if id(t) in seen]

@@ -85,7 +85,7 @@ class Parser:
         if not rest:
             raise DescError('%s: contract NAME' % where)
         c = Contract(rest[0], ns, where)
-        opts = keyword_args(rest[1:], ('class', 'twin'), where, flags=('listed-order', 'no-twin', 'plain'))
+        opts = keyword_args(rest[1:], ('class', 'twin', 'base'), where, flags=('listed-order', 'no-twin', 'plain'))
         if 'no-twin' in opts:
             if 'twin' in opts:
                 raise DescError('%s: a contract has a twin or no-twin, not both' % where)
@@ -95,6 +95,7 @@ class Parser:
         c.twin = opts.get('twin', c.twin)
         c.listed_order = 'listed-order' in opts
         c.plain = 'plain' in opts
+        c.parent_ref = opts.get('base')
         self.desc.add_type(c)
         return c
 

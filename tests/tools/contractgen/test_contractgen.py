@@ -18,7 +18,8 @@ sys.path.insert(0, os.path.join(RAIZ, 'tools', 'contractgen'))
 import contractgen  # noqa: E402
 from model import DescError  # noqa: E402
 
-DESCRICOES = [os.path.join(AQUI, 'descricoes', f) for f in ('frota.desc', 'pessoas.desc', 'servicos.desc', 'consultas.desc')]
+DESCRICOES = [os.path.join(AQUI, 'descricoes', f) for f in ('frota.desc', 'pessoas.desc', 'servicos.desc', 'consultas.desc',
+                                                       'monitoramento.desc')]
 ESPERADO = os.path.join(AQUI, 'esperado')
 
 
@@ -58,6 +59,9 @@ class Golden(unittest.TestCase):
 
     def test_unidade_de_varias_interfaces_sem_entradas_e_com_nomes_proprios(self):
         self.compara('unit', 'delta')
+
+    def test_unidade_de_registros_derivados(self):
+        self.compara('unit', 'epsilon')
 
 
 class Erros(unittest.TestCase):
@@ -145,6 +149,12 @@ class Erros(unittest.TestCase):
          'unit', 'u', 'u.desc', 4, 'parameter p twice in Op'),
         ('unknown way of naming classes', {'a.desc': TIPOS, 'u.desc': UNIDADE + '  class-names proprios\n'},
          'unit', 'u', 'u.desc', 5, 'class-names is catalogue or unit'),
+        ('record deriving from no record', {'a.desc': TIPOS + 'array L of A\ncontract Z base L\n'},
+         'catalogue', 't', 'a.desc', 6, 'Z derives from L, which is no record'),
+        ('records deriving from each other', {'a.desc': TIPOS + 'contract Y base Z\ncontract Z base Y\n'},
+         'catalogue', 't', 'a.desc', 5, 'Y derives from itself'),
+        ('member the base declares already', {'a.desc': TIPOS + 'contract Z base A\n  B  string\n'},
+         'catalogue', 't', 'a.desc', 6, 'member B of Z is inherited from A already'),
         ('twin given to a record without twin',
          {'a.desc': TIPOS.replace('contract A', 'contract A no-twin'), 'u.desc': UNIDADE + '  rename A twin A9\n'},
          'unit', 'u', 'u.desc', 10, 'only a contract with an element twin has a twin'),

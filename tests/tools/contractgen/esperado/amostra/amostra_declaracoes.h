@@ -56,6 +56,26 @@ class Registro5;
 class Registro6;
 extern const ::soap::ClasseInfo info_Registro5;
 extern const ::soap::ClasseInfo info_Registro6;
+class RetornoBase2;
+class RetornoBase;
+extern const ::soap::ClasseInfo info_RetornoBase2;
+extern const ::soap::ClasseInfo info_RetornoBase;
+class RetornoComAvisos2;
+class RetornoComAvisos;
+extern const ::soap::ClasseInfo info_RetornoComAvisos2;
+extern const ::soap::ClasseInfo info_RetornoComAvisos;
+class Mensagem2;
+class Mensagem;
+extern const ::soap::ClasseInfo info_Mensagem2;
+extern const ::soap::ClasseInfo info_Mensagem;
+class RetornoInsere2;
+class RetornoInsere;
+extern const ::soap::ClasseInfo info_RetornoInsere2;
+extern const ::soap::ClasseInfo info_RetornoInsere;
+class RetornoInsereLote2;
+class RetornoInsereLote;
+extern const ::soap::ClasseInfo info_RetornoInsereLote2;
+extern const ::soap::ClasseInfo info_RetornoInsereLote;
 
 // Array types: arrays of contracts own their items.
 using ArrayOfVeiculo2 = std::vector<std::unique_ptr<::amostra::catalogo::Veiculo4>>;
@@ -64,6 +84,8 @@ using ArrayOfstring = std::vector<QString>;
 extern const ::soap::ArrayInfo info_ArrayOfstring;
 using NotaArray = std::vector<std::unique_ptr<::amostra::catalogo::Nota>>;
 extern const ::soap::ArrayInfo info_NotaArray;
+using ArrayOfMensagem = std::vector<std::unique_ptr<::amostra::catalogo::Mensagem2>>;
+extern const ::soap::ArrayInfo info_ArrayOfMensagem;
 
 // Named simple types: their values are held as their kind's.
 extern const ::soap::TipoNomeadoInfo info_ObterDadosResult;

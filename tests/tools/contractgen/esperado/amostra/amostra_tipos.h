@@ -4,3 +4,4 @@
 #include "amostra_pessoas.h"
 #include "amostra_servicos.h"
 #include "amostra_consultas.h"
+#include "amostra_monitoramento.h"
