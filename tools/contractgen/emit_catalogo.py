@@ -141,12 +141,12 @@ class CatalogueEmitter:
         w('')
         for m in c.members:
             st = cpp.storage(m.kind, m.target)
-            flag = '' if m.required else ' F%s_Specified = true;' % m.name
+            flag = ' F%s_Specified = true;' % m.name if m.flagged else ''
             if m.kind == 'Contrato':
                 w('    %s* %s() const { return F%s.get(); }' % (cpp.name(m.target), m.name, m.name))
                 w('    void Set%s(%s valor);' % (m.name, st))
-            elif m.kind in ('Decimal', 'DateTime'):
-                cls = '::soap::TXSDecimal' if m.kind == 'Decimal' else '::soap::TXSDateTime'
+            elif m.kind in ('Decimal', 'DateTime', 'Xml'):
+                cls = {'Decimal': '::soap::TXSDecimal', 'DateTime': '::soap::TXSDateTime', 'Xml': '::soap::TXMLData'}[m.kind]
                 w('    %s* %s() const { return F%s.get(); }' % (cls, m.name, m.name))
                 w('    void Set%s(%s valor);' % (m.name, st))
             elif m.kind == 'Array':
@@ -158,7 +158,7 @@ class CatalogueEmitter:
             else:
                 w('    %s %s() const { return F%s; }' % (st, m.name, m.name))
                 w('    void Set%s(%s valor) { F%s = valor;%s }' % (m.name, st, m.name, flag))
-            if not m.required:
+            if m.flagged:
                 w('    bool %s_Specified() const { return F%s_Specified; }' % (m.name, m.name))
         w('')
         w('protected:' if id(c) in self.parents else 'private:')
@@ -166,7 +166,7 @@ class CatalogueEmitter:
                    'Byte': ' = 0', 'UnsignedByte': ' = 0'}
         for m in c.members:
             w('    %s F%s%s;' % (cpp.storage(m.kind, m.target), m.name, initial.get(m.kind, '')))
-            if not m.required:
+            if m.flagged:
                 w('    bool F%s_Specified = false;' % m.name)
         w('};')
         w('')
@@ -249,8 +249,8 @@ class CatalogueEmitter:
                 w('    F%s.reset();' % m.name)
             w('}')
         for m in c.members:
-            if m.kind in ('Contrato', 'Decimal', 'DateTime', 'Array'):
-                flag = '' if m.required else '\n    F%s_Specified = true;' % m.name
+            if m.kind in ('Contrato', 'Decimal', 'DateTime', 'Xml', 'Array'):
+                flag = '\n    F%s_Specified = true;' % m.name if m.flagged else ''
                 w('')
                 w('void %s::Set%s(%s valor)' % (c.cls, m.name, cpp.storage(m.kind, m.target)))
                 w('{\n    F%s = std::move(valor);%s\n}' % (m.name, flag))
@@ -258,7 +258,7 @@ class CatalogueEmitter:
         w('const ::soap::MembroInfo %s::membros[] = {' % c.cls)
         for m, declaring in c.all_members():
             k = m.kind
-            presence = 'nullptr' if m.required else \
+            presence = 'nullptr' if not m.flagged else \
                 '[](::soap::TRemotable& o) -> bool* { return &static_cast<%s&>(o).F%s_Specified; }' % (c.cls, m.name)
             w('    {%s, ::soap::Tipo::%s, %d, %s, %s, %s,' % (
                 cstr(m.name), k, m.flags(), cpp.info_ptr(k, m.target, 'Contrato'),

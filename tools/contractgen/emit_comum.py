@@ -40,8 +40,8 @@ def ns_expr(path, group):
     """
     if is_literal(path):
         return '::soap::Namespace{nullptr, %s}' % cstr(path)
-    if path == SERVICE_ROOT:
-        return service_ns(group, '')
+    if path.startswith(SERVICE_ROOT):
+        return service_ns(group, path[len(SERVICE_ROOT):])
     if path == 'Serialization/Arrays':
         return '::soap::Namespace{%s, "/2003/10/Serialization/Arrays"}' % cstr(group + '/RaizNamespaceSerializacao')
     if path == 'Message':
@@ -72,6 +72,7 @@ class Cpp:
             'Short': 'qint16', 'Byte': 'qint8', 'UnsignedByte': 'quint8',
             'Decimal': 'std::unique_ptr<::soap::TXSDecimal>', 'DateTime': 'std::unique_ptr<::soap::TXSDateTime>',
             'AnyType': '::soap::AnyType', 'StreamBody': '::soap::StreamBody',
+            'Xml': 'std::unique_ptr<::soap::TXMLData>',
         }
         if kind in plain:
             return plain[kind]

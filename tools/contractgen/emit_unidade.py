@@ -9,7 +9,7 @@
 <u>_registro.cpp the unit's registrations as constant tables.
 """
 from emit_comum import Cpp, cstr, generated_notice, join, ns_expr, qstr, service_ns
-from model import NILLABLE, ArrayType, Contract, DescError, EnumType, SimpleType, ident
+from model import NILLABLE, SERVICE_ROOT, ArrayType, Contract, DescError, EnumType, SimpleType, ident
 
 
 def table(w, decl, rows):
@@ -177,9 +177,17 @@ class UnitEmitter:
     def signature(self, op):
         return ', '.join(self.param_decl(p) for p in op.params)
 
+    def result_class(self, op):
+        """The class of a record result: the record's, or its element twin's."""
+        if op.result_twin:
+            return self.cpp.q + self.view.twin(op.result)
+        return self.cpp.name(op.result)
+
     def result_type(self, op):
         if op.result_kind is None:
             return 'void'
+        if op.result_kind == 'Contrato':
+            return 'std::unique_ptr<%s>' % self.result_class(op)
         return self.value_type(op.result_kind, op.result, op.where)
 
     def service_header(self):
@@ -305,8 +313,9 @@ class UnitEmitter:
         if k is None:
             w('    ' + call % '::soap::Retorno::semResultado()')
         elif k == 'Contrato':
-            w('    std::unique_ptr<::soap::TRemotable> r = ' + call % ('::soap::Retorno::contrato(%s::info)' % cpp.name(t)))
-            w('    return std::unique_ptr<%s>(static_cast<%s*>(r.release()));' % (cpp.name(t), cpp.name(t)))
+            c = self.result_class(op)
+            w('    std::unique_ptr<::soap::TRemotable> r = ' + call % ('::soap::Retorno::contrato(%s::info)' % c))
+            w('    return std::unique_ptr<%s>(static_cast<%s*>(r.release()));' % (c, c))
         else:
             w('    %s resultado{};' % result)
             if k == 'Array':
@@ -414,8 +423,9 @@ class UnitEmitter:
         else:
             action = service_ns(v.group, i.action)
         style = {None: 'std::nullopt', 'document': '::soap::ioDocument', 'rpc': '::soap::ioDefault'}[i.style]
+        namespace = i.namespace[len(SERVICE_ROOT):] if i.namespace.startswith(SERVICE_ROOT) else i.namespace
         return '{%s, %s, %s, %s, %s, %s}' % (
-            cstr(i.name), service_ns(v.group, i.namespace), cstr(i.encoding), action, style, metodos)
+            cstr(i.name), service_ns(v.group, namespace), cstr(i.encoding), action, style, metodos)
 
     def registration(self):
         v = self.view
@@ -449,7 +459,7 @@ class UnitEmitter:
                 else:
                     rows.append('::soap::registroClasse(%sinfo_%s, %s)' % (g, t.cls, cstr(v.cls(t))))
                     rows += ['::soap::registroNomeItem(%sinfo_%s, %s, %s)' % (g, t.cls, cstr(m.name), cstr(m.target.item_name))
-                             for m in t.members if m.kind == 'Array']
+                             for m in t.members if m.item_registered]
                     if t.twin:
                         rows.append('::soap::registroClasse(%sinfo_%s, %s)' % (g, t.twin, cstr(v.twin(t))))
             table(w, '::soap::EntradaTipo tipos_%s' % ident(part), rows)

@@ -12,10 +12,17 @@ SCALARS = {
     'string': 'String', 'int': 'Int', 'long': 'Long', 'boolean': 'Boolean',
     'double': 'Double', 'decimal': 'Decimal', 'dateTime': 'DateTime',
     'anyType': 'AnyType', 'short': 'Short', 'byte': 'Byte', 'unsignedByte': 'UnsignedByte',
-    'base64Binary': 'StreamBody',
+    'base64Binary': 'StreamBody', 'xml': 'Xml',
 }
 # Kinds that may carry the (nullable) mark: not nillable by default.
-NULLABLE_KINDS = {'Int', 'Long', 'Boolean', 'Double', 'Decimal', 'DateTime', 'Enum', 'Short', 'Byte', 'UnsignedByte'}
+NULLABLE_KINDS = {'Int', 'Long', 'Boolean', 'Double', 'Decimal', 'DateTime', 'Enum', 'Short', 'Byte', 'UnsignedByte',
+                  'Xml'}
+# Kinds held as an owned object, which a member without presence flag writes
+# when it holds one.
+OBJECT_KINDS = {'Decimal', 'DateTime', 'Contrato', 'Xml'}
+# Member marks: flags and presence of the member, and whether its list items
+# take a registered name.
+MEMBER_MARKS = {'nullable', 'required', 'unflagged', 'default-item'}
 # Kinds that are nillable by default.
 NILLABLE_KINDS = {'String', 'Contrato', 'Array', 'AnyType'}
 # Scalar parameters that take the nullable mark.
@@ -69,6 +76,16 @@ class Member:
     def required(self):
         return 'required' in self.marks or 'plain' in self.marks
 
+    @property
+    def flagged(self):
+        """It has a presence flag: neither required nor an object written when held."""
+        return not self.required and 'unflagged' not in self.marks
+
+    @property
+    def item_registered(self):
+        """An array member whose item name is registered (RegisterExternalPropName)."""
+        return self.kind == 'Array' and 'default-item' not in self.marks
+
     def flags(self):
         if 'plain' in self.marks:
             return 0             # a plain field: always written, never nil
@@ -83,6 +100,7 @@ class Contract:
 
     def __init__(self, xml, ns, where):
         self.xml, self.ns, self.where = xml, ns, where
+        self.name = xml          # what references write; `xml` may give another wire name
         self.cls = xml + '2'
         self.twin = xml          # None: a record registered without an element twin
         self.members = []        # its own members; a base's come first on the wire
@@ -95,7 +113,7 @@ class Contract:
         """Its own array-of-contract members and single owned members, each in member order
         (the base's destructor frees the base's)."""
         arrays = [m for m in self.members if m.kind == 'Array' and m.target.item_kind == 'Contrato']
-        singles = [m for m in self.members if m.kind in ('Contrato', 'Decimal', 'DateTime')]
+        singles = [m for m in self.members if m.kind in OBJECT_KINDS]
         return arrays, singles
 
     def all_members(self):
@@ -117,6 +135,7 @@ class ArrayType:
 
     def __init__(self, xml, ns, item_ref, item_name, where):
         self.xml, self.ns, self.item_ref, self.item_name, self.where = xml, ns, item_ref, item_name, where
+        self.name = xml
         self.cls = xml
         self.item_kind = None
         self.item_target = None
@@ -127,6 +146,7 @@ class EnumType:
 
     def __init__(self, xml, ns, where):
         self.xml, self.ns, self.where = xml, ns, where
+        self.name = xml
         self.cls = xml
         self.values = []
         self.enumerators = []
@@ -139,6 +159,7 @@ class SimpleType:
 
     def __init__(self, xml, ns, base_ref, where):
         self.xml, self.ns, self.base_ref, self.where = xml, ns, base_ref, where
+        self.name = xml
         self.cls = xml
         self.base_kind = None
 
@@ -183,6 +204,7 @@ class Operation:
         self.item = None         # item name of an array result's entry
         self.explicit_return = False  # the return element's name was written
         self.flags = set()       # of OPERATION_FLAGS
+        self.result_twin = False  # answers with its result record's element twin
 
     def result_flags(self):
         """Flags of the method entry: those written on the line, else optional and nillable."""
@@ -223,19 +245,25 @@ class Descricoes:
 
     def __init__(self):
         self.types = []          # contracts, arrays and enums in declaration order
-        self.by_key = {}         # (ns, xml) -> type
-        self.by_name = {}        # xml -> [types]
+        self.by_key = {}         # (ns, name) -> type
+        self.by_name = {}        # name -> [types]
+        self.by_wire = {}        # (ns, XML name) -> type
         self.interfaces = {}
         self.units = []
         self.catalogues = []
         self.files = []          # description files in the order read
 
     def add_type(self, t):
-        key = (t.ns, t.xml)
+        key = (t.ns, t.name)
         if key in self.by_key:
-            raise DescError('%s: %s is already declared in namespace %s (%s)' % (t.where, t.xml, t.ns, self.by_key[key].where))
+            raise DescError('%s: %s is already declared in namespace %s (%s)' % (t.where, t.name, t.ns, self.by_key[key].where))
+        # Two types of one XML name only where the second says so with `xml`.
+        wire = (t.ns, t.xml)
+        if wire in self.by_wire and t.xml == t.name:
+            raise DescError('%s: %s is already declared in namespace %s (%s)' % (t.where, t.xml, t.ns, self.by_wire[wire].where))
         self.by_key[key] = t
-        self.by_name.setdefault(t.xml, []).append(t)
+        self.by_wire.setdefault(wire, t)
+        self.by_name.setdefault(t.name, []).append(t)
         self.types.append(t)
 
     def add_interface(self, i):
@@ -294,6 +322,10 @@ class Descricoes:
             op.result_kind, op.result = self.lookup(op.result_ref, op.where)
         elif op.item or 'unqualified' in op.flags or op.flags & {'optional', 'nillable'}:
             raise DescError('%s: %s answers nothing, so its result takes no item, flags or qualification' % (op.where, op.name))
+        if op.result_kind == 'Xml':
+            raise DescError('%s: an XML fragment is a member, never a result' % op.where)
+        if op.result_twin and not (op.result_kind == 'Contrato' and op.result.twin):
+            raise DescError('%s: the result of %s has no element twin to answer with' % (op.where, op.name))
         if op.item and op.result_kind != 'Array':
             raise DescError('%s: only an array result takes an item name' % op.where)
         if not i.entries and (op.explicit_return or op.item or op.flags):
@@ -301,6 +333,8 @@ class Descricoes:
                             'qualification' % (op.where, i.name))
         for p in op.params:
             p.kind, p.target = self.lookup(p.ref, p.where)
+            if p.kind == 'Xml':
+                raise DescError('%s: an XML fragment is a member, never a parameter' % p.where)
             if p.nullable and p.kind not in NULLABLE_PARAMS:
                 raise DescError('%s: only a scalar parameter takes the nullable mark' % p.where)
             if p.qualified and p.unqualified:
@@ -332,7 +366,7 @@ class Descricoes:
         t.item_kind, t.item_target = self.lookup(ref, t.where)
         if t.item_kind == 'Array':
             raise DescError('%s: arrays of arrays are not supported' % t.where)
-        if isinstance(t.item_target, SimpleType) or t.item_kind == 'StreamBody':
+        if isinstance(t.item_target, SimpleType) or t.item_kind in ('StreamBody', 'Xml'):
             raise DescError('%s: arrays of stream bodies or named simple types are not supported' % t.where)
 
     def _resolve_contract(self, t):
@@ -352,6 +386,11 @@ class Descricoes:
             m.kind, m.target = self.lookup(m.ref, m.where)
             if 'nullable' in m.marks and m.kind not in NULLABLE_KINDS:
                 raise DescError('%s: %s of kind %s is nillable already' % (m.where, m.name, m.kind))
+            if 'unflagged' in m.marks and (m.kind not in OBJECT_KINDS or m.required):
+                raise DescError('%s: only an optional record, decimal, dateTime or xml member goes without a presence '
+                                'flag (unflagged); %s is %s' % (m.where, m.name, 'required' if m.required else m.kind))
+            if 'default-item' in m.marks and m.kind != 'Array':
+                raise DescError('%s: only an array member takes default-item' % m.where)
             if m.kind == 'StreamBody' or isinstance(m.target, SimpleType):
                 raise DescError('%s: a stream body or named simple type is never a member' % m.where)
         if not t.listed_order:
@@ -523,13 +562,15 @@ class UnitView:
     def __init__(self, desc, catalogue, unit):
         self.desc, self.catalogue, self.unit = desc, catalogue, unit
         self.name = unit.name
-        for key in ('cpp-namespace', 'register', 'settings'):
+        for key in ('cpp-namespace', 'register'):
             if key not in unit.settings:
                 raise DescError('%s: unit %s lacks "%s"' % (unit.where, unit.name, key))
         if not unit.interfaces:
             raise DescError('%s: unit %s lacks "interface"' % (unit.where, unit.name))
         self.cppns = unit.settings['cpp-namespace']
-        self.group = unit.settings['settings']
+        # The settings group of the service root and the endpoint; a unit whose
+        # namespaces and actions are whole URIs and that has no endpoint needs none.
+        self.group = unit.settings.get('settings')
         naming = unit.settings.get('class-names', 'catalogue')
         if naming not in ('catalogue', 'unit'):
             raise DescError('%s: class-names is catalogue or unit, not %s' % (unit.where, naming))
@@ -540,7 +581,13 @@ class UnitView:
                 raise DescError('%s: interface %s is not described' % (unit.where, name))
             if i in self.ifaces:
                 raise DescError('%s: interface %s named twice in unit %s' % (unit.where, name, unit.name))
+            rooted = not is_literal(i.namespace) or (i.action and not is_literal(i.action))
+            if rooted and not self.group:
+                raise DescError('%s: interface %s hangs from the service root, but unit %s names no settings group'
+                                % (unit.where, name, unit.name))
             self.ifaces.append(i)
+        if 'endpoint' in unit.settings and not self.group:
+            raise DescError('%s: unit %s has an endpoint but no settings group to read it from' % (unit.where, unit.name))
         self.types = reachable(desc, self.ifaces)
         self.contracts = [t for t in self.types if isinstance(t, Contract)]
         self.arrays = [t for t in self.types if isinstance(t, ArrayType)]

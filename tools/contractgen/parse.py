@@ -1,8 +1,9 @@
 """Reads contract description files into a Descricoes (format: docs/contract-descriptions.md)."""
 import re
 
-from model import (OPERATION_FLAGS, PARAM_MARKS, ArrayType, CatalogueDecl, Contract, DescError, Descricoes,
-                   EnumType, Interface, Member, Operation, Param, SimpleType, Unit, Where, is_literal)
+from model import (MEMBER_MARKS, OPERATION_FLAGS, PARAM_MARKS, SERVICE_ROOT, ArrayType, CatalogueDecl, Contract,
+                   DescError, Descricoes, EnumType, Interface, Member, Operation, Param, SimpleType, Unit, Where,
+                   is_literal)
 
 
 def keyword_args(words, allowed, where, flags=()):
@@ -85,7 +86,7 @@ class Parser:
         if not rest:
             raise DescError('%s: contract NAME' % where)
         c = Contract(rest[0], ns, where)
-        opts = keyword_args(rest[1:], ('class', 'twin', 'base'), where, flags=('listed-order', 'no-twin', 'plain'))
+        opts = keyword_args(rest[1:], ('class', 'twin', 'base', 'xml'), where, flags=('listed-order', 'no-twin', 'plain'))
         if 'no-twin' in opts:
             if 'twin' in opts:
                 raise DescError('%s: a contract has a twin or no-twin, not both' % where)
@@ -96,6 +97,7 @@ class Parser:
         c.listed_order = 'listed-order' in opts
         c.plain = 'plain' in opts
         c.parent_ref = opts.get('base')
+        c.xml = opts.get('xml', c.xml)
         self.desc.add_type(c)
         return c
 
@@ -119,10 +121,11 @@ class Parser:
     def st_array(self, rest, ns, where):
         if len(rest) < 3 or rest[1] != 'of':
             raise DescError('%s: array NAME of ITEM' % where)
-        opts = keyword_args(rest[3:], ('item', 'class'), where)
+        opts = keyword_args(rest[3:], ('item', 'class', 'xml'), where)
         item_ref = rest[2]
         a = ArrayType(rest[0], ns, item_ref, opts.get('item', item_ref.split('@', 1)[0]), where)
         a.cls = opts.get('class', a.cls)
+        a.xml = opts.get('xml', a.xml)
         self.desc.add_type(a)
         return None
 
@@ -155,11 +158,14 @@ class Parser:
             i.action = ''        # an empty default action, registered as such
         i.style = opts.get('style')
         i.encoding = opts.get('encoding', 'utf-8')
+        if i.encoding == '""':
+            i.encoding = ''      # registered empty: the runtime's default
         i.entries = 'no-entries' not in opts
         if i.style not in (None, 'document', 'rpc'):
             raise DescError('%s: style is document or rpc' % where)
-        if i.namespace and not is_literal(i.namespace):
-            raise DescError('%s: an interface\'s own namespace is a whole URI (the default is the service root)' % where)
+        if i.namespace and not is_literal(i.namespace) and not i.namespace.startswith(SERVICE_ROOT):
+            raise DescError('%s: an interface\'s own namespace is a whole URI or (service) followed by a path '
+                            '(the default is the service root)' % where)
         self.desc.add_interface(i)
         return i
 
@@ -169,8 +175,9 @@ class Parser:
         iface = block if isinstance(block, Interface) else block.iface
         if len(rest) < 3 or rest[1] != 'returns':
             raise DescError('%s: operation NAME returns TYPE|none' % where)
-        opts = keyword_args(rest[3:], ('return', 'item'), where, flags=OPERATION_FLAGS)
+        opts = keyword_args(rest[3:], ('return', 'item'), where, flags=OPERATION_FLAGS + ('twin',))
         op = Operation(rest[0], rest[2], opts.get('return', rest[0] + 'Result'), where)
+        op.result_twin = 'twin' in opts
         op.explicit_return = 'return' in opts
         op.item = opts.get('item')
         op.flags = {f for f in OPERATION_FLAGS if f in opts}
@@ -199,7 +206,7 @@ class Parser:
             if len(words) < 2:
                 raise DescError('%s: member NAME TYPE [nullable|required]' % where)
             marks = set(words[2:])
-            if not marks <= {'nullable', 'required'}:
+            if not marks <= MEMBER_MARKS:
                 raise DescError('%s: unknown mark in %s' % (where, ' '.join(words[2:])))
             block.members.append(Member(words[0], words[1], marks, where))
         elif isinstance(block, EnumType):

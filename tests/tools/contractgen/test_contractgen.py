@@ -63,6 +63,12 @@ class Golden(unittest.TestCase):
     def test_unidade_de_registros_derivados(self):
         self.compara('unit', 'epsilon')
 
+    def test_unidade_no_namespace_do_servico_com_membros_sem_indicador(self):
+        self.compara('unit', 'zeta')
+
+    def test_unidade_sem_configuracoes(self):
+        self.compara('unit', 'eta')
+
 
 class Erros(unittest.TestCase):
     """Descriptions the generator refuses, each with the file and line at fault."""
@@ -116,7 +122,7 @@ class Erros(unittest.TestCase):
          'unit', 'u', 'u.desc', 5, 'needs a C++ namespace of its own'),
         ('interface namespace that is no URI',
          {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('interface I action', 'interface I namespace raiz action')},
-         'unit', 'u', 'u.desc', 1, 'an interface\'s own namespace is a whole URI'),
+         'unit', 'u', 'u.desc', 1, 'an interface\'s own namespace is a whole URI or (service) followed by a path'),
         ('rooted namespace in a catalogue without settings',
          {'a.desc': TIPOS, 'catalogo.desc': 'catalogue t\n  cpp-namespace t::catalogo\n'},
          'catalogue', 't', 'a.desc', 2, 'namespace N hangs from a root, but catalogue t names no settings group'),
@@ -155,6 +161,22 @@ class Erros(unittest.TestCase):
          'catalogue', 't', 'a.desc', 5, 'Y derives from itself'),
         ('member the base declares already', {'a.desc': TIPOS + 'contract Z base A\n  B  string\n'},
          'catalogue', 't', 'a.desc', 6, 'member B of Z is inherited from A already'),
+        ('member without flag of a scalar kind', {'a.desc': TIPOS.replace('B                 int', 'B  int unflagged')},
+         'catalogue', 't', 'a.desc', 3, 'goes without a presence flag (unflagged); B is Int'),
+        ('default item of a member that is no array', {'a.desc': TIPOS.replace('B                 int', 'B  int default-item')},
+         'catalogue', 't', 'a.desc', 3, 'only an array member takes default-item'),
+        ('two types of one XML name without saying so', {'a.desc': TIPOS + 'contract Z xml A\ncontract A\n'},
+         'catalogue', 't', 'a.desc', 6, 'A is already declared in namespace N'),
+        ('XML fragment as a parameter',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('p                 A', 'p  xml')},
+         'unit', 'u', 'u.desc', 3, 'an XML fragment is a member, never a parameter'),
+        ('twin result of a record without twin',
+         {'a.desc': TIPOS.replace('contract A', 'contract A no-twin'),
+          'u.desc': UNIDADE.replace('returns R@N', 'returns A twin')},
+         'unit', 'u', 'u.desc', 2, 'the result of Op has no element twin'),
+        ('rooted interface in a unit without settings',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('  settings T\n', '')},
+         'unit', 'u', 'u.desc', 5, 'interface I hangs from the service root, but unit u names no settings group'),
         ('twin given to a record without twin',
          {'a.desc': TIPOS.replace('contract A', 'contract A no-twin'), 'u.desc': UNIDADE + '  rename A twin A9\n'},
          'unit', 'u', 'u.desc', 10, 'only a contract with an element twin has a twin'),

@@ -76,6 +76,20 @@ class RetornoInsereLote2;
 class RetornoInsereLote;
 extern const ::soap::ClasseInfo info_RetornoInsereLote2;
 extern const ::soap::ClasseInfo info_RetornoInsereLote;
+class Viagem;
+extern const ::soap::ClasseInfo info_Viagem;
+class Entrega;
+extern const ::soap::ClasseInfo info_Entrega;
+class Comprovante;
+extern const ::soap::ClasseInfo info_Comprovante;
+class Retorno2;
+class Retorno;
+extern const ::soap::ClasseInfo info_Retorno2;
+extern const ::soap::ClasseInfo info_Retorno;
+class Conjunto;
+extern const ::soap::ClasseInfo info_Conjunto;
+class Conjunto2;
+extern const ::soap::ClasseInfo info_Conjunto2;
 
 // Array types: arrays of contracts own their items.
 using ArrayOfVeiculo2 = std::vector<std::unique_ptr<::amostra::catalogo::Veiculo4>>;
@@ -86,6 +100,12 @@ using NotaArray = std::vector<std::unique_ptr<::amostra::catalogo::Nota>>;
 extern const ::soap::ArrayInfo info_NotaArray;
 using ArrayOfMensagem = std::vector<std::unique_ptr<::amostra::catalogo::Mensagem2>>;
 extern const ::soap::ArrayInfo info_ArrayOfMensagem;
+using ArrayOfEntrega = std::vector<std::unique_ptr<::amostra::catalogo::Entrega>>;
+extern const ::soap::ArrayInfo info_ArrayOfEntrega;
+using ArrayOfEntrega2 = std::vector<std::unique_ptr<::amostra::catalogo::Entrega>>;
+extern const ::soap::ArrayInfo info_ArrayOfEntrega2;
+using ArrayOfComprovante = std::vector<std::unique_ptr<::amostra::catalogo::Comprovante>>;
+extern const ::soap::ArrayInfo info_ArrayOfComprovante;
 
 // Named simple types: their values are held as their kind's.
 extern const ::soap::TipoNomeadoInfo info_ObterDadosResult;

@@ -5,6 +5,12 @@ namespace amostra::catalogo {
 
 constinit const ::soap::ArrayInfo info_ArrayOfMensagem = {"ArrayOfMensagem", "ArrayOfMensagem", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Amostra.Modelo.Retorno"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Mensagem2, nullptr, "Mensagem",
     &::soap::OperacoesArray<ArrayOfMensagem>::tamanho, &::soap::OperacoesArray<ArrayOfMensagem>::item, &::soap::OperacoesArray<ArrayOfMensagem>::acrescentar, &::soap::OperacoesArray<ArrayOfMensagem>::removerUltimo, &::soap::OperacoesArray<ArrayOfMensagem>::limpar};
+constinit const ::soap::ArrayInfo info_ArrayOfEntrega = {"ArrayOfEntrega", "ArrayOfEntrega", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Entrega, nullptr, "Entrega",
+    &::soap::OperacoesArray<ArrayOfEntrega>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega>::item, &::soap::OperacoesArray<ArrayOfEntrega>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega>::limpar};
+constinit const ::soap::ArrayInfo info_ArrayOfEntrega2 = {"ArrayOfEntrega2", "ArrayOfEntrega", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Entrega, nullptr, "Entrega",
+    &::soap::OperacoesArray<ArrayOfEntrega2>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega2>::item, &::soap::OperacoesArray<ArrayOfEntrega2>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega2>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega2>::limpar};
+constinit const ::soap::ArrayInfo info_ArrayOfComprovante = {"ArrayOfComprovante", "ArrayOfComprovante", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Comprovante, nullptr, "Comprovante",
+    &::soap::OperacoesArray<ArrayOfComprovante>::tamanho, &::soap::OperacoesArray<ArrayOfComprovante>::item, &::soap::OperacoesArray<ArrayOfComprovante>::acrescentar, &::soap::OperacoesArray<ArrayOfComprovante>::removerUltimo, &::soap::OperacoesArray<ArrayOfComprovante>::limpar};
 
 RetornoBase2::RetornoBase2() = default;
 
@@ -149,5 +155,173 @@ constinit const ::soap::ClasseInfo info_RetornoInsereLote2 = {"RetornoInsereLote
 constinit const ::soap::ClasseInfo info_RetornoInsereLote = {"RetornoInsereLote", "RetornoInsereLote", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Amostra.Integracao.Retorno"}, RetornoInsereLote2::membros, 6,
     &::soap::OperacoesClasse<RetornoInsereLote>::criar, &::soap::OperacoesClasse<RetornoInsereLote>::obter,
     &::soap::OperacoesClasse<RetornoInsereLote>::atribuir, &info_RetornoInsereLote2};
+
+Viagem::Viagem() = default;
+
+// Items of the arrays of contracts first, then the single owned members,
+// each in member order; the base destruction runs last.
+Viagem::~Viagem()
+{
+    for (auto& item : FEntregas)
+        item.reset();
+    FEntregas.clear();
+    FInicio.reset();
+    FPeso.reset();
+    FRetorno.reset();
+}
+
+void Viagem::SetInicio(std::unique_ptr<::soap::TXSDateTime> valor)
+{
+    FInicio = std::move(valor);
+}
+
+void Viagem::SetPeso(std::unique_ptr<::soap::TXSDecimal> valor)
+{
+    FPeso = std::move(valor);
+}
+
+void Viagem::SetEntregas(::amostra::catalogo::ArrayOfEntrega valor)
+{
+    FEntregas = std::move(valor);
+    FEntregas_Specified = true;
+}
+
+void Viagem::SetRetorno(std::unique_ptr<::amostra::catalogo::Retorno2> valor)
+{
+    FRetorno = std::move(valor);
+}
+
+const ::soap::MembroInfo Viagem::membros[] = {
+    {"Identificador", ::soap::Tipo::String, 5, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FIdentificador; },
+     [](::soap::TRemotable& o) -> bool* { return &static_cast<Viagem&>(o).FIdentificador_Specified; }},
+    {"Inicio", ::soap::Tipo::DateTime, 1, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FInicio; },
+     nullptr},
+    {"Peso", ::soap::Tipo::Decimal, 1, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FPeso; },
+     nullptr},
+    {"Entregas", ::soap::Tipo::Array, 5, nullptr, &::amostra::catalogo::info_ArrayOfEntrega, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FEntregas; },
+     [](::soap::TRemotable& o) -> bool* { return &static_cast<Viagem&>(o).FEntregas_Specified; }},
+    {"Quantidade", ::soap::Tipo::Int, 0, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FQuantidade; },
+     nullptr},
+    {"Retorno", ::soap::Tipo::Contrato, 5, &::amostra::catalogo::info_Retorno2, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Viagem&>(o).FRetorno; },
+     nullptr},
+};
+
+constinit const ::soap::ClasseInfo info_Viagem = {"Viagem", "Viagem", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Viagem::membros, 6,
+    &::soap::OperacoesClasse<Viagem>::criar, &::soap::OperacoesClasse<Viagem>::obter,
+    &::soap::OperacoesClasse<Viagem>::atribuir, nullptr};
+
+Entrega::Entrega() = default;
+
+// Items of the arrays of contracts first, then the single owned members,
+// each in member order; the base destruction runs last.
+Entrega::~Entrega()
+{
+    for (auto& item : FNotas)
+        item.reset();
+    FNotas.clear();
+}
+
+void Entrega::SetNotas(::amostra::catalogo::ArrayOfComprovante valor)
+{
+    FNotas = std::move(valor);
+    FNotas_Specified = true;
+}
+
+const ::soap::MembroInfo Entrega::membros[] = {
+    {"Codigo", ::soap::Tipo::String, 5, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Entrega&>(o).FCodigo; },
+     [](::soap::TRemotable& o) -> bool* { return &static_cast<Entrega&>(o).FCodigo_Specified; }},
+    {"Notas", ::soap::Tipo::Array, 5, nullptr, &::amostra::catalogo::info_ArrayOfComprovante, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Entrega&>(o).FNotas; },
+     [](::soap::TRemotable& o) -> bool* { return &static_cast<Entrega&>(o).FNotas_Specified; }},
+};
+
+constinit const ::soap::ClasseInfo info_Entrega = {"Entrega", "Entrega", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Entrega::membros, 2,
+    &::soap::OperacoesClasse<Entrega>::criar, &::soap::OperacoesClasse<Entrega>::obter,
+    &::soap::OperacoesClasse<Entrega>::atribuir, nullptr};
+
+Comprovante::Comprovante() = default;
+
+const ::soap::MembroInfo Comprovante::membros[] = {
+    {"Numero", ::soap::Tipo::Int, 0, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Comprovante&>(o).FNumero; },
+     nullptr},
+};
+
+constinit const ::soap::ClasseInfo info_Comprovante = {"Comprovante", "Comprovante", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Comprovante::membros, 1,
+    &::soap::OperacoesClasse<Comprovante>::criar, &::soap::OperacoesClasse<Comprovante>::obter,
+    &::soap::OperacoesClasse<Comprovante>::atribuir, nullptr};
+
+Retorno2::Retorno2() = default;
+
+const ::soap::MembroInfo Retorno2::membros[] = {
+    {"Id", ::soap::Tipo::Int, 0, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Retorno2&>(o).FId; },
+     nullptr},
+    {"Mensagem", ::soap::Tipo::String, 5, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Retorno2&>(o).FMensagem; },
+     [](::soap::TRemotable& o) -> bool* { return &static_cast<Retorno2&>(o).FMensagem_Specified; }},
+};
+
+constinit const ::soap::ClasseInfo info_Retorno2 = {"Retorno2", "Retorno", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Retorno2::membros, 2,
+    &::soap::OperacoesClasse<Retorno2>::criar, &::soap::OperacoesClasse<Retorno2>::obter,
+    &::soap::OperacoesClasse<Retorno2>::atribuir, nullptr};
+constinit const ::soap::ClasseInfo info_Retorno = {"Retorno", "Retorno", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Retorno2::membros, 2,
+    &::soap::OperacoesClasse<Retorno>::criar, &::soap::OperacoesClasse<Retorno>::obter,
+    &::soap::OperacoesClasse<Retorno>::atribuir, &info_Retorno2};
+
+Conjunto::Conjunto() = default;
+
+// Items of the arrays of contracts first, then the single owned members,
+// each in member order; the base destruction runs last.
+Conjunto::~Conjunto()
+{
+    Fschema.reset();
+}
+
+void Conjunto::Setschema(std::unique_ptr<::soap::TXMLData> valor)
+{
+    Fschema = std::move(valor);
+}
+
+const ::soap::MembroInfo Conjunto::membros[] = {
+    {"schema", ::soap::Tipo::Xml, 1, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Conjunto&>(o).Fschema; },
+     nullptr},
+};
+
+constinit const ::soap::ClasseInfo info_Conjunto = {"Conjunto", "Conjunto", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Conjunto::membros, 1,
+    &::soap::OperacoesClasse<Conjunto>::criar, &::soap::OperacoesClasse<Conjunto>::obter,
+    &::soap::OperacoesClasse<Conjunto>::atribuir, nullptr};
+
+Conjunto2::Conjunto2() = default;
+
+// Items of the arrays of contracts first, then the single owned members,
+// each in member order; the base destruction runs last.
+Conjunto2::~Conjunto2()
+{
+    Fschema.reset();
+}
+
+void Conjunto2::Setschema(std::unique_ptr<::soap::TXMLData> valor)
+{
+    Fschema = std::move(valor);
+}
+
+const ::soap::MembroInfo Conjunto2::membros[] = {
+    {"schema", ::soap::Tipo::Xml, 1, nullptr, nullptr, nullptr,
+     [](::soap::TRemotable& o) -> void* { return &static_cast<Conjunto2&>(o).Fschema; },
+     nullptr},
+};
+
+constinit const ::soap::ClasseInfo info_Conjunto2 = {"Conjunto2", "Conjunto", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, Conjunto2::membros, 1,
+    &::soap::OperacoesClasse<Conjunto2>::criar, &::soap::OperacoesClasse<Conjunto2>::obter,
+    &::soap::OperacoesClasse<Conjunto2>::atribuir, nullptr};
 
 } // namespace amostra::catalogo

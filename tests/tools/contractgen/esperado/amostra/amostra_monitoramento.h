@@ -134,4 +134,129 @@ public:
     static constexpr const ::soap::ClasseInfo& info = info_RetornoInsereLote;
 };
 
+// Viagem of namespace (service)/servico/Servico.asmx
+class Viagem : public ::soap::TRemotable {
+public:
+    Viagem();
+    ~Viagem() override;
+    static constexpr const ::soap::ClasseInfo& info = info_Viagem;
+    static const ::soap::MembroInfo membros[];
+
+    const QString& Identificador() const { return FIdentificador; }
+    void SetIdentificador(const QString& valor) { FIdentificador = valor; FIdentificador_Specified = true; }
+    bool Identificador_Specified() const { return FIdentificador_Specified; }
+    ::soap::TXSDateTime* Inicio() const { return FInicio.get(); }
+    void SetInicio(std::unique_ptr<::soap::TXSDateTime> valor);
+    ::soap::TXSDecimal* Peso() const { return FPeso.get(); }
+    void SetPeso(std::unique_ptr<::soap::TXSDecimal> valor);
+    const ::amostra::catalogo::ArrayOfEntrega& Entregas() const { return FEntregas; }
+    void SetEntregas(::amostra::catalogo::ArrayOfEntrega valor);
+    bool Entregas_Specified() const { return FEntregas_Specified; }
+    qint32 Quantidade() const { return FQuantidade; }
+    void SetQuantidade(qint32 valor) { FQuantidade = valor; }
+    ::amostra::catalogo::Retorno2* Retorno() const { return FRetorno.get(); }
+    void SetRetorno(std::unique_ptr<::amostra::catalogo::Retorno2> valor);
+
+private:
+    QString FIdentificador;
+    bool FIdentificador_Specified = false;
+    std::unique_ptr<::soap::TXSDateTime> FInicio;
+    std::unique_ptr<::soap::TXSDecimal> FPeso;
+    ::amostra::catalogo::ArrayOfEntrega FEntregas;
+    bool FEntregas_Specified = false;
+    qint32 FQuantidade = 0;
+    std::unique_ptr<::amostra::catalogo::Retorno2> FRetorno;
+};
+
+// Entrega of namespace (service)/servico/Servico.asmx
+class Entrega : public ::soap::TRemotable {
+public:
+    Entrega();
+    ~Entrega() override;
+    static constexpr const ::soap::ClasseInfo& info = info_Entrega;
+    static const ::soap::MembroInfo membros[];
+
+    const QString& Codigo() const { return FCodigo; }
+    void SetCodigo(const QString& valor) { FCodigo = valor; FCodigo_Specified = true; }
+    bool Codigo_Specified() const { return FCodigo_Specified; }
+    const ::amostra::catalogo::ArrayOfComprovante& Notas() const { return FNotas; }
+    void SetNotas(::amostra::catalogo::ArrayOfComprovante valor);
+    bool Notas_Specified() const { return FNotas_Specified; }
+
+private:
+    QString FCodigo;
+    bool FCodigo_Specified = false;
+    ::amostra::catalogo::ArrayOfComprovante FNotas;
+    bool FNotas_Specified = false;
+};
+
+// Comprovante of namespace (service)/servico/Servico.asmx
+class Comprovante : public ::soap::TRemotable {
+public:
+    Comprovante();
+    static constexpr const ::soap::ClasseInfo& info = info_Comprovante;
+    static const ::soap::MembroInfo membros[];
+
+    qint32 Numero() const { return FNumero; }
+    void SetNumero(qint32 valor) { FNumero = valor; }
+
+private:
+    qint32 FNumero = 0;
+};
+
+// Retorno of namespace (service)/servico/Servico.asmx
+class Retorno2 : public ::soap::TRemotable {
+public:
+    Retorno2();
+    static constexpr const ::soap::ClasseInfo& info = info_Retorno2;
+    static const ::soap::MembroInfo membros[];
+
+    qint32 Id() const { return FId; }
+    void SetId(qint32 valor) { FId = valor; }
+    const QString& Mensagem() const { return FMensagem; }
+    void SetMensagem(const QString& valor) { FMensagem = valor; FMensagem_Specified = true; }
+    bool Mensagem_Specified() const { return FMensagem_Specified; }
+
+private:
+    qint32 FId = 0;
+    QString FMensagem;
+    bool FMensagem_Specified = false;
+};
+
+// Element twin of Retorno: the global element of the same name.
+class Retorno final : public Retorno2 {
+public:
+    static constexpr const ::soap::ClasseInfo& info = info_Retorno;
+};
+
+// Conjunto of namespace (service)/servico/Servico.asmx
+class Conjunto : public ::soap::TRemotable {
+public:
+    Conjunto();
+    ~Conjunto() override;
+    static constexpr const ::soap::ClasseInfo& info = info_Conjunto;
+    static const ::soap::MembroInfo membros[];
+
+    ::soap::TXMLData* schema() const { return Fschema.get(); }
+    void Setschema(std::unique_ptr<::soap::TXMLData> valor);
+
+private:
+    std::unique_ptr<::soap::TXMLData> Fschema;
+};
+
+// Conjunto of namespace (service)/servico/Servico.asmx
+class Conjunto2 : public ::soap::TRemotable {
+public:
+    Conjunto2();
+    ~Conjunto2() override;
+    static constexpr const ::soap::ClasseInfo& info = info_Conjunto2;
+    static const ::soap::MembroInfo membros[];
+
+    ::soap::TXMLData* schema() const { return Fschema.get(); }
+    void Setschema(std::unique_ptr<::soap::TXMLData> valor);
+
+private:
+    std::unique_ptr<::soap::TXMLData> Fschema;
+};
+
 } // namespace amostra::catalogo
