@@ -232,18 +232,37 @@ class UnitEmitter:
         w('// The client of %s over the SOAP runtime\'s HTTP transport.' % i.name)
         w('class %sProxy final : public %s {' % (i.name, i.name))
         w('public:')
-        w('    explicit %sProxy(const QString& endereco) : m_rio(endereco) {}' % i.name)
+        w('    explicit %sProxy(const QString& endereco)' % i.name)
+        w('        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}')
+        w('    // Calls through the caller\'s transport (its address or description, hooks')
+        w('    // and limits), which outlives the client.')
+        w('    explicit %sProxy(::soap::HttpRIO& rio) : m_rio(rio) {}' % i.name)
         w('    ::soap::HttpRIO& rio() { return m_rio; }')
         for op in i.ops:
             w('    %s %s(%s) override;' % (self.result_type(op), op.name, self.signature(op)))
         w('')
         w('private:')
-        w('    ::soap::HttpRIO m_rio;')
+        w('    std::unique_ptr<::soap::HttpRIO> m_proprio;')
+        w('    ::soap::HttpRIO& m_rio;')
         w('};')
-        if self.endpoint_key():
+        key, description = self.endpoint_key(), self.view.unit.description
+        if key and description:
+            location, service, port = description
+            w('')
+            w('// A client of %s. With `usarDescricao` it works from the service' % i.name)
+            w('// description at `endereco`: port %s of service %s.' % (port, service))
+            w('// Without, it calls `endereco`. With no address, the endpoint set as')
+            w('// %s in roteirizacao.ini (its description: resolved with "%s").' % (key, location))
+            w('// With `rio` the client calls through that transport, which keeps the address')
+            w('// and outlives the client; without, it has its own. Raises rot::Erro when no')
+            w('// address is given or configured.')
+            head = 'std::unique_ptr<%sProxy> Get%s(' % (i.name, i.name)
+            w('%sbool usarDescricao = false, const QString& endereco = {},' % head)
+            w('%s::soap::HttpRIO* rio = nullptr);' % (' ' * len(head)))
+        elif key:
             w('')
             w('// A client of %s at the given endpoint; with none, at the endpoint set as' % i.name)
-            w('// %s in roteirizacao.ini. Raises rot::Erro when neither is given.' % self.endpoint_key())
+            w('// %s in roteirizacao.ini. Raises rot::Erro when neither is given.' % key)
             w('std::unique_ptr<%sProxy> Get%s(const QString& endereco = {});' % (i.name, i.name))
 
     def endpoint_key(self):
@@ -274,6 +293,9 @@ class UnitEmitter:
         w('')
         w('#include "platform/core/errors.h"')
         w('#include "platform/soap/configuracao.h"')
+        if v.unit.description:
+            w('')
+            w('#include <QUrl>')
         w('')
         w('using namespace Qt::StringLiterals;')
         w('')
@@ -282,16 +304,40 @@ class UnitEmitter:
         for i in v.ifaces:
             for op in i.ops:
                 self.operation_source(i, op, w)
-        key = self.endpoint_key()
+        key, description = self.endpoint_key(), v.unit.description
         for i in v.ifaces if key else ():
+            missing = qstr('O endere\u00e7o do servi\u00e7o %s n\u00e3o est\u00e1 configurado (%s em roteirizacao.ini).'
+                           % (i.name, key))
+            if description:
+                location, service, port = description
+                w('std::unique_ptr<%sProxy> Get%s(bool usarDescricao, const QString& endereco, ::soap::HttpRIO* rio)'
+                  % (i.name, i.name))
+                w('{')
+                w('    QString url = endereco;')
+                w('    if (url.isEmpty()) {')
+                w('        url = ::soap::valorConfiguracao(%s);' % qstr(key))
+                w('        if (url.isEmpty())')
+                w('            throw ::rot::Erro(%s);' % missing)
+                w('        if (usarDescricao)')
+                w('            url = QUrl(url).resolved(QUrl(%s)).toString();' % qstr(location))
+                w('    }')
+                w('    auto proxy = rio ? std::make_unique<%sProxy>(*rio) : std::make_unique<%sProxy>(QString());'
+                  % (i.name, i.name))
+                w('    if (usarDescricao)')
+                w('        proxy->rio().setDescricao(url, %s, %s);' % (qstr(service), qstr(port)))
+                w('    else')
+                w('        proxy->rio().setEndereco(url);')
+                w('    return proxy;')
+                w('}')
+                w('')
+                continue
             w('std::unique_ptr<%sProxy> Get%s(const QString& endereco)' % (i.name, i.name))
             w('{')
             w('    QString url = endereco;')
             w('    if (url.isEmpty())')
             w('        url = ::soap::valorConfiguracao(%s);' % qstr(key))
             w('    if (url.isEmpty())')
-            w('        throw ::rot::Erro(%s);' % qstr(
-                'O endere\u00e7o do servi\u00e7o %s n\u00e3o est\u00e1 configurado (%s em roteirizacao.ini).' % (i.name, key)))
+            w('        throw ::rot::Erro(%s);' % missing)
             w('    return std::make_unique<%sProxy>(url);' % i.name)
             w('}')
             w('')

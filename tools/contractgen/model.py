@@ -238,6 +238,9 @@ class Unit:
         self.settings = {}
         self.interfaces = []     # names, in registration order
         self.renames = []
+        # (location, service, port) of the service description the getter may
+        # work from; the location is resolved against the endpoint.
+        self.description = None
 
 
 class Descricoes:
@@ -588,6 +591,8 @@ class UnitView:
             self.ifaces.append(i)
         if 'endpoint' in unit.settings and not self.group:
             raise DescError('%s: unit %s has an endpoint but no settings group to read it from' % (unit.where, unit.name))
+        if unit.description and 'endpoint' not in unit.settings:
+            raise DescError('%s: unit %s has a service description but no endpoint to find it from' % (unit.where, unit.name))
         self.types = reachable(desc, self.ifaces)
         self.contracts = [t for t in self.types if isinstance(t, Contract)]
         self.arrays = [t for t in self.types if isinstance(t, ArrayType)]

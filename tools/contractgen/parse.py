@@ -224,6 +224,15 @@ class Parser:
                 if len(words) < 2:
                     raise DescError('%s: interface NAME [NAME...]' % where)
                 block.interfaces.extend(words[1:])
+            elif words[0] == 'description':
+                # description LOCATION service NAME port NAME: the service
+                # description Get<Interface>() may work from.
+                opts = keyword_args(words[2:], ('service', 'port'), where) if len(words) > 1 else {}
+                if len(words) < 2 or set(opts) != {'service', 'port'}:
+                    raise DescError('%s: description LOCATION service NAME port NAME' % where)
+                if block.description:
+                    raise DescError('%s: description is set twice' % where)
+                block.description = (words[1], opts['service'], opts['port'])
             elif words[0] == 'rename':
                 if len(words) < 2:
                     raise DescError('%s: rename TYPE [class NAME] [twin NAME]' % where)

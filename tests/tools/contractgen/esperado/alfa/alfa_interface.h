@@ -22,13 +22,18 @@ public:
 // The client of IAlfa over the SOAP runtime's HTTP transport.
 class IAlfaProxy final : public IAlfa {
 public:
-    explicit IAlfaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IAlfaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IAlfaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::alfa::RetornoOfboolean2> GravarPessoa(const ::amostra::alfa::Pessoa2* pessoa, ::amostra::alfa::TipoConta conta, qint32 tentativas, std::optional<qint32> prazo) override;
     std::unique_ptr<::amostra::alfa::RetornoOfPessoa2> BuscarPessoa(const QString& nome) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of IAlfa at the given endpoint; with none, at the endpoint set as

@@ -21,12 +21,17 @@ public:
 // The client of IBeta over the SOAP runtime's HTTP transport.
 class IBetaProxy final : public IBeta {
 public:
-    explicit IBetaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IBetaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IBetaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::beta::RetornoOfArrayOfVeiculo2> ListarVeiculos(const ::amostra::beta::ArrayOfstring& placas) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of IBeta at the given endpoint; with none, at the endpoint set as

@@ -24,7 +24,11 @@ public:
 // The client of IDelta over the SOAP runtime's HTTP transport.
 class IDeltaProxy final : public IDelta {
 public:
-    explicit IDeltaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IDeltaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IDeltaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     ::soap::AnyType ObterRegistros(const QString& Provedor, qint32 Quantidade, ::soap::AnyType& Parametros, ::soap::AnyType& Dono, qint32& Enviados) override;
     void Executar(const QString& Comando) override;
@@ -32,7 +36,8 @@ public:
     ::amostra::delta::NotaArray Consultar(const QString& cnpj, qint32 limite) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of IDelta at the given endpoint; with none, at the endpoint set as
@@ -52,12 +57,17 @@ public:
 // The client of IDeltaHttp over the SOAP runtime's HTTP transport.
 class IDeltaHttpProxy final : public IDeltaHttp {
 public:
-    explicit IDeltaHttpProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IDeltaHttpProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IDeltaHttpProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     void Executar(const QString& Comando) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of IDeltaHttp at the given endpoint; with none, at the endpoint set as
@@ -79,14 +89,19 @@ public:
 // The client of IDeltaDados over the SOAP runtime's HTTP transport.
 class IDeltaDadosProxy final : public IDeltaDados {
 public:
-    explicit IDeltaDadosProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IDeltaDadosProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IDeltaDadosProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     QString ObterDados(const QString& usuario, const QString& Senha, qint32 tipo) override;
     std::unique_ptr<::amostra::delta::RetornoOfboolean2> Enviar(const ::soap::StreamBody* Message) override;
     std::unique_ptr<::amostra::delta::RetornoOfArrayOfVeiculo2> ListarVeiculos(const ::amostra::delta::Registro3* registro, const ::amostra::delta::Registro4* outro) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of IDeltaDados at the given endpoint; with none, at the endpoint set as
@@ -106,12 +121,17 @@ public:
 // The client of ITransacao over the SOAP runtime's HTTP transport.
 class ITransacaoProxy final : public ITransacao {
 public:
-    explicit ITransacaoProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit ITransacaoProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit ITransacaoProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     ::amostra::delta::NotaArray execute(const ::amostra::delta::Nota* arg0, qint32 tentativa, qint16& estado, const ::soap::StreamBody* corpo) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // A client of ITransacao at the given endpoint; with none, at the endpoint set as

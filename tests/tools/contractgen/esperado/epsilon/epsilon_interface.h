@@ -21,16 +21,27 @@ public:
 // The client of IEpsilon over the SOAP runtime's HTTP transport.
 class IEpsilonProxy final : public IEpsilon {
 public:
-    explicit IEpsilonProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IEpsilonProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IEpsilonProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::epsilon::RetornoInsereLote2> Insere(qint32 token) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
-// A client of IEpsilon at the given endpoint; with none, at the endpoint set as
-// Amostra/EnderecoEpsilon in roteirizacao.ini. Raises rot::Erro when neither is given.
-std::unique_ptr<IEpsilonProxy> GetIEpsilon(const QString& endereco = {});
+// A client of IEpsilon. With `usarDescricao` it works from the service
+// description at `endereco`: port BasicHttpBinding_IEpsilon of service Epsilon.
+// Without, it calls `endereco`. With no address, the endpoint set as
+// Amostra/EnderecoEpsilon in roteirizacao.ini (its description: resolved with "?singleWsdl").
+// With `rio` the client calls through that transport, which keeps the address
+// and outlives the client; without, it has its own. Raises rot::Erro when no
+// address is given or configured.
+std::unique_ptr<IEpsilonProxy> GetIEpsilon(bool usarDescricao = false, const QString& endereco = {},
+                                           ::soap::HttpRIO* rio = nullptr);
 
 } // namespace amostra::epsilon

@@ -5,6 +5,8 @@
 #include "platform/core/errors.h"
 #include "platform/soap/configuracao.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace amostra::epsilon {
@@ -18,14 +20,22 @@ std::unique_ptr<::amostra::epsilon::RetornoInsereLote2> IEpsilonProxy::Insere(qi
     return std::unique_ptr<::amostra::epsilon::RetornoInsereLote2>(static_cast<::amostra::epsilon::RetornoInsereLote2*>(r.release()));
 }
 
-std::unique_ptr<IEpsilonProxy> GetIEpsilon(const QString& endereco)
+std::unique_ptr<IEpsilonProxy> GetIEpsilon(bool usarDescricao, const QString& endereco, ::soap::HttpRIO* rio)
 {
     QString url = endereco;
-    if (url.isEmpty())
+    if (url.isEmpty()) {
         url = ::soap::valorConfiguracao(u"Amostra/EnderecoEpsilon"_s);
-    if (url.isEmpty())
-        throw ::rot::Erro(u"O endere\u00e7o do servi\u00e7o IEpsilon n\u00e3o est\u00e1 configurado (Amostra/EnderecoEpsilon em roteirizacao.ini)."_s);
-    return std::make_unique<IEpsilonProxy>(url);
+        if (url.isEmpty())
+            throw ::rot::Erro(u"O endere\u00e7o do servi\u00e7o IEpsilon n\u00e3o est\u00e1 configurado (Amostra/EnderecoEpsilon em roteirizacao.ini)."_s);
+        if (usarDescricao)
+            url = QUrl(url).resolved(QUrl(u"?singleWsdl"_s)).toString();
+    }
+    auto proxy = rio ? std::make_unique<IEpsilonProxy>(*rio) : std::make_unique<IEpsilonProxy>(QString());
+    if (usarDescricao)
+        proxy->rio().setDescricao(url, u"Epsilon"_s, u"BasicHttpBinding_IEpsilon"_s);
+    else
+        proxy->rio().setEndereco(url);
+    return proxy;
 }
 
 } // namespace amostra::epsilon

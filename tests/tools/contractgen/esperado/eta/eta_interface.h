@@ -21,12 +21,17 @@ public:
 // The client of IEta over the SOAP runtime's HTTP transport.
 class IEtaProxy final : public IEta {
 public:
-    explicit IEtaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IEtaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IEtaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     QString Executar(const QString& comando) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 } // namespace amostra::eta

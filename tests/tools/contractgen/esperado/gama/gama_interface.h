@@ -21,12 +21,17 @@ public:
 // The client of IGama over the SOAP runtime's HTTP transport.
 class IGamaProxy final : public IGama {
 public:
-    explicit IGamaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IGamaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IGamaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::gama::RetornoOfboolean2> Consultar(const ::amostra::gama::Registro2* registro) override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 } // namespace amostra::gama

@@ -24,7 +24,11 @@ public:
 // The client of IZeta over the SOAP runtime's HTTP transport.
 class IZetaProxy final : public IZeta {
 public:
-    explicit IZetaProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IZetaProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IZetaProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::zeta::Retorno2> ImportarViagem(const QString& Login, const ::amostra::zeta::Viagem* Viagem) override;
     ::amostra::zeta::ArrayOfEntrega2 Listar() override;
@@ -32,7 +36,8 @@ public:
     std::unique_ptr<::amostra::zeta::Conjunto2> Editar() override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 // IZetaHttp, GUID . A record or envelope answered belongs to the caller; a null
@@ -49,13 +54,18 @@ public:
 // The client of IZetaHttp over the SOAP runtime's HTTP transport.
 class IZetaHttpProxy final : public IZetaHttp {
 public:
-    explicit IZetaHttpProxy(const QString& endereco) : m_rio(endereco) {}
+    explicit IZetaHttpProxy(const QString& endereco)
+        : m_proprio(std::make_unique<::soap::HttpRIO>(endereco)), m_rio(*m_proprio) {}
+    // Calls through the caller's transport (its address or description, hooks
+    // and limits), which outlives the client.
+    explicit IZetaHttpProxy(::soap::HttpRIO& rio) : m_rio(rio) {}
     ::soap::HttpRIO& rio() { return m_rio; }
     std::unique_ptr<::amostra::zeta::Retorno> Autenticar(const QString& Login) override;
     ::amostra::zeta::ArrayOfEntrega Listar() override;
 
 private:
-    ::soap::HttpRIO m_rio;
+    std::unique_ptr<::soap::HttpRIO> m_proprio;
+    ::soap::HttpRIO& m_rio;
 };
 
 } // namespace amostra::zeta
