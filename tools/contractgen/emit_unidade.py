@@ -36,6 +36,9 @@ class UnitEmitter:
         self.view = view
         self.name = view.name
         self.cat = view.catalogue
+        if view.name == self.cat.name:
+            raise DescError('%s: unit %s is named like its catalogue, whose files it would overwrite'
+                            % (view.unit.where, view.name))
         if view.cppns == self.cat.cppns:
             raise DescError('%s: unit %s needs a C++ namespace of its own, not the catalogue\'s %s'
                             % (view.unit.where, view.name, view.cppns))
@@ -217,7 +220,7 @@ class UnitEmitter:
 
     def interface_decl(self, i, w):
         w('')
-        w('// %s, GUID %s. A record or envelope answered belongs to the caller; a null' % (i.name, i.guid))
+        w('// %s%s. A record or envelope answered belongs to the caller; a null' % (i.name, ', GUID ' + i.guid if i.guid else ''))
         w('// pointer means the answer carried none (its return element was absent or')
         w('// nil). Objects passed in stay with the caller; in-out and out values reach')
         w('// the caller\'s variables only once the whole answer was read.')

@@ -260,9 +260,9 @@ class Descricoes:
         key = (t.ns, t.name)
         if key in self.by_key:
             raise DescError('%s: %s is already declared in namespace %s (%s)' % (t.where, t.name, t.ns, self.by_key[key].where))
-        # Two types of one XML name only where the second says so with `xml`.
+        # Two types of one XML name only where one of them says so with `xml`.
         wire = (t.ns, t.xml)
-        if wire in self.by_wire and t.xml == t.name:
+        if wire in self.by_wire and t.xml == t.name and self.by_wire[wire].xml == self.by_wire[wire].name:
             raise DescError('%s: %s is already declared in namespace %s (%s)' % (t.where, t.xml, t.ns, self.by_wire[wire].where))
         self.by_key[key] = t
         self.by_wire.setdefault(wire, t)

@@ -152,9 +152,11 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        // The units of the load first, the cargo unit leading, then the sample's.
+        // The units of the load first, in the subsystems' order (the postal-code
+        // unit leading), then the sample's.
         ASSERT_GE(ordem.size(), 6);
-        EXPECT_EQ(ordem.front(), QStringLiteral("cargas"));
+        EXPECT_EQ(ordem.front(), QStringLiteral("ws_cep"));
+        EXPECT_TRUE(ordem.contains(QStringLiteral("cargas")));
         EXPECT_EQ(ordem.mid(ordem.size() - 5), QStringList({"alfa", "beta", "alfa2", "gama", "delta"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);

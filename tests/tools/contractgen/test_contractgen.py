@@ -117,6 +117,8 @@ class Erros(unittest.TestCase):
         ('rename onto a name the unit uses',
          {'a.desc': TIPOS, 'u.desc': UNIDADE + '  rename R class A2\n'},
          'unit', 'u', 'u.desc', 10, 'class name A2 of R (N) is taken by A (N); give it another with a rename line'),
+        ('unit named like its catalogue', {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('unit u', 'unit t')},
+         'unit', 't', 'u.desc', 5, 'unit t is named like its catalogue'),
         ('unit in the catalogue\'s C++ namespace',
          {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('t::u', 't::catalogo')},
          'unit', 'u', 'u.desc', 5, 'needs a C++ namespace of its own'),

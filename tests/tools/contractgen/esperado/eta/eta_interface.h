@@ -8,7 +8,7 @@
 
 namespace amostra::eta {
 
-// IEta, GUID . A record or envelope answered belongs to the caller; a null
+// IEta. A record or envelope answered belongs to the caller; a null
 // pointer means the answer carried none (its return element was absent or
 // nil). Objects passed in stay with the caller; in-out and out values reach
 // the caller's variables only once the whole answer was read.

@@ -8,7 +8,7 @@
 
 namespace amostra::zeta {
 
-// IZeta, GUID . A record or envelope answered belongs to the caller; a null
+// IZeta. A record or envelope answered belongs to the caller; a null
 // pointer means the answer carried none (its return element was absent or
 // nil). Objects passed in stay with the caller; in-out and out values reach
 // the caller's variables only once the whole answer was read.
@@ -40,7 +40,7 @@ private:
     ::soap::HttpRIO& m_rio;
 };
 
-// IZetaHttp, GUID . A record or envelope answered belongs to the caller; a null
+// IZetaHttp. A record or envelope answered belongs to the caller; a null
 // pointer means the answer carried none (its return element was absent or
 // nil). Objects passed in stay with the caller; in-out and out values reach
 // the caller's variables only once the whole answer was read.
