@@ -226,6 +226,9 @@ class UnitEmitter:
         w('// the caller\'s variables only once the whole answer was read.')
         w('class %s {' % i.name)
         w('public:')
+        w('    // The operations in declaration order, as the interface declares them.')
+        w('    static constexpr const char* operacoes[] = {%s};' % ', '.join(cstr(op.name) for op in i.ops))
+        w('')
         w('    virtual ~%s() = default;' % i.name)
         for op in i.ops:
             nodiscard = '' if op.result_kind is None else '[[nodiscard]] '

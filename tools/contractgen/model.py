@@ -313,6 +313,8 @@ class Descricoes:
             if isinstance(t, Contract) and t.parent:
                 self._resolve_inheritance(t)
         for i in self.interfaces.values():
+            if not i.ops:
+                raise DescError('%s: interface %s declares no operation' % (i.where, i.name))
             names = set()
             for op in i.ops:
                 if ident(op.name) in names:

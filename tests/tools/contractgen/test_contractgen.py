@@ -117,6 +117,8 @@ class Erros(unittest.TestCase):
         ('rename onto a name the unit uses',
          {'a.desc': TIPOS, 'u.desc': UNIDADE + '  rename R class A2\n'},
          'unit', 'u', 'u.desc', 10, 'class name A2 of R (N) is taken by A (N); give it another with a rename line'),
+        ('interface without operations', {'a.desc': TIPOS, 'u.desc': 'interface J\n' + UNIDADE},
+         'unit', 'u', 'u.desc', 1, 'interface J declares no operation'),
         ('unit named like its catalogue', {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('unit u', 'unit t')},
          'unit', 't', 'u.desc', 5, 'unit t is named like its catalogue'),
         ('unit in the catalogue\'s C++ namespace',

@@ -14,6 +14,9 @@ namespace amostra::alfa {
 // the caller's variables only once the whole answer was read.
 class IAlfa {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"GravarPessoa", "BuscarPessoa"};
+
     virtual ~IAlfa() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::alfa::RetornoOfboolean2> GravarPessoa(const ::amostra::alfa::Pessoa2* pessoa, ::amostra::alfa::TipoConta conta, qint32 tentativas, std::optional<qint32> prazo) = 0;
     [[nodiscard]] virtual std::unique_ptr<::amostra::alfa::RetornoOfPessoa2> BuscarPessoa(const QString& nome) = 0;

@@ -14,6 +14,9 @@ namespace amostra::beta {
 // the caller's variables only once the whole answer was read.
 class IBeta {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"ListarVeiculos"};
+
     virtual ~IBeta() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::beta::RetornoOfArrayOfVeiculo2> ListarVeiculos(const ::amostra::beta::ArrayOfstring& placas) = 0;
 };

@@ -14,6 +14,9 @@ namespace amostra::delta {
 // the caller's variables only once the whole answer was read.
 class IDelta {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"ObterRegistros", "Executar", "Armazenado", "Consultar"};
+
     virtual ~IDelta() = default;
     [[nodiscard]] virtual ::soap::AnyType ObterRegistros(const QString& Provedor, qint32 Quantidade, ::soap::AnyType& Parametros, ::soap::AnyType& Dono, qint32& Enviados) = 0;
     virtual void Executar(const QString& Comando) = 0;
@@ -50,6 +53,9 @@ std::unique_ptr<IDeltaProxy> GetIDelta(const QString& endereco = {});
 // the caller's variables only once the whole answer was read.
 class IDeltaHttp {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"Executar"};
+
     virtual ~IDeltaHttp() = default;
     virtual void Executar(const QString& Comando) = 0;
 };
@@ -80,6 +86,9 @@ std::unique_ptr<IDeltaHttpProxy> GetIDeltaHttp(const QString& endereco = {});
 // the caller's variables only once the whole answer was read.
 class IDeltaDados {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"ObterDados", "Enviar", "ListarVeiculos"};
+
     virtual ~IDeltaDados() = default;
     [[nodiscard]] virtual QString ObterDados(const QString& usuario, const QString& Senha, qint32 tipo) = 0;
     [[nodiscard]] virtual std::unique_ptr<::amostra::delta::RetornoOfboolean2> Enviar(const ::soap::StreamBody* Message) = 0;
@@ -114,6 +123,9 @@ std::unique_ptr<IDeltaDadosProxy> GetIDeltaDados(const QString& endereco = {});
 // the caller's variables only once the whole answer was read.
 class ITransacao {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"execute"};
+
     virtual ~ITransacao() = default;
     [[nodiscard]] virtual ::amostra::delta::NotaArray execute(const ::amostra::delta::Nota* arg0, qint32 tentativa, qint16& estado, const ::soap::StreamBody* corpo) = 0;
 };

@@ -14,6 +14,9 @@ namespace amostra::epsilon {
 // the caller's variables only once the whole answer was read.
 class IEpsilon {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"Insere"};
+
     virtual ~IEpsilon() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::epsilon::RetornoInsereLote2> Insere(qint32 token) = 0;
 };

@@ -14,6 +14,9 @@ namespace amostra::eta {
 // the caller's variables only once the whole answer was read.
 class IEta {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"Executar"};
+
     virtual ~IEta() = default;
     [[nodiscard]] virtual QString Executar(const QString& comando) = 0;
 };

@@ -14,6 +14,9 @@ namespace amostra::gama {
 // the caller's variables only once the whole answer was read.
 class IGama {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"Consultar"};
+
     virtual ~IGama() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::gama::RetornoOfboolean2> Consultar(const ::amostra::gama::Registro2* registro) = 0;
 };

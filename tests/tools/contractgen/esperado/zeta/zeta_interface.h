@@ -14,6 +14,9 @@ namespace amostra::zeta {
 // the caller's variables only once the whole answer was read.
 class IZeta {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"ImportarViagem", "Listar", "Adicionar", "Editar"};
+
     virtual ~IZeta() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::zeta::Retorno2> ImportarViagem(const QString& Login, const ::amostra::zeta::Viagem* Viagem) = 0;
     [[nodiscard]] virtual ::amostra::zeta::ArrayOfEntrega2 Listar() = 0;
@@ -46,6 +49,9 @@ private:
 // the caller's variables only once the whole answer was read.
 class IZetaHttp {
 public:
+    // The operations in declaration order, as the interface declares them.
+    static constexpr const char* operacoes[] = {"Autenticar", "Listar"};
+
     virtual ~IZetaHttp() = default;
     [[nodiscard]] virtual std::unique_ptr<::amostra::zeta::Retorno> Autenticar(const QString& Login) = 0;
     [[nodiscard]] virtual ::amostra::zeta::ArrayOfEntrega Listar() = 0;
