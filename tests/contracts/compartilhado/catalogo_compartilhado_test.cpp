@@ -19,6 +19,7 @@
 #include "platform/http/servidor_local.h"
 #include "platform/soap/configuracao.h"
 #include "platform/soap/registros.h"
+#include "support/contratos_por_tabela.h"
 
 #include <gtest/gtest.h>
 
@@ -50,32 +51,8 @@ static_assert(std::is_same_v<amostra::delta::Registro2, catalogo::Registro6>);
 static_assert(std::is_same_v<amostra::delta::Registro4, catalogo::Registro5>);
 static_assert(std::is_same_v<amostra::delta::ListaDeVeiculos, catalogo::ArrayOfVeiculo2>);
 
-struct Figuras {
-    std::size_t interfaces, metodos, parametros, classes, xsInfos, nomesItem;
-    friend bool operator==(const Figuras&, const Figuras&) = default;
-};
-
-void PrintTo(const Figuras& f, std::ostream* os)
-{
-    *os << f.interfaces << " interfaces, " << f.metodos << " methods, " << f.parametros << " parameters, " << f.classes
-        << " classes, " << f.xsInfos << " arrays and enumerations, " << f.nomesItem << " item names";
-}
-
-Figuras figuras(const soap::TInvokableClassRegistry& inv, const soap::TRemotableTypeRegistry& tipos)
-{
-    Figuras f{inv.interfaces().size(), 0, 0, tipos.classes().size(), tipos.xsInfos().size(), tipos.propriedades().size()};
-    for (const auto& i : inv.interfaces()) {
-        f.metodos += inv.quantidadeMetodos(i.nome);
-        f.parametros += inv.quantidadeParametros(i.nome);
-    }
-    return f;
-}
-
-Figuras operator+(const Figuras& a, const Figuras& b)
-{
-    return {a.interfaces + b.interfaces, a.metodos + b.metodos, a.parametros + b.parametros,
-            a.classes + b.classes, a.xsInfos + b.xsInfos, a.nomesItem + b.nomesItem};
-}
+using contratos_teste::Figuras;
+using contratos_teste::figuras;
 
 class CatalogoCompartilhado : public ::testing::Test {
 protected:
