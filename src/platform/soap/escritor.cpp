@@ -249,7 +249,9 @@ public:
                 continue;
             if (t == QXmlStreamReader::StartDocument || t == QXmlStreamReader::EndDocument)
                 continue;
-            leitura::copiarToken(r, w);
+            // Inside a request the service namespace is the default one: an
+            // element of the fragment in no namespace must stay in none.
+            leitura::copiarToken(r, w, true);
         }
     }
 

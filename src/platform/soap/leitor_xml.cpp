@@ -174,23 +174,28 @@ QString LeitorXml::uriDoPrefixo(QStringView prefixo) const
     return {};
 }
 
-void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w)
+void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w, bool semPadraoHerdado)
 {
     switch (r.tokenType()) {
-    case QXmlStreamReader::StartElement:
+    case QXmlStreamReader::StartElement: {
         // The parent's start tag is closed first, so that the declarations
         // land on this element, declared before it starts: the prefixes are
         // the element's own and the writer invents none.
         w.writeCharacters(QString());
+        bool padrao = false;
         for (const auto& d : r.namespaceDeclarations()) {
+            padrao = padrao || d.prefix().isEmpty();
             if (d.prefix().isEmpty())
                 w.writeDefaultNamespace(d.namespaceUri().toString());
             else
                 w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
         }
+        if (semPadraoHerdado && !padrao && r.namespaceUri().isEmpty())
+            w.writeDefaultNamespace(QString());
         w.writeStartElement(r.namespaceUri().toString(), r.name().toString());
         w.writeAttributes(r.attributes());
         break;
+    }
     case QXmlStreamReader::EndElement:
         w.writeEndElement();
         break;

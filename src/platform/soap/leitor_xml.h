@@ -64,8 +64,10 @@ private:
 
 // Writes the token the reader stands on (an element's start or end, text,
 // comment, processing instruction) to the writer, its namespace declarations
-// on its own element, so that an XML fragment is copied as it reads.
-void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w);
+// on its own element, so that an XML fragment is copied as it reads. With
+// `semPadraoHerdado` an element in no namespace undeclares a default namespace
+// the place it is copied to may have in scope.
+void copiarToken(const QXmlStreamReader& r, QXmlStreamWriter& w, bool semPadraoHerdado = false);
 
 // Reads the fault the Body holds (the reader stands on the Fault element).
 [[noreturn]] void lerFalha(LeitorXml& l, bool soap12);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QXmlStreamReader>
+
 namespace {
 
 using contratos_teste::filhosDaRaiz;
@@ -166,6 +168,26 @@ TEST_F(MembrosSoap, FragmentoXmlViajaComoEstaENuncaQuebraAMensagem)
     EXPECT_TRUE(l.FDados->XML().contains(QStringLiteral("a &amp; b"))) << l.FDados->XML().toStdString();
     EXPECT_TRUE(xml.contains("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"T\"/></xs:schema>"))
         << xml.constData();
+
+    // In a request, where the service namespace is the default one, the
+    // fragment's elements in no namespace stay in none.
+    const soap::Argumento arg = soap::Argumento::contrato(QStringLiteral("d"), &d, Derivado::info);
+    soap::Requisicao req;
+    req.operacao = QStringLiteral("Op");
+    req.nsServico = QStringLiteral("urn:servico");
+    soap::ParametroRequisicao p;
+    p.argumento = &arg;
+    p.nomeElemento = QStringLiteral("d");
+    p.nsElemento = req.nsServico;
+    req.parametros.push_back(p);
+    QXmlStreamReader r(soap::escreverRequisicao(req));
+    bool linhaVista = false;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1StringView("linha")) {
+            linhaVista = true;
+            EXPECT_TRUE(r.namespaceUri().isEmpty()) << r.namespaceUri().toString().toStdString();
+        }
+    EXPECT_TRUE(linhaVista);
 
     // What is no well-formed fragment is refused before anything is written.
     const char* ruins[] = {"<a>", "</Dados><Codigo>9</Codigo><Dados>", "<p:x/>", "&nbsp;", "<!DOCTYPE x>"};
