@@ -179,7 +179,7 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
         for (const xml::No& p : chamada.filhos)
             if (p.ns != m_raizServico)
                 throw Recusa{QStringLiteral("parâmetro %1 no namespace \"%2\"").arg(p.nome, p.ns)};
-        conferirRegistro(chamada.filhos[1], m_raizContratos, operacao);
+        conferirRegistro(chamada.filhos[1], m_raizContratos, chamada.filhos[1].nome);
         return responde(operacao, chamada);
     } catch (const Recusa& r) {
         {
