@@ -33,6 +33,10 @@ public:
     QString texto(const QString& contexto);
     // Text of the current element and of all its descendants.
     QString textoCompleto();
+    // Content of the current element as one text: its characters as they are,
+    // and child elements written back as markup (a text that carries a
+    // document unescaped keeps it). Nesting stays limited.
+    QString textoComMarcacao();
     void ateOFim();
 
     bool nil() const;
