@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "routing/monitoramento.h"
+#include "routing/retorno_janela.h"
 
 namespace rot {
 
@@ -28,7 +29,7 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutPathfind, "Integração Pedidos Pathfind",
         true, true, true,
         nullptr, false, 0u, 0u,
-        remessaPathfind, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaPathfind, nullptr, processaRetornoPathfind, nullptr, nullptr, nullptr},
     // Ravex orders, vehicles and routes go through the trip monitoring window;
     // its files export is never reached from the window ("Enviar" instead).
     {LayoutRavex, "Integração Pedidos Ravex 2.0",
@@ -39,7 +40,7 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutRoadnet, "Integração Pedidos Roadnet",
         true, true, true,
         nullptr, false, 0u, CargaClientes | CargaProdutos,
-        remessaRoadnet, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaRoadnet, nullptr, processaRetornoRoadnet, nullptr, nullptr, nullptr},
 };
 // clang-format on
 

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +36,7 @@ class TNumEdit;
 } // namespace ui
 
 struct Roteirizador;
+class PastaVisualizacao;
 
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
@@ -119,6 +122,7 @@ public:
     db::Query Q_PedidosInconsistente;
     db::Query Q_PedidosEnviados;
     db::Query qryRetorno;
+    db::Query qryDesfazerRoteirizador;
     db::Query qryProdutos;
     db::Query qryVeiculos;
     db::Query Q_CargaIinicialCliente;
@@ -132,6 +136,9 @@ public:
     // The planner the window was shown for: caption, "Enviar" and the initial
     // loads' tabs follow it until the window is shown again.
     const Roteirizador& roteirizadorMostrado() const { return *m_mostrado; }
+    // Closes and opens qryRetorno (the "Roteirizados" tab) for the company and
+    // period; the first return becomes the current one.
+    void reabreRetorno();
 
     // --- handlers ---
     void FormCreate();
@@ -167,6 +174,10 @@ public:
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
+    void qryRetornoBeforeOpen();
+    // The routed list's current row (the row drawn as selected) changed.
+    void cxGridRotaDBTableView1CustomDrawCell();
+    void cxGridRotaDBTableView1DblClick();
     void pgCargaInicialChange();
     void abreClientesCargaInicial();
     void btnCargaProdutosClick();
@@ -204,6 +215,8 @@ private:
     static void inverte(ui::Grid* grade);
 
     const Roteirizador* m_mostrado;
+    // Where the stored return files are written for the user to open.
+    std::unique_ptr<PastaVisualizacao> m_arquivosRetorno;
 };
 
 // The most recently created routing window (null once it is destroyed).
