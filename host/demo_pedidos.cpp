@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QString>
@@ -134,6 +135,24 @@ const ProdutoBase kProdutos[] = {
     {"Banana prata", "KG", "KG", 1.0, 5.49},               {"Batata inglesa", "KG", "KG", 1.0, 4.99},
     {"Tomate", "KG", "KG", 1.0, 7.90},                     {"Cebola", "KG", "KG", 1.0, 4.49},
 };
+
+// The name an order export of the day was recorded under, as each planner's
+// exporter records it (the day's export ran at 17:30): the generic layout and
+// Visilog record the file's name, Pathfind and Roadnet its path (first 100
+// characters), Ravex "API".
+QString arquivoEnviado(int layout, const QString& pasta, const QDate& dia)
+{
+    const QString carimbo = dia.toString(u("ddMMyyyy")) + u("_173000");
+    const QString data = dia.toString(u("dd-MM-yyyy"));
+    switch (layout) {
+    case 1: return u("PED") + carimbo + u(".txt");
+    case 2: return u("PED") + carimbo + u(".xls");
+    case 3: return QDir(pasta).filePath(u("REMESSA_PEDIDO-") + data + u(".txt")).left(100);
+    case 4: return u("API");
+    case 5: return QDir(pasta).filePath(u("Pedido-") + data + u(".txt")).left(100);
+    default: return QString();
+    }
+}
 
 } // namespace
 
@@ -271,6 +290,21 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
         executaSql(db, "UPDATE VORKA_FIN.CLIENTE SET UF = 'XX' WHERE CODIGO_CLIENTE = 17");
     }
 
+    // Each company's planner and export folder: the "sent" orders below carry
+    // the name of the file their company's exporter writes.
+    std::map<int, std::pair<int, QString>> planejador;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP "
+                                   "FROM VORKA_VEN.PARAMETROS", -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* pasta = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            planejador[sqlite3_column_int(st, 0)] = {sqlite3_column_int(st, 1), pasta ? u(pasta) : QString()};
+        }
+        sqlite3_finalize(st);
+    }
+
     // Orders of the last seven weeks and a few scheduled ahead, per company.
     const QDate hoje = QDate::currentDate();
     ComandoSql pedido(db,
@@ -361,10 +395,8 @@ void geraPedidosDemo(sqlite3* db, unsigned semente)
 
             // Orders of the older weeks were mostly handed to the planner already.
             if (fechado == 1 && situacao != u("C") && diasAtras > 10 && s.chance(0.45)) {
-                const QString arquivo = QStringLiteral("pedidos_%1_%2.txt")
-                                            .arg(empresa)
-                                            .arg(emissao.date().addDays(1).toString(u("yyyyMMdd")));
-                integracao.executa({++idIntegracao, id, situacao, arquivo});
+                const auto& [layout, pasta] = planejador[empresa];
+                integracao.executa({++idIntegracao, id, situacao, arquivoEnviado(layout, pasta, emissao.date().addDays(1))});
             }
         }
     }

@@ -45,6 +45,50 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// The server's clock with its zone offset, as Oracle's SYSTIMESTAMP gives it:
+// "YYYY-MM-DD HH:MM:SS +HH:MM". Unlike SYSDATE it names one instant, also in
+// the hour a daylight-saving change repeats.
+void fnSystimestamp(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const SessionState* st = state(ctx);
+    const QDateTime now = st->relogioFixo.isValid() ? st->relogioFixo
+                                                    : QDateTime::currentDateTime().addSecs(st->offsetSegundos);
+    const int offset = now.offsetFromUtc();
+    const int minutos = std::abs(offset) / 60;
+    resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        + QStringLiteral(" %1%2:%3")
+                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                              .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                              .arg(minutos % 60, 2, 10, QLatin1Char('0')));
+}
+
+// SYS_EXTRACT_UTC(timestamp with zone): the same instant in UTC, as date text.
+void fnSysExtractUtc(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    if (isNull(v[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString t = text(v[0]).trimmed();
+    const QDate dia = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    const QString zona = t.mid(19).trimmed();
+    int offset = 0;
+    bool ok = dia.isValid() && hora.isValid();
+    if (ok && !zona.isEmpty()) {
+        const QTime z = QTime::fromString(zona.mid(1), QStringLiteral("HH:mm"));
+        ok = z.isValid() && (zona.startsWith(QLatin1Char('+')) || zona.startsWith(QLatin1Char('-')));
+        if (ok)
+            offset = (zona.startsWith(QLatin1Char('-')) ? -1 : 1) * (z.hour() * 3600 + z.minute() * 60);
+    }
+    if (!ok) {
+        sqlite3_result_error(ctx, "ORA-01843: mês inválido", -1);
+        return;
+    }
+    const QDateTime utc = QDateTime(dia, hora, Qt::UTC).addSecs(-offset);
+    resultText(ctx, utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
 void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, state(ctx)->usuario.toUpper()); }
 
 void fnUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, state(ctx)->uid); }
@@ -191,7 +235,7 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** v)
         const QString fmt = oracleToQtFormat(text(v[1]));
         dt = QDateTime::fromString(text(v[0]).trimmed(), fmt);
         if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(text(v[0]).trimmed(), fmt), QTime(0, 0));
+            dt = QDateTime(QDate::fromString(text(v[0]).trimmed(), fmt), QTime(0, 0), Qt::UTC);
     } else {
         dt = parseDate(text(v[0]));
     }
@@ -412,6 +456,8 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
                                destroyState);
     const Routine core[] = {
         {"SYSDATE", 0, fnSysdate},
+        {"SYSTIMESTAMP", 0, fnSystimestamp},
+        {"SYS_EXTRACT_UTC", 1, fnSysExtractUtc},
         {"USER", 0, fnUser},
         {"UID", 0, fnUid},
         {"NVL", 2, fnNvl},
@@ -503,11 +549,16 @@ void resultError(sqlite3_context* ctx, const QString& msg)
 
 QDateTime parseDate(const QString& s)
 {
+    // Oracle's dates have no zone: read as UTC, no local daylight-saving gap can
+    // make one of them invalid (a day whose midnight the zone skips, say).
     const QString t = s.trimmed();
-    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return dt;
+    const QDate dia = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime hora(0, 0);
+    if (t.size() >= 19)
+        hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!dia.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(dia, hora, Qt::UTC);
 }
 
 QString oracleToQtFormat(const QString& oracle)

@@ -94,10 +94,18 @@ QString LeParametrosSessao()
     return linhas.join(QLatin1Char('\n'));
 }
 
-void DBSync(void* handle)
+void verificaBibliotecaAtiva()
 {
     if (!DataModule_Library)
         throw Erro(QStringLiteral("Biblioteca não inicializada."));
+}
+
+void DBSync(void* handle)
+{
+    verificaBibliotecaAtiva();
+    // Checked before anything changes: the session stays on the handle it had.
+    if (!handle)
+        throw Erro(QStringLiteral("O sistema não informou a conexão com o banco de dados."));
     aplicacaoBiblioteca();
     ui::setExceptionHandler([](const std::exception& e) {
         if (F_Erro)
@@ -133,8 +141,11 @@ void setRelogioLocal(QDateTime (*relogio)()) { g_relogioLocal = relogio ? relogi
 
 bool relogioServidorConfere()
 {
-    const QDateTime servidor = DataHoraServidor();
-    const QDateTime local = g_relogioLocal();
+    // Both clocks as instants in UTC: wall-clock times would be an hour off
+    // across a daylight-saving change (the repeated hour reads either way) and
+    // whole hours off when the server lives in another zone.
+    const QDateTime servidor = DataHoraServidorUtc();
+    const QDateTime local = g_relogioLocal().toUTC();
     constexpr qint64 limite = 3LL * 60 * 60 * 1000; // 0.125 day
     const qint64 diferenca = local.msecsTo(servidor);
     return diferenca <= limite && diferenca >= -limite;

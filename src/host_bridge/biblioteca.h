@@ -34,7 +34,11 @@ void registraJanela(QWidget* janela);
 
 // Start-up block: creates the shared instances in order and sets the short date format.
 void InicializaBiblioteca();
-// Adopts the host's session, its parameters and its language.
+// Fails with "Biblioteca não inicializada." outside the library's life (before
+// the start-up block ran, or after LibExit): nothing may be created then.
+void verificaBibliotecaAtiva();
+// Adopts the host's session, its parameters and its language. A null handle
+// fails before anything changes.
 void DBSync(void* handle);
 // The host's "*BDE*" parameter rows as "NAME=VALUE" lines (deleted afterwards).
 QString LeParametrosSessao();

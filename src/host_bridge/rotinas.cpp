@@ -103,6 +103,19 @@ QDateTime DataHoraServidor()
     return dt;
 }
 
+QDateTime DataHoraServidorUtc()
+{
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT SYS_EXTRACT_UTC(SYSTIMESTAMP()) AS \"Data\" FROM DUAL"));
+    q.open();
+    const QString texto = q.fieldByName(QStringLiteral("Data")).asString();
+    const QDate dia = db::dateFromDb(texto);
+    const QTime hora = QTime::fromString(texto.trimmed().mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!dia.isValid() || !hora.isValid())
+        throw Erro(QStringLiteral("Não foi possível ler a data/hora do servidor."));
+    return QDateTime(dia, hora, Qt::UTC);
+}
+
 void LimpaClausulaIn(int chave)
 {
     db::Query q(dataBase());

@@ -20,6 +20,9 @@ QVariant ValorConfiguracao(const QString& campo);
 qlonglong EmpresaAtual();
 qlonglong ProximoSequencial(const QString& sequencia);
 QDateTime DataHoraServidor();
+// The server's clock as an instant in UTC (its SYSTIMESTAMP), for comparisons
+// that must hold across daylight-saving changes and zones.
+QDateTime DataHoraServidorUtc();
 void LimpaClausulaIn(int chave);
 // Whole numbers and doubles go to NUMERO, dates to DATA, text to CARACTER;
 // anything else fails with "Tipo de dado inválido!" and inserts nothing.

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -85,6 +86,17 @@ void TF_Erro::TranslateMensagem(const QString& bruta)
 }
 
 void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }
+
+void TF_Erro::keyPressEvent(QKeyEvent* e)
+{
+    // The read-only memo leaves Enter alone, so it arrives here: the "Fechar"
+    // of the memo's menu, whose shortcut it is.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        ui::guard([this] { SpeedButton1Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {

@@ -8,6 +8,7 @@
 #include <exception>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -34,6 +35,10 @@ public:
 
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
+
+protected:
+    // Enter closes the dialog as it closes every other message box.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void processaInconsistenciaContabil();

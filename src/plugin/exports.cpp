@@ -1,11 +1,21 @@
 // The plug-in's only entry points. Everything else in the library is hidden.
+//
+// The host calls them as C functions and may not be written in C++: no
+// exception may cross them. Each export runs under `naFronteira`, which hands
+// any failure to the error dialog (a plain box before DBSync, the log when no
+// window can be shown) and returns with the library as the failure left it:
+// a refused call changes nothing, a failing DBSync keeps the session on the
+// host's handle with the parameters and language it had.
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
+#include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #ifdef ROT_TEM_CARGAS
 #include "contracts/cargo/registro_cargas.h"
 #endif
+
+#include <QApplication>
 
 #include <cstdint>
 
@@ -13,30 +23,53 @@
 
 namespace {
 
+template <class F>
+void naFronteira(F&& f) noexcept
+{
+    try {
+        f();
+    } catch (...) {
+        rot::ui::handleCurrentException();
+    }
+}
+
 // Runs when the host loads the library: module initialisation first (the field
 // maps, the SOAP contracts), then the start-up block.
 __attribute__((constructor)) void carregaBiblioteca()
 {
-    rot::mapasBoleto();
+    naFronteira([] {
+        rot::mapasBoleto();
 #ifdef ROT_TEM_CARGAS
-    contracts::cargo::RegistraUnidadeCargas();
+        contracts::cargo::RegistraUnidadeCargas();
 #endif
-    rot::InicializaBiblioteca();
+        // The windows live in the host's widget application; without one the
+        // library stays inactive and every export says so in the log.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            qCritical("roteirizacao: o sistema não criou a aplicação de janelas (QApplication) antes de carregar "
+                      "o plug-in; a biblioteca fica inativa.");
+            return;
+        }
+        rot::InicializaBiblioteca();
+    });
 }
 
 } // namespace
 
-ROT_EXPORT void DBSync(std::int32_t /*reservado*/, void* handle, std::int32_t /*reservado*/)
+ROT_EXPORT void DBSync(std::int32_t /*reservado*/, void* handle, std::int32_t /*reservado*/) noexcept
 {
-    rot::DBSync(handle);
+    naFronteira([handle] { rot::DBSync(handle); });
 }
 
-ROT_EXPORT void Ex_F_IntegracaoPedidosRoteirizacao(std::int32_t /*reservado*/, bool modal)
+// `modal` is the host's one-byte Boolean: any value but 0 is true.
+ROT_EXPORT void Ex_F_IntegracaoPedidosRoteirizacao(std::int32_t /*reservado*/, std::uint8_t modal) noexcept
 {
-    rot::ExibeIntegracaoPedidosRoteirizacao(rot::CriaIntegracaoPedidosRoteirizacao(), modal);
+    naFronteira([modal] {
+        rot::verificaBibliotecaAtiva();
+        rot::ExibeIntegracaoPedidosRoteirizacao(rot::CriaIntegracaoPedidosRoteirizacao(), modal != 0);
+    });
 }
 
-ROT_EXPORT void LibExit()
+ROT_EXPORT void LibExit() noexcept
 {
-    rot::LibExit();
+    naFronteira([] { rot::LibExit(); });
 }

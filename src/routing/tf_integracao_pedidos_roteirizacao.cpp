@@ -567,8 +567,11 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow()
         for (int i = 0; i < cmbEmpresa->count() && indice < 0; ++i)
             if (cmbEmpresa->itemData(i).toLongLong() == atual)
                 indice = i;
-        if (indice < 0 && cmbEmpresa->count() > 0)
+        if (indice < 0 && cmbEmpresa->count() > 0) {
             indice = 0;
+            ui::aviso(QStringLiteral("Atenção: a empresa atual (%1) não está liberada para o usuário. A tela foi aberta "
+                                     "na empresa %2.").arg(atual).arg(cmbEmpresa->itemText(0)), this);
+        }
         cmbEmpresa->setCurrentIndex(indice);
     }
     reabreParametros();

@@ -1,12 +1,23 @@
 // Loads the built plug-in exactly as the host does: dlopen, session rows,
-// DBSync, a modeless window, LibExit, dlclose — with the host still running and
-// its connection still open afterwards.
+// DBSync, a modeless window, LibExit, dlclose, with the host still running and
+// its connection still open afterwards; and runs the host program headless on a
+// demo database.
+#include "host/traducoes.h"
 #include "host_support/host_fixture.h"
+#include "platform/db/database.h"
+#include "routing/export/arquivo_remessa.h"
+#include "routing/export/campos_exportacao.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -25,7 +36,7 @@ using rot::test::HostDb;
 namespace {
 
 using DBSyncFn = void (*)(std::int32_t, void*, std::int32_t);
-using ExFn = void (*)(std::int32_t, bool);
+using ExFn = void (*)(std::int32_t, std::uint8_t);
 using LibExitFn = void (*)();
 
 QStringList janelasVisiveis()
@@ -74,30 +85,178 @@ TEST(Plugin, LoadSyncModelessWindowExitAndUnload)
     EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.VORKA_SESSION")).toInt(), 1);
 }
 
-TEST(Plugin, HostProgramHeadlessRuns)
+namespace {
+
+struct Execucao {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+Execucao executa(const QString& programa, const QStringList& argumentos)
 {
-    const QString dados = QDir::temp().filePath(QStringLiteral("rot-e2e-%1").arg(QCoreApplication::applicationPid()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(programa, argumentos);
+    Execucao e;
+    if (!p.waitForFinished(60000))
+        return e;
+    e.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    e.saida = QString::fromUtf8(p.readAllStandardOutput());
+    e.erros = QString::fromUtf8(p.readAllStandardError());
+    return e;
+}
+
+// A demo database in a private folder, as ./scripts/demo makes it.
+class HostProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dados = dir.filePath(QStringLiteral("dados"));
+        const Execucao e = executa(QStringLiteral(ROTEIRIZACAO_DEMODATA), {QStringLiteral("--data"), dados});
+        ASSERT_EQ(e.codigo, 0) << qPrintable(e.erros);
+    }
+    Execucao host(const QStringList& args) const
+    {
+        return executa(QStringLiteral(ROTEIRIZACAO_HOST),
+                       QStringList{QStringLiteral("--data"), dados, QStringLiteral("--print-messages"),
+                                   QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--quit-after"),
+                                   QStringLiteral("300")}
+                           + args);
+    }
+    QTemporaryDir dir;
+    QString dados;
+};
+
+} // namespace
+
+TEST_F(HostProgram, HeadlessRunsShowThePlannerCaptionOfEachCompany)
+{
     struct Caso { QStringList args; QString esperado; };
     const Caso casos[] = {
-        {{}, QStringLiteral("[janela] Integração Roteirização")},
+        {{QStringLiteral("--company"), QStringLiteral("1")}, QStringLiteral("[janela] Integração Pedidos Pathfind\n")},
+        {{QStringLiteral("--company"), QStringLiteral("2")}, QStringLiteral("[janela] Integração Pedidos Roadnet\n")},
+        {{QStringLiteral("--company"), QStringLiteral("3")}, QStringLiteral("[janela] Integração Pedidos - Visilog\n")},
+        {{QStringLiteral("--company"), QStringLiteral("4")}, QStringLiteral("[janela] Integração Pedidos Ravex 2.0\n")},
+        {{QStringLiteral("--company"), QStringLiteral("5")},
+         QStringLiteral("[janela] Integração Pedidos Roteirizador\n")},
         {{QStringLiteral("--server-clock-offset"), QStringLiteral("4")},
-         QStringLiteral("[mensagem] Data/hora do servidor é muito diferente do computador local.")},
+         QStringLiteral("[mensagem] Data/hora do servidor é muito diferente do computador local.\n")},
         {{QStringLiteral("--modeless"), QStringLiteral("--server-clock-offset"), QStringLiteral("48")},
-         QStringLiteral("[janela] Integração Roteirização")},
+         QStringLiteral("[janela] Integração Pedidos Pathfind\n")},
     };
     for (const Caso& c : casos) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ROTEIRIZACAO_HOST),
-                QStringList{QStringLiteral("--data"), dados, QStringLiteral("--print-messages"), QStringLiteral("--answer"),
-                            QStringLiteral("yes"), QStringLiteral("--quit-after"), QStringLiteral("300")}
-                    + c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_EQ(p.exitCode(), 0) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
-        EXPECT_TRUE(saida.contains(c.esperado)) << qPrintable(saida);
+        const Execucao e = host(c.args);
+        EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
+        // Exactly one line: no empty ones (tooltips), nothing printed before the show handler ran.
+        EXPECT_EQ(e.saida, c.esperado) << qPrintable(c.args.join(u' '));
     }
-    QDir(dados).removeRecursively();
+}
+
+TEST_F(HostProgram, DemoSentOrdersNameTheFilesTheirExportersWrite)
+{
+    // Each "sent" order went out the day after it was issued, in its company's
+    // file of that day: the name is the exporter's own, built by its functions.
+    sqlite3* db = host::openHostDatabase(dados);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT PA.LAYOUT_EXPORTACAO_DADOS, PA.CAMINHO_GRAVACAO_ARQUIVO_EXP, P.DATA_EMISSAO, "
+                                 "I.NOME_ARQUIVO FROM VORKA_VEN.PEDIDO_INTEGRACAO I JOIN VORKA_VEN.PEDIDO P "
+                                 "ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO JOIN VORKA_VEN.PARAMETROS PA "
+                                 "ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    QSet<int> layouts;
+    int linhas = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int layout = sqlite3_column_int(st, 0);
+        const QString pasta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QDate dia = rot::db::dateFromDb(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))))
+                              .addDays(1);
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        QString esperado;
+        switch (layout) {
+        case 1: esperado = rot::nomeArquivoRemessa(rot::PedidosTexto, QDateTime(dia, QTime(17, 30))); break;
+        case 2: esperado = rot::nomeArquivoRemessa(rot::PlanilhaPedidos, QDateTime(dia, QTime(17, 30))); break;
+        case 3: esperado = QDir(pasta).filePath(QStringLiteral("REMESSA_PEDIDO-%1.txt").arg(rot::dataArquivo(dia))); break;
+        case 4: esperado = QStringLiteral("API"); break;
+        case 5: esperado = QDir(pasta).filePath(QStringLiteral("Pedido-%1.txt").arg(rot::dataArquivo(dia))); break;
+        }
+        EXPECT_EQ(nome, esperado.left(100)) << layout;
+        layouts.insert(layout);
+        ++linhas;
+    }
+    sqlite3_finalize(st);
+    host::closeHostDatabase(db);
+    EXPECT_GT(linhas, 100);
+    EXPECT_EQ(layouts, (QSet<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(HostProgram, ErrorDialogTextIsPrinted)
+{
+    // A host database whose company table lost its columns: opening the window fails.
+    sqlite3* fis = nullptr;
+    ASSERT_EQ(sqlite3_open(qUtf8Printable(QDir(dados).filePath(QStringLiteral("VORKA_FIS.db"))), &fis), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(fis, "DROP TABLE EMPRESA; CREATE TABLE EMPRESA (CODIGO_EMPRESA NUMERIC);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(fis);
+    const Execucao e = host({});
+    EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("[janela] Mensagem\n[mensagem] "))) << qPrintable(e.saida);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("RAZAO_SOCIAL"))) << qPrintable(e.saida);
+}
+
+TEST_F(HostProgram, BadOptionsAreRefusedNamingTheValue)
+{
+    struct Caso { QStringList args; QString nomeia; };
+    const Caso casos[] = {
+        {{QStringLiteral("--company"), QStringLiteral("9")}, QStringLiteral("--company 9")},
+        {{QStringLiteral("--company"), QStringLiteral("x")}, QStringLiteral("--company x")},
+        {{QStringLiteral("--language"), QStringLiteral("9")}, QStringLiteral("--language 9")},
+        {{QStringLiteral("--server-clock-offset"), QStringLiteral("abc")}, QStringLiteral("--server-clock-offset abc")},
+        {{QStringLiteral("--user"), QStringLiteral("FULANO")}, QStringLiteral("--user FULANO")},
+        {{QStringLiteral("--answer"), QStringLiteral("talvez")}, QStringLiteral("--answer talvez")},
+        {{QStringLiteral("--quit-after"), QStringLiteral("logo")}, QStringLiteral("--quit-after logo")},
+    };
+    for (const Caso& c : casos) {
+        const Execucao e = executa(QStringLiteral(ROTEIRIZACAO_HOST), QStringList{QStringLiteral("--data"), dados} + c.args);
+        EXPECT_EQ(e.codigo, 2) << qPrintable(c.nomeia);
+        EXPECT_TRUE(e.erros.contains(c.nomeia)) << qPrintable(e.erros);
+        EXPECT_TRUE(e.saida.isEmpty()) << qPrintable(e.saida);
+    }
+    // A user of the database, in any case, is taken.
+    const Execucao e = executa(QStringLiteral(ROTEIRIZACAO_HOST),
+                               {QStringLiteral("--data"), dados, QStringLiteral("--user"), QStringLiteral("maria.souza"),
+                                QStringLiteral("--company"), QStringLiteral("3"), QStringLiteral("--print-messages"),
+                                QStringLiteral("--quit-after"), QStringLiteral("300")});
+    EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
+    EXPECT_EQ(e.saida, QStringLiteral("[janela] Integração Pedidos - Visilog\n"));
+
+    // A session company the user may not work with: the window says which one it took.
+    const Execucao outra = executa(QStringLiteral(ROTEIRIZACAO_HOST),
+                                   {QStringLiteral("--data"), dados, QStringLiteral("--user"), QStringLiteral("MARIA.SOUZA"),
+                                    QStringLiteral("--company"), QStringLiteral("2"), QStringLiteral("--print-messages"),
+                                    QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--quit-after"),
+                                    QStringLiteral("300")});
+    EXPECT_EQ(outra.codigo, 0) << qPrintable(outra.erros);
+    EXPECT_EQ(outra.saida, QStringLiteral("[mensagem] Atenção: a empresa atual (2) não está liberada para o usuário. "
+                                          "A tela foi aberta na empresa 01 - Distribuidora Alvorada Ltda.\n"
+                                          "[janela] Integração Pedidos Pathfind\n"));
+}
+
+TEST(QtTranslations, StandardButtonsSpeakTheHostLanguage)
+{
+    struct Caso { int idioma; const char* sim; const char* nao; };
+    const Caso casos[] = {{1, "Sim", "Não"}, {2, "Sí", "No"}, {3, "Yes", "No"}};
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(host::instalaTraducoesQt(c.idioma)) << c.idioma;
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QString::fromUtf8(c.sim)) << c.idioma;
+        EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QString::fromUtf8(c.nao)) << c.idioma;
+    }
+    host::instalaTraducoesQt(3);
 }

@@ -273,8 +273,8 @@ class Catalogue:
             block.values.extend(words)
         elif isinstance(block, Operation):
             marks = set(words[2:])
-            if len(words) < 2 or not marks <= {'nullable'}:
-                raise DescError('%s: parameter NAME TYPE [nullable]' % where)
+            if len(words) < 2 or not marks <= {'nullable', 'qualified'}:
+                raise DescError('%s: parameter NAME TYPE [nullable] [qualified]' % where)
             block.params.append(Param(words[0], words[1], marks, where))
         elif isinstance(block, Unit):
             key = words[0]
@@ -833,8 +833,9 @@ class Generator:
                 if entry is None:
                     continue
                 ns, item, flags = entry
-                opts = '::soap::OpcoesParametro{%s, %s}' % (
-                    ns if ns else 'std::nullopt', 'QStringLiteral(%s)' % cstr(item) if item else 'QString()')
+                opts = '::soap::OpcoesParametro{%s, %s%s}' % (
+                    ns if ns else 'std::nullopt', 'QStringLiteral(%s)' % cstr(item) if item else 'QString()',
+                    ', ::soap::Qualificacao::Tipo' if 'qualified' in p.marks else '')
                 w('    r.RegisterParamInfo(i, QStringLiteral(%s), QStringLiteral(%s), {}, %s, %d);'
                   % (cstr(op.name), cstr(p.name), opts, flags))
             w('    r.RegisterParamInfo(i, QStringLiteral(%s), QStringLiteral(%s), {}, ::soap::OpcoesParametro{%s, QString()}, %d);'

@@ -121,14 +121,24 @@ QString dateToDb(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
 }
 
+QDate dateFromDb(const QString& text) { return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+
 QDateTime dateTimeFromDb(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    const QDate dia = dateFromDb(t);
+    QTime hora(0, 0);
+    if (t.size() >= 19)
+        hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!dia.isValid() || !hora.isValid())
         return {};
-    QDateTime dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QDateTime dt(dia, hora);
+    if (!dt.isValid()) {
+        // In a daylight-saving gap: the wall-clock time read with the offset in
+        // force before the change.
+        const int antes = dia.addDays(-1).startOfDay().offsetFromUtc();
+        dt = QDateTime(dia, hora, Qt::UTC).addSecs(-antes).toLocalTime();
+    }
     return dt;
 }
 
@@ -354,6 +364,16 @@ double Field::asFloat() const
     if (!ok)
         throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(m_value.toString()));
     return d;
+}
+
+QDate Field::asDate() const
+{
+    if (m_value.isNull())
+        return {};
+    const int tipo = m_value.metaType().id();
+    if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate)
+        return m_value.toDate();
+    return dateFromDb(m_value.toString());
 }
 
 QDateTime Field::asDateTime() const

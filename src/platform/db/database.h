@@ -119,7 +119,9 @@ public:
     qlonglong asInteger() const;
     double asFloat() const;
     QDateTime asDateTime() const;
-    QDate asDate() const { return asDateTime().date(); }
+    // The day of a date value, read from its text: valid also on a day whose
+    // midnight the local zone skips.
+    QDate asDate() const;
 
 private:
     QString m_name;
@@ -190,6 +192,9 @@ private:
 // Conversions shared with the stand-in host and the tests.
 QString dateTimeToDb(const QDateTime& dt);
 QString dateToDb(const QDate& d);
+// Local time; a wall-clock time that a daylight-saving change skips moves
+// forward by the gap, as the clock did.
 QDateTime dateTimeFromDb(const QString& text);
+QDate dateFromDb(const QString& text);
 
 } // namespace rot::db

@@ -1,16 +1,25 @@
 #pragma once
-// Synchronous HTTP over QNetworkAccessManager.
+// Synchronous HTTP over QNetworkAccessManager: the one client that every SOAP
+// and REST call of the library goes through.
 //
 // A call runs a local event loop that excludes user input, so the host's
-// windows repaint but take no clicks while it waits. Redirects are followed
-// only to the same origin, TLS peers are always verified, and a transfer that
-// stays silent longer than the timeout is aborted. Credentials go only into the
-// Authorization header: no message of this layer ever contains them.
+// windows repaint but take no clicks while it waits. Every call has a deadline
+// for the whole exchange (connecting, sending, waiting and reading: an answer
+// trickling in slowly is cut off too) and a cap on the size of the answer.
+// Redirects are followed only to the same origin and TLS peers are always
+// verified. Credentials go only into the Authorization header: no message of
+// this layer ever contains them, nor the path or query of the address.
+//
+// After each exchange, answered or failed, the client's observer sees the
+// request and the answer or the error: the integration log and the masking of
+// secrets are written there, once, by the client's user.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 namespace http {
 
@@ -27,21 +36,30 @@ struct Autenticacao {
 
 using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
+// Default answer-size cap when the setting Http/TamanhoMaximoResposta is not
+// given: far above any answer of the services, far below what would strain the
+// host process.
+inline constexpr qint64 kTamanhoMaximoRespostaPadrao = 64LL * 1024 * 1024;
+
 struct Requisicao {
     QByteArray metodo = "GET"; // any verb; a GET may carry a body
     QUrl url;
     Cabecalhos cabecalhos;
     QByteArray corpo;
     Autenticacao autenticacao;
-    int tempoLimiteMs = 60000; // longest silence of a transfer
+    int tempoLimiteMs = 60000;        // deadline of the whole exchange
+    qint64 tamanhoMaximoResposta = 0; // bytes of the answer's body; 0: the installation's setting
 
     void definirCabecalho(const QByteArray& nome, const QByteArray& valor);
+    // The body with its content type (e.g. a JSON text and "application/json").
+    void definirCorpo(const QByteArray& conteudo, const QByteArray& tipoConteudo);
     // Body application/x-www-form-urlencoded from the given fields, in order.
     void definirFormulario(const QList<QPair<QString, QString>>& campos);
 };
 
 struct Resposta {
     int status = 0;
+    QByteArray razao; // the status line's reason phrase
     QByteArray corpo;
     Cabecalhos cabecalhos;
 
@@ -49,9 +67,50 @@ struct Resposta {
     bool sucesso() const { return status >= 200 && status < 300; }
 };
 
-// Performs the request and returns whatever status the server answered.
-// Raises rot::Erro when no answer arrives: connection refused, name not found,
-// timeout, TLS failure, a redirect to another origin.
-Resposta executar(const Requisicao& requisicao);
+// One exchange as the observer sees it, after it ended.
+struct Troca {
+    const Requisicao& requisicao;
+    const Resposta* resposta = nullptr; // null when no complete answer arrived
+    QString erro;                       // the error the call raises; empty when an answer arrived
+    qint64 duracaoMs = 0;
+};
+
+class Cliente {
+public:
+    using Observador = std::function<void(const Troca&)>;
+
+    // Called after every exchange of this client, also when it failed. What
+    // the observer raises reaches the caller in place of the call's outcome.
+    void setObservador(Observador observador) { m_observador = std::move(observador); }
+
+    // Performs the request and returns whatever status the server answered,
+    // with the whole body. Raises rot::Erro when no complete answer arrives:
+    // connection refused, name not found, deadline passed, answer larger than
+    // the cap, TLS failure, a redirect to another origin, a connection lost or
+    // a body that cannot be decoded after the status line.
+    Resposta executar(const Requisicao& requisicao) const;
+
+private:
+    Observador m_observador;
+};
+
+// The answer-size cap of the installation: the setting Http/TamanhoMaximoResposta
+// (bytes), else kTamanhoMaximoRespostaPadrao. Raises rot::Erro for a value that
+// is not a positive whole number.
+qint64 tamanhoMaximoResposta();
+
+// A value percent-encoded for a path segment or a query: every byte of its
+// UTF-8 form but letters, digits and "-._~" is written as %XX.
+QString codificarValor(const QString& valor);
+
+// The address with every occurrence of each marker (":id_rota") replaced by its
+// value, percent-encoded; markers are case-sensitive, scanned left to right,
+// the longest marker first where two begin at one place, and a replaced value
+// is never scanned again.
+QString substituirMarcadores(const QString& endereco, const QList<QPair<QString, QString>>& valores);
+
+// The origin of an address as messages may name it: scheme, host and port,
+// never credentials, path or query (a query may hold a token).
+QString origem(const QUrl& url);
 
 } // namespace http

@@ -1,28 +1,78 @@
-// Writing SOAP 1.1 requests (document/literal wrapped) and standalone contract
-// elements from the member tables and the registrations.
+// Writing SOAP 1.1 requests and standalone contract elements from the member
+// tables and the registrations.
+//
+// Every text goes through one check before it is written: a character that
+// XML 1.0 cannot carry (or half a surrogate pair) refuses the whole message,
+// naming the member or parameter, so a broken envelope never leaves; a
+// carriage return is written as a character reference, so the service reads
+// it back instead of a line feed. The message is built whole in memory and
+// encoded last: in UTF-8, or in the interface's registered encoding with every
+// character that encoding cannot hold written as a numeric character reference.
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
+#include "platform/soap/valores.h"
 
-#include <QHash>
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
-
-#include <charconv>
-#include <cmath>
 
 namespace soap {
 
 namespace {
 
-QString textoDuplo(double v)
+bool ehUtf8(const QString& codificacao)
 {
-    if (std::isnan(v))
-        return QStringLiteral("NaN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QString::fromLatin1(buffer, r.ptr - buffer);
+    return codificacao.isEmpty() || codificacao.compare(QLatin1StringView("utf-8"), Qt::CaseInsensitive) == 0
+        || codificacao.compare(QLatin1StringView("utf8"), Qt::CaseInsensitive) == 0;
+}
+
+// The XML text in the encoding; characters the encoding cannot hold become
+// numeric character references (the markup itself is ASCII).
+QByteArray codificar(const QString& xml, const QString& codificacao)
+{
+    if (ehUtf8(codificacao))
+        return xml.toUtf8();
+    const bool latin1 = codificacao.compare(QLatin1StringView("ISO-8859-1"), Qt::CaseInsensitive) == 0
+        || codificacao.compare(QLatin1StringView("latin1"), Qt::CaseInsensitive) == 0;
+    std::optional<QStringEncoder> encoder;
+    std::optional<QStringDecoder> decoder;
+    if (!latin1) {
+        encoder.emplace(codificacao.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        decoder.emplace(codificacao.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (!encoder->isValid() || !decoder->isValid())
+            throw rot::Erro(QStringLiteral("A codificação \"%1\" não é conhecida; a mensagem não foi enviada.").arg(codificacao));
+    }
+    QByteArray saida;
+    saida.reserve(xml.size());
+    for (qsizetype i = 0; i < xml.size();) {
+        const qsizetype n = xml[i].isHighSurrogate() && i + 1 < xml.size() ? 2 : 1;
+        const QStringView c = QStringView(xml).mid(i, n);
+        const char32_t ponto = n == 2 ? QChar::surrogateToUcs4(xml[i], xml[i + 1]) : xml[i].unicode();
+        i += n;
+        if (ponto < 0x80) {
+            saida += static_cast<char>(ponto);
+            continue;
+        }
+        if (latin1) {
+            if (ponto <= 0xFF)
+                saida += static_cast<char>(ponto);
+            else
+                saida += "&#" + QByteArray::number(static_cast<quint32>(ponto)) + ';';
+            continue;
+        }
+        const QByteArray b = encoder->encode(c);
+        if (!encoder->hasError() && QString(decoder->decode(b)) == c)
+            saida += b;
+        else
+            saida += "&#" + QByteArray::number(static_cast<quint32>(ponto)) + ';';
+    }
+    return saida;
+}
+
+QString declaracao(const QString& codificacao)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>")
+        .arg(ehUtf8(codificacao) ? QStringLiteral("UTF-8") : codificacao);
 }
 
 // Pointer to the value of a storage slot in the form escreverConteudo takes:
@@ -45,81 +95,65 @@ const void* valorDoSlot(Tipo tipo, const ClasseInfo* classe, const EnumInfo* enu
     }
 }
 
+bool tipoObjeto(Tipo tipo)
+{
+    return tipo == Tipo::Decimal || tipo == Tipo::DateTime || tipo == Tipo::Contrato || tipo == Tipo::Array
+        || tipo == Tipo::StreamBody;
+}
+
 class Escritor {
 public:
-    explicit Escritor(QByteArray* saida) : w(saida) { w.setAutoFormatting(false); }
+    Escritor() : w(&m_saida) { w.setAutoFormatting(false); }
 
     QXmlStreamWriter w;
-
-    QString nsDaClasse(const ClasseInfo& classe)
-    {
-        const RegistroClasse* r = RemClassRegistry().classe(classe);
-        if (!r)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(classe.nomeClasse)));
-        return resolver(&classe, r->ns);
-    }
-
-    QString nsDoArray(const ArrayInfo& array)
-    {
-        const RegistroXSInfo* r = RemClassRegistry().array(array);
-        if (!r)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(array.nomeClasse)));
-        return resolver(&array, r->ns);
-    }
+    ResolvedorNamespaces ns;
 
     void nil() { w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("nil"), QStringLiteral("true")); }
 
+    // A text as element content: checked whole first, carriage returns as references.
+    void texto(const QString& s, const QString& contexto)
+    {
+        valores::conferirTextoXml(s, contexto);
+        qsizetype inicio = 0;
+        for (qsizetype i = s.indexOf(QLatin1Char('\r')); i >= 0; i = s.indexOf(QLatin1Char('\r'), inicio)) {
+            if (i > inicio)
+                w.writeCharacters(s.mid(inicio, i - inicio));
+            w.writeEntityReference(QStringLiteral("#13"));
+            inicio = i + 1;
+        }
+        if (inicio < s.size())
+            w.writeCharacters(inicio == 0 ? s : s.mid(inicio));
+    }
+
+    // An element with no namespace inside the operation's default namespace
+    // declares the empty default, or it would fall into the service's.
+    void iniciarSemNamespace(const QString& nome)
+    {
+        w.writeStartElement(nome);
+        w.writeDefaultNamespace(QString());
+    }
+
     // Writes the content of the element just started: the value's text, its
-    // members or items, or a nil mark.
+    // members or items, or a nil mark. `semQualificacao`: members and items
+    // are unqualified.
     void escreverConteudo(Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array, const EnumInfo* enumeracao,
                           const void* valor, bool nillable, const QString& nomeItem, const QString& nsItens,
-                          const QString& contexto)
+                          bool semQualificacao, const QString& contexto)
     {
-        const bool objeto = tipo == Tipo::Decimal || tipo == Tipo::DateTime || tipo == Tipo::Contrato
-            || tipo == Tipo::Array || tipo == Tipo::StreamBody;
-        if (objeto && !valor) {
+        if (tipoObjeto(tipo) && !valor) {
             if (!nillable)
                 throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
             nil();
             return;
         }
         switch (tipo) {
-        case Tipo::String:
-            w.writeCharacters(*static_cast<const QString*>(valor));
-            break;
-        case Tipo::Int:
-            w.writeCharacters(QString::number(*static_cast<const qint32*>(valor)));
-            break;
-        case Tipo::Long:
-            w.writeCharacters(QString::number(*static_cast<const qint64*>(valor)));
-            break;
-        case Tipo::Boolean:
-            w.writeCharacters(*static_cast<const bool*>(valor) ? QStringLiteral("true") : QStringLiteral("false"));
-            break;
-        case Tipo::Double:
-            w.writeCharacters(textoDuplo(*static_cast<const double*>(valor)));
-            break;
-        case Tipo::Decimal:
-            w.writeCharacters(static_cast<const TXSDecimal*>(valor)->DecimalString());
-            break;
-        case Tipo::DateTime:
-            w.writeCharacters(static_cast<const TXSDateTime*>(valor)->NativeToXS());
-            break;
-        case Tipo::Enum: {
-            const int ordinal = *static_cast<const int*>(valor);
-            const QString texto = enumeracao->texto(ordinal);
-            if (texto.isEmpty())
-                throw rot::Erro(QStringLiteral("%1: o valor %2 não pertence à enumeração %3.")
-                                    .arg(contexto).arg(ordinal).arg(QString::fromUtf8(enumeracao->nomeXml)));
-            w.writeCharacters(texto);
-            break;
-        }
         case Tipo::Contrato:
-            escreverContrato(*static_cast<const TRemotable*>(valor), *classe);
+            escreverContrato(*static_cast<const TRemotable*>(valor), *classe, semQualificacao);
             break;
         case Tipo::Array:
             escreverItens(*array, valor, nomeItem.isEmpty() ? QString::fromUtf8(array->nomeItem) : nomeItem,
-                          nsItens.isEmpty() ? nsDoArray(*array) : nsItens, contexto);
+                          semQualificacao ? QString() : (nsItens.isEmpty() ? ns.doArray(*array) : nsItens),
+                          semQualificacao, contexto);
             break;
         case Tipo::AnyType: {
             const auto& v = *static_cast<const AnyType*>(valor);
@@ -129,26 +163,28 @@ public:
                 nil();
                 break;
             }
+            if (v.forma() != AnyType::Forma::Simples)
+                throw rot::Erro(QStringLiteral("%1: uma lista ou um pacote de bytes só é escrito em mensagens rpc.").arg(contexto));
             if (!v.tipoXsd().isEmpty()) {
                 w.writeNamespace(QString::fromLatin1(kNsXsd), QStringLiteral("xsd"));
-                w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("type"),
-                                 QStringLiteral("xsd:") + v.tipoXsd());
+                w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("type"), QStringLiteral("xsd:") + v.tipoXsd());
             }
-            w.writeCharacters(v.valor());
+            texto(v.valor(), contexto);
             break;
         }
-        case Tipo::StreamBody:
-            w.writeCharacters(QString::fromLatin1(static_cast<const StreamBody*>(valor)->dados.toBase64()));
+        default:
+            texto(valores::texto(tipo, enumeracao, valor, contexto), contexto);
             break;
         }
     }
 
-    void escreverContrato(const TRemotable& objeto, const ClasseInfo& classe)
+    void escreverContrato(const TRemotable& objeto, const ClasseInfo& classe, bool semQualificacao = false)
     {
-        const QString ns = nsDaClasse(classe);
         // Declared once on the element that holds the contract, so its members
         // share one prefix.
-        w.writeNamespace(ns);
+        const QString nsClasse = semQualificacao ? QString() : ns.daClasse(classe);
+        if (!semQualificacao)
+            w.writeNamespace(nsClasse);
         // The member table's accessors take a mutable object; nothing is changed here.
         auto& o = const_cast<TRemotable&>(objeto);
         for (std::size_t i = 0; i < classe.quantidadeMembros; ++i) {
@@ -158,229 +194,102 @@ public:
             int ordinal = 0;
             const void* valor = valorDoSlot(m.tipo, m.classe, m.enumeracao, m.campo(o), ordinal);
             const QString nome = QString::fromLatin1(m.nome);
-            w.writeStartElement(ns, nome);
+            w.writeStartElement(nsClasse, nome);
             QString nomeItem;
             if (m.tipo == Tipo::Array)
                 nomeItem = RemClassRegistry().nomeItem(classe, nome);
-            escreverConteudo(m.tipo, m.classe, m.array, m.enumeracao, valor, m.nillable(), nomeItem, {},
+            escreverConteudo(m.tipo, m.classe, m.array, m.enumeracao, valor, m.nillable(), nomeItem, {}, semQualificacao,
                              QStringLiteral("O membro %1 de %2").arg(nome, QString::fromUtf8(classe.nomeXml)));
             w.writeEndElement();
         }
     }
 
-    void escreverItens(const ArrayInfo& array, const void* vetor, const QString& nomeItem, const QString& ns,
-                       const QString& contexto)
+    void escreverItens(const ArrayInfo& array, const void* vetor, const QString& nomeItem, const QString& nsItens,
+                       bool semQualificacao, const QString& contexto)
     {
-        w.writeNamespace(ns);
+        if (!semQualificacao)
+            w.writeNamespace(nsItens);
         void* v = const_cast<void*>(vetor);
         const std::size_t n = array.tamanho(v);
         for (std::size_t i = 0; i < n; ++i) {
             int ordinal = 0;
             const void* valor = valorDoSlot(array.tipoItem, array.classeItem, array.enumeracaoItem, array.item(v, i), ordinal);
-            w.writeStartElement(ns, nomeItem);
+            w.writeStartElement(nsItens, nomeItem);
             // Items of contract arrays may travel as nil; a scalar item always has a value.
             escreverConteudo(array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, valor, true, {}, {},
-                             QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+                             semQualificacao, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
             w.writeEndElement();
         }
     }
 
-private:
-    QHash<const void*, QString> m_namespaces;
-
-    QString resolver(const void* chave, const Namespace& ns)
+    // The document in its encoding, refused when the stream writer failed.
+    QByteArray terminar(const QString& codificacao)
     {
-        auto it = m_namespaces.constFind(chave);
-        if (it != m_namespaces.cend())
-            return *it;
-        const QString uri = resolverNamespace(ns);
-        m_namespaces.insert(chave, uri);
-        return uri;
+        w.writeEndDocument();
+        if (w.hasError())
+            throw rot::Erro(QStringLiteral("A mensagem SOAP não pôde ser escrita; nada foi enviado."));
+        return codificar(declaracao(codificacao) + m_saida, codificacao);
     }
+
+private:
+    QString m_saida;
 };
 
-} // namespace
-
-Argumento Argumento::string(const QString& nome, const QString& valor)
+void escreverDocumento(Escritor& e, const Requisicao& requisicao)
 {
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::String;
-    a.texto = valor;
-    return a;
-}
-
-Argumento Argumento::inteiro(const QString& nome, qint32 valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Int;
-    a.int32 = valor;
-    return a;
-}
-
-Argumento Argumento::longo(const QString& nome, qint64 valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Long;
-    a.int64 = valor;
-    return a;
-}
-
-Argumento Argumento::booleanoDe(const QString& nome, bool valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Boolean;
-    a.booleano = valor;
-    return a;
-}
-
-Argumento Argumento::inteiroNulavel(const QString& nome, std::optional<qint32> valor)
-{
-    Argumento a = inteiro(nome, valor.value_or(0));
-    a.nulo = !valor.has_value();
-    return a;
-}
-
-Argumento Argumento::booleanoNulavel(const QString& nome, std::optional<bool> valor)
-{
-    Argumento a = booleanoDe(nome, valor.value_or(false));
-    a.nulo = !valor.has_value();
-    return a;
-}
-
-Argumento Argumento::duploDe(const QString& nome, double valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Double;
-    a.duplo = valor;
-    return a;
-}
-
-Argumento Argumento::decimal(const QString& nome, const TXSDecimal* valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Decimal;
-    a.objeto = valor;
-    return a;
-}
-
-Argumento Argumento::dataHora(const QString& nome, const TXSDateTime* valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::DateTime;
-    a.objeto = valor;
-    return a;
-}
-
-Argumento Argumento::contrato(const QString& nome, const TRemotable* valor, const ClasseInfo& classe)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Contrato;
-    a.classe = &classe;
-    a.objeto = valor;
-    return a;
-}
-
-Argumento Argumento::arrayDe(const QString& nome, const void* vetor, const ArrayInfo& array)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Array;
-    a.array = &array;
-    a.objeto = vetor;
-    return a;
-}
-
-Argumento Argumento::enumeracaoDe(const QString& nome, int ordinal, const EnumInfo& enumeracao)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::Enum;
-    a.enumeracao = &enumeracao;
-    a.ordinal = ordinal;
-    return a;
-}
-
-Argumento Argumento::corpo(const QString& nome, const StreamBody* valor)
-{
-    Argumento a;
-    a.nome = nome;
-    a.tipo = Tipo::StreamBody;
-    a.objeto = valor;
-    return a;
-}
-
-const void* Argumento::valor() const
-{
-    switch (tipo) {
-    case Tipo::String: return &texto;
-    case Tipo::Int: return &int32;
-    case Tipo::Long: return &int64;
-    case Tipo::Boolean: return &booleano;
-    case Tipo::Double: return &duplo;
-    case Tipo::Enum: return &ordinal;
-    default: return objeto;
-    }
-}
-
-QByteArray escreverRequisicao(const Requisicao& requisicao)
-{
-    if (!requisicao.documento)
-        throw rot::Erro(QStringLiteral("A operação %1 usa o estilo rpc, que este cliente SOAP ainda não escreve.")
-                            .arg(requisicao.operacao));
-    QByteArray saida;
-    Escritor e(&saida);
     auto& w = e.w;
     const QString env = QString::fromLatin1(kNsEnvelope);
-    w.writeStartDocument();
     w.writeNamespace(env, QStringLiteral("soap"));
     w.writeNamespace(QString::fromLatin1(kNsXsi), QStringLiteral("xsi"));
     w.writeNamespace(QString::fromLatin1(kNsXsd), QStringLiteral("xsd"));
     w.writeStartElement(env, QStringLiteral("Envelope"));
     w.writeStartElement(env, QStringLiteral("Body"));
     // The operation element declares the service namespace as the default, so
-    // the parameter elements carry no prefix.
+    // the parameter elements in it carry no prefix.
     w.writeStartElement(requisicao.operacao);
     w.writeDefaultNamespace(requisicao.nsServico);
     for (const ParametroRequisicao& p : requisicao.parametros) {
         const Argumento& a = *p.argumento;
         const QString contexto = QStringLiteral("O parâmetro %1 de %2").arg(p.nomeElemento, requisicao.operacao);
-        w.writeStartElement(requisicao.nsServico, p.nomeElemento);
+        if (p.nsElemento.isEmpty())
+            e.iniciarSemNamespace(p.nomeElemento);
+        else
+            w.writeStartElement(p.nsElemento, p.nomeElemento);
         if (a.nulo) {
             if (!p.nillable)
                 throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
             e.nil();
         } else {
-            e.escreverConteudo(a.tipo, a.classe, a.array, a.enumeracao, a.valor(), p.nillable, p.nomeItem,
-                               p.nsConteudo, contexto);
+            e.escreverConteudo(a.tipo, a.classe, a.array, a.enumeracao, a.valor(), p.nillable, p.nomeItem, p.nsConteudo,
+                               p.conteudoSemQualificacao, contexto);
         }
         w.writeEndElement();
     }
     w.writeEndElement(); // operation
     w.writeEndElement(); // Body
     w.writeEndElement(); // Envelope
-    w.writeEndDocument();
-    return saida;
+}
+
+} // namespace
+
+QByteArray escreverRequisicao(const Requisicao& requisicao)
+{
+    if (!requisicao.documento)
+        throw rot::Erro(QStringLiteral("A operação %1 usa o estilo rpc, que este cliente SOAP ainda não escreve.")
+                            .arg(requisicao.operacao));
+    Escritor e;
+    escreverDocumento(e, requisicao);
+    return e.terminar(requisicao.codificacao);
 }
 
 QByteArray escreverElemento(const TRemotable& objeto, const ClasseInfo& classe, const QString& nome, const QString& ns)
 {
-    QByteArray saida;
-    Escritor e(&saida);
-    e.w.writeStartDocument();
+    Escritor e;
     e.w.writeNamespace(QString::fromLatin1(kNsXsi), QStringLiteral("xsi"));
     e.w.writeStartElement(ns, nome);
     e.escreverContrato(objeto, classe);
     e.w.writeEndElement();
-    e.w.writeEndDocument();
-    return saida;
+    return e.terminar({});
 }
 
 } // namespace soap

@@ -4,60 +4,138 @@
 #include "platform/soap/registros.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcSoap, "rot.soap")
 
 namespace soap {
 
 namespace {
-bool pareceFalha(const QByteArray& corpo)
+
+// The start of an error page as text: markup dropped, blanks joined.
+QString trechoDaPagina(const QByteArray& corpo)
 {
-    return corpo.contains("Fault");
+    static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression brancos(QStringLiteral("\\s+"));
+    QString texto = QString::fromUtf8(corpo.left(64 * 1024));
+    texto.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    texto = texto.replace(marcacao, QStringLiteral(" ")).replace(brancos, QStringLiteral(" ")).trimmed();
+    if (texto.size() > 300)
+        texto = texto.left(300) + QStringLiteral("…");
+    return texto;
 }
+
+// Hides the values of secret arguments in a text that may quote them.
+QString mascarar(QString texto, const std::vector<Argumento>& argumentos)
+{
+    for (const Argumento& a : argumentos)
+        if (a.sigiloso && a.tipo == Tipo::String && !a.texto.isEmpty())
+            texto.replace(a.texto, QStringLiteral("***"));
+    return texto;
+}
+
 } // namespace
 
 std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const QString& operacao,
-                                             const std::vector<Argumento>& argumentos,
-                                             const ClasseInfo& classeResultado)
+                                             const std::vector<Argumento>& argumentos, const Retorno& retorno)
 {
     m_avisos.clear();
+    try {
+        return chamar(interfaceName, operacao, argumentos, retorno);
+    } catch (const FalhaSoap& f) {
+        throw FalhaSoap(mascarar(f.faultCode(), argumentos), mascarar(f.faultString(), argumentos),
+                        mascarar(f.detalhe(), argumentos));
+    } catch (const rot::Erro& e) {
+        throw rot::Erro(mascarar(e.message(), argumentos));
+    }
+}
+
+std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const QString& operacao,
+                                            const std::vector<Argumento>& argumentos, const Retorno& retorno)
+{
     const RegistroInterface* iface = InvRegistry().interfaceRegistrada(interfaceName);
     if (!iface)
         throw rot::Erro(QStringLiteral("A interface %1 não está registrada no SOAP.").arg(interfaceName));
+    // An operation without a method entry keeps its declared name, and so do
+    // its parameters; so do parameters without an entry of their own.
     const RegistroMetodo* metodo = iface->metodo(operacao);
-    if (!metodo)
-        throw rot::Erro(QStringLiteral("A operação %1 de %2 não está registrada.").arg(operacao, interfaceName));
     if (m_endereco.isEmpty())
         throw rot::Erro(QStringLiteral("O endereço do serviço %1 não foi informado.").arg(interfaceName));
 
+    ResolvedorNamespaces ns;
+    const bool documento = (iface->opcoes & ioDocument) != 0;
     Requisicao requisicao;
-    requisicao.operacao = metodo->nomeXml();
-    requisicao.nsServico = resolverNamespace(iface->ns);
-    requisicao.documento = (iface->opcoes & ioDocument) != 0;
+    requisicao.operacao = metodo ? metodo->nomeXml() : operacao;
+    requisicao.nsServico = ns.uri(iface->ns);
+    requisicao.documento = documento;
+    requisicao.codificacao = iface->codificacao;
+
+    RespostaEsperada esperada;
+    esperada.documento = documento;
+    esperada.retorno = retorno;
     for (const Argumento& a : argumentos) {
-        ParametroRequisicao p;
-        p.argumento = &a;
-        p.nomeElemento = a.nome;
-        // A parameter without an entry (a plain int, boolean or decimal) is
-        // never nil and carries no namespace of its own.
-        if (const RegistroParametro* r = metodo->parametro(a.nome)) {
-            p.nomeElemento = r->nomeXml();
-            p.nillable = (r->flags & Nillable) != 0;
-            if (r->opcoes.ns && a.tipo == Tipo::Array)
-                p.nsConteudo = resolverNamespace(*r->opcoes.ns);
-            p.nomeItem = r->opcoes.arrayItemName;
+        const RegistroParametro* r = metodo ? metodo->parametro(a.nome) : nullptr;
+        const QString nome = r ? r->nomeXml() : a.nome;
+        // Document style: the element in the service namespace, unless its
+        // entry puts it in its own namespace or leaves it unqualified. The
+        // parts of an rpc message are always unqualified.
+        QString nsElemento = documento ? requisicao.nsServico : QString();
+        bool semQualificacao = false;
+        if (r && documento) {
+            if (r->opcoes.qualificacao == Qualificacao::Tipo && r->opcoes.ns)
+                nsElemento = ns.uri(*r->opcoes.ns);
+            else if (r->opcoes.qualificacao == Qualificacao::Nenhuma) {
+                nsElemento.clear();
+                semQualificacao = true;
+            }
         }
-        requisicao.parametros.push_back(p);
+        if (a.direcao != Direcao::Saida) {
+            ParametroRequisicao p;
+            p.argumento = &a;
+            p.nomeElemento = nome;
+            p.nsElemento = nsElemento;
+            p.conteudoSemQualificacao = semQualificacao;
+            // A parameter without an entry (a plain int, boolean or decimal) is
+            // never nil and carries no namespace of its own.
+            if (r) {
+                p.nillable = (r->flags & Nillable) != 0;
+                if (r->opcoes.ns && a.tipo == Tipo::Array)
+                    p.nsConteudo = ns.uri(*r->opcoes.ns);
+                p.nomeItem = r->opcoes.arrayItemName;
+            }
+            requisicao.parametros.push_back(p);
+        }
+        if (a.direcao != Direcao::Entrada) {
+            if (!a.destino)
+                throw rot::Erro(QStringLiteral("O parâmetro %1 de %2 é de saída e não tem onde receber o valor.").arg(a.nome, operacao));
+            esperada.saidas.push_back(SaidaEsperada{&a, nome, nsElemento});
+        }
     }
-    QString nomeRetorno = metodo->opcoes.returnName;
-    if (nomeRetorno.isEmpty())
-        nomeRetorno = metodo->nomeXml() + QStringLiteral("Result");
+    if (!retorno.nenhum) {
+        esperada.nomeRetorno = metodo && !metodo->opcoes.returnName.isEmpty() ? metodo->opcoes.returnName
+                                                                              : requisicao.operacao + QStringLiteral("Result");
+        // The return element stands in the namespace its entry names (the
+        // envelopes' namespace of the transport-management services), else
+        // in the service namespace.
+        esperada.nsRetorno = requisicao.nsServico;
+        esperada.retornoOpcional = metodo && (metodo->flags & Opcional) != 0;
+        if (const RegistroParametro* r = metodo ? metodo->parametro(esperada.nomeRetorno) : nullptr) {
+            if (r->opcoes.qualificacao == Qualificacao::Nenhuma) {
+                esperada.nsRetorno.clear();
+                esperada.retornoSemQualificacao = true;
+            } else if (r->opcoes.ns) {
+                esperada.nsRetorno = ns.uri(*r->opcoes.ns);
+            }
+            esperada.nomeItemRetorno = r->opcoes.arrayItemName;
+        }
+    }
 
     QByteArray corpo = escreverRequisicao(requisicao);
 
     QString acao;
     if (iface->acaoPadrao)
-        acao = resolverNamespace(*iface->acaoPadrao).replace(QStringLiteral("%operationName%"), requisicao.operacao);
+        acao = ns.uri(*iface->acaoPadrao).replace(QStringLiteral("%operationName%"), requisicao.operacao);
 
     if (m_antesDeExecutar)
         m_antesDeExecutar(operacao, corpo);
@@ -73,14 +151,25 @@ std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const
     pedido.definirCabecalho("Content-Type", "text/xml; charset=" + codificacao.toLatin1());
     pedido.definirCabecalho("SOAPAction", '"' + acao.toUtf8() + '"');
 
-    const http::Resposta resposta = http::executar(pedido);
-    if (!resposta.sucesso() && !(resposta.status == 500 && pareceFalha(resposta.corpo)))
-        throw rot::Erro(QStringLiteral("O serviço %1 respondeu com o código HTTP %2.").arg(interfaceName).arg(resposta.status));
+    const http::Resposta resposta = m_cliente.executar(pedido);
+    if (!resposta.sucesso()) {
+        // A fault travels with status 500; anything else keeps its status,
+        // reason and the start of what the server said, and is never read as
+        // an answer.
+        lancarSeFalha(resposta.corpo);
+        QString mensagem = QStringLiteral("O serviço %1 respondeu com o código HTTP %2").arg(interfaceName).arg(resposta.status);
+        if (!resposta.razao.isEmpty())
+            mensagem += QStringLiteral(" (%1)").arg(QString::fromLatin1(resposta.razao));
+        const QString trecho = trechoDaPagina(resposta.corpo);
+        mensagem += trecho.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1").arg(trecho);
+        throw rot::Erro(mensagem);
+    }
 
-    Resposta lida = lerResposta(resposta.corpo, requisicao.nsServico, nomeRetorno, classeResultado, m_opcoesLeitura);
-    m_avisos = lida.avisos;
-    for (const QString& aviso : m_avisos)
-        qCWarning(lcSoap).noquote() << operacao << ':' << aviso;
+    Resposta lida = lerResposta(resposta.corpo, esperada, m_opcoesLeitura);
+    for (const QString& aviso : lida.avisos) {
+        m_avisos.append(mascarar(aviso, argumentos));
+        qCWarning(lcSoap).noquote() << operacao << ':' << m_avisos.back();
+    }
     return std::move(lida.resultado);
 }
 

@@ -2,12 +2,15 @@
 // The HTTP transport of the SOAP runtime and the generic invoke that every
 // typed proxy calls.
 //
-// An invoke takes the interface's registration (target namespace, default SOAP
-// action, invoke options), the operation's method and parameter entries and
-// the types' registrations, writes the request, lets the before-execute hook
-// see or change it, posts it with its SOAPAction header and reads the answer.
-// A SOAP fault is raised as FalhaSoap carrying the fault string; an answer whose
-// return element is absent or nil yields a null result.
+// An invoke takes the interface's registration (target namespace, encoding,
+// default SOAP action, invoke options: document or rpc style), the operation's
+// method and parameter entries where it has them (without them every name
+// stays as declared) and the types' registrations, writes the request, lets
+// the before-execute hook see or change it, posts it with its SOAPAction
+// header through the HTTP client and reads the answer. A SOAP fault is raised
+// as FalhaSoap carrying the fault string; an HTTP error without a fault as
+// rot::Erro with the status, its reason and the start of the page; an answer
+// whose return element is absent or nil yields a null contract result.
 #include "platform/http/cliente_http.h"
 #include "platform/soap/mensagem.h"
 
@@ -27,11 +30,15 @@ public:
     const QString& endereco() const { return m_endereco; }
     void setEndereco(const QString& endereco) { m_endereco = endereco; }
 
-    // Timeout, extra headers and authentication of the HTTP calls.
+    // Deadline of each HTTP call (the whole exchange), extra headers and
+    // authentication. The answer-size cap is the HTTP client's setting.
     int tempoLimiteMs() const { return m_tempoLimiteMs; }
     void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
     http::Cabecalhos& cabecalhos() { return m_cabecalhos; }
     void setAutenticacao(const http::Autenticacao& autenticacao) { m_autenticacao = autenticacao; }
+    // The HTTP client of the calls, with its after-exchange observer (which
+    // sees the request as sent, secrets included: it masks what it logs).
+    http::Cliente& cliente() { return m_cliente; }
 
     // Called with the operation's name and the request just before it is sent;
     // the hook may change the request.
@@ -43,12 +50,25 @@ public:
     // Values of the last answer that were left unread (see Resposta::avisos).
     const QStringList& avisos() const { return m_avisos; }
 
+    // Calls an operation: the arguments in declared order (in, in-out and out),
+    // what the operation answers in `retorno`. A contract result is returned
+    // (null when absent or nil); any other result goes to retorno.destino, and
+    // out and in-out values to their arguments' variables, once the whole
+    // answer was read.
     std::unique_ptr<TRemotable> invocar(const QString& interfaceName, const QString& operacao,
-                                        const std::vector<Argumento>& argumentos,
-                                        const ClasseInfo& classeResultado);
+                                        const std::vector<Argumento>& argumentos, const Retorno& retorno);
+    std::unique_ptr<TRemotable> invocar(const QString& interfaceName, const QString& operacao,
+                                        const std::vector<Argumento>& argumentos, const ClasseInfo& classeResultado)
+    {
+        return invocar(interfaceName, operacao, argumentos, Retorno::contrato(classeResultado));
+    }
 
 private:
+    std::unique_ptr<TRemotable> chamar(const QString& interfaceName, const QString& operacao,
+                                       const std::vector<Argumento>& argumentos, const Retorno& retorno);
+
     QString m_endereco;
+    http::Cliente m_cliente;
     int m_tempoLimiteMs = 60000;
     http::Cabecalhos m_cabecalhos;
     http::Autenticacao m_autenticacao;

@@ -1,21 +1,38 @@
-// Reading SOAP 1.1 responses and standalone contract elements.
+// Reading SOAP 1.1 document/literal responses and standalone contract elements.
 //
 // The reader refuses documents with a DTD (so no entity is ever declared or
 // expanded, external or internal) and limits the nesting of elements: several
 // contracts nest without bound (trailers of trailers, borders of borders).
+// Nothing is turned silently into "no value": an element where the result or
+// an array item was expected, or a reference (href) that a literal message
+// never carries, is an error; a member element of another namespace is left
+// unread with a warning.
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
+#include "platform/soap/valores.h"
 
-#include <QHash>
 #include <QXmlStreamReader>
-
-#include <cmath>
-#include <limits>
 
 namespace soap {
 
 namespace {
+
+// Where a value read goes: a slot of a contract, an array item or a value
+// held for a caller's variable.
+struct Alvo {
+    Tipo tipo;
+    const ClasseInfo* classe = nullptr;
+    const ArrayInfo* array = nullptr;
+    const EnumInfo* enumeracao = nullptr;
+    void* slot = nullptr;
+    valores::Temporario* temporario = nullptr;
+};
+
+QString nomeQualificado(QStringView ns, QStringView nome)
+{
+    return ns.isEmpty() ? nome.toString() : QStringLiteral("{%1}%2").arg(ns, nome);
+}
 
 class Leitor {
 public:
@@ -26,6 +43,7 @@ public:
     }
 
     QXmlStreamReader r;
+    ResolvedorNamespaces ns;
 
     QXmlStreamReader::TokenType proximo()
     {
@@ -38,6 +56,10 @@ public:
         case QXmlStreamReader::StartElement:
             if (++m_profundidade > m_maximo)
                 throw rot::Erro(QStringLiteral("A resposta aninha elementos além do limite de %1 níveis.").arg(m_maximo));
+            if (m_literal && r.attributes().hasAttribute(QStringLiteral("href")))
+                throw rot::Erro(QStringLiteral("O elemento %1 da resposta é uma referência (href), que uma mensagem literal "
+                                               "não usa; a resposta não foi lida.")
+                                    .arg(r.name().toString()));
             break;
         case QXmlStreamReader::EndElement:
             --m_profundidade;
@@ -47,8 +69,6 @@ public:
                                 .arg(r.errorString())
                                 .arg(r.lineNumber())
                                 .arg(r.columnNumber()));
-        case QXmlStreamReader::EndDocument:
-            break;
         default:
             break;
         }
@@ -68,7 +88,7 @@ public:
     }
 
     // Moves to the next child element of the current element; false once the
-    // current element ends.
+    // current element ends. Text beside child elements carries nothing.
     bool proximoFilho()
     {
         for (;;) {
@@ -77,10 +97,6 @@ public:
                 return true;
             if (t == QXmlStreamReader::EndElement)
                 return false;
-            if (t == QXmlStreamReader::Characters && !r.isWhitespace()) {
-                // Mixed text beside child elements carries nothing for a contract.
-                continue;
-            }
             if (t == QXmlStreamReader::EndDocument)
                 throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
         }
@@ -132,6 +148,8 @@ public:
                 ++nivel;
             else if (t == QXmlStreamReader::EndElement)
                 --nivel;
+            else if (t == QXmlStreamReader::EndDocument)
+                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
         }
         return s.trimmed();
     }
@@ -149,7 +167,8 @@ public:
         return v == QLatin1StringView("true") || v == QLatin1StringView("1");
     }
 
-    bool em(const QString& ns, const QString& nome) const { return r.namespaceUri() == ns && r.name() == nome; }
+    bool em(const QString& uri, const QString& nome) const { return r.namespaceUri() == uri && r.name() == nome; }
+    QString atual() const { return nomeQualificado(r.namespaceUri(), r.name()); }
 
     void avisar(const QString& texto)
     {
@@ -157,54 +176,73 @@ public:
             m_avisos->append(texto);
     }
 
-    QString nsDaClasse(const ClasseInfo& classe)
+    // Reads the current element's content into its target; false when the value
+    // was left unread (an enumeration text that is no value of its type).
+    bool lerConteudo(const Alvo& a, const QString& nomeItem, const QString& nsItens, bool semQualificacao,
+                     const QString& contexto)
     {
-        const RegistroClasse* reg = RemClassRegistry().classe(classe);
-        if (!reg)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(classe.nomeClasse)));
-        return resolver(&classe, reg->ns);
-    }
-
-    QString nsDoArray(const ArrayInfo& array)
-    {
-        const RegistroXSInfo* reg = RemClassRegistry().array(array);
-        if (!reg)
-            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(array.nomeClasse)));
-        return resolver(&array, reg->ns);
-    }
-
-    void lerContrato(TRemotable& o, const ClasseInfo& classe)
-    {
-        const QString ns = nsDaClasse(classe);
-        while (proximoFilho()) {
-            // A member is told by its name and by the namespace of the contract
-            // that declares it; anything else is not this contract's and is skipped.
-            const MembroInfo* m = r.namespaceUri() == ns ? classe.membro(r.name().toString()) : nullptr;
-            if (!m) {
-                pular();
-                continue;
-            }
-            lerMembro(o, classe, *m);
+        switch (a.tipo) {
+        case Tipo::Contrato: {
+            std::unique_ptr<TRemotable> objeto = a.classe->criar();
+            lerContrato(*objeto, *a.classe, semQualificacao);
+            if (a.temporario)
+                a.temporario->objeto = std::move(objeto);
+            else
+                a.classe->atribuir(a.slot, std::move(objeto));
+            return true;
+        }
+        case Tipo::Array:
+            lerItens(*a.array, a.slot, nomeItem.isEmpty() ? QString::fromUtf8(a.array->nomeItem) : nomeItem,
+                     semQualificacao ? QString() : (nsItens.isEmpty() ? ns.doArray(*a.array) : nsItens), semQualificacao,
+                     contexto);
+            return true;
+        case Tipo::AnyType: {
+            QString tipoXsd = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("type")).toString();
+            if (const auto i = tipoXsd.indexOf(QLatin1Char(':')); i >= 0)
+                tipoXsd = tipoXsd.mid(i + 1);
+            *static_cast<AnyType*>(a.slot) = AnyType(tipoXsd, texto(contexto));
+            return true;
+        }
+        default: {
+            QString aviso;
+            const bool lido = valores::lerTexto(a.tipo, a.enumeracao, texto(contexto), a.slot, contexto, &aviso,
+                                                a.temporario != nullptr);
+            if (!lido)
+                avisar(aviso);
+            return lido;
+        }
         }
     }
+
+    void lerContrato(TRemotable& o, const ClasseInfo& classe, bool semQualificacao = false)
+    {
+        const QString nsClasse = semQualificacao ? QString() : ns.daClasse(classe);
+        while (proximoFilho()) {
+            // A member is told by its name and by the namespace of the contract
+            // that declares it. Elements the contract does not declare are
+            // skipped; a member's name in another namespace is reported, since
+            // the value then looks absent.
+            const MembroInfo* m = classe.membro(r.name().toString());
+            if (m && r.namespaceUri() == nsClasse) {
+                lerMembro(o, classe, *m, semQualificacao);
+                continue;
+            }
+            if (m)
+                avisar(QStringLiteral("O elemento %1 não é membro de %2 (membros em %3); o valor não foi lido.")
+                           .arg(atual(), QString::fromUtf8(classe.nomeXml), nsClasse.isEmpty() ? QStringLiteral("nenhum namespace") : nsClasse));
+            pular();
+        }
+    }
+
+    void literal(bool sim) { m_literal = sim; }
 
 private:
     int m_profundidade = 0;
     int m_maximo;
     QStringList* m_avisos;
-    QHash<const void*, QString> m_namespaces;
+    bool m_literal = true;
 
-    QString resolver(const void* chave, const Namespace& ns)
-    {
-        auto it = m_namespaces.constFind(chave);
-        if (it != m_namespaces.cend())
-            return *it;
-        const QString uri = resolverNamespace(ns);
-        m_namespaces.insert(chave, uri);
-        return uri;
-    }
-
-    void lerMembro(TRemotable& o, const ClasseInfo& classe, const MembroInfo& m)
+    void lerMembro(TRemotable& o, const ClasseInfo& classe, const MembroInfo& m, bool semQualificacao)
     {
         void* campo = m.campo(o);
         bool* presenca = m.presenca ? m.presenca(o) : nullptr;
@@ -241,131 +279,20 @@ private:
         QString nomeItem;
         if (m.tipo == Tipo::Array)
             nomeItem = RemClassRegistry().nomeItem(classe, nome);
-        if (lerConteudo(m.tipo, m.classe, m.array, m.enumeracao, campo, nomeItem, contexto) && presenca)
+        if (lerConteudo(Alvo{m.tipo, m.classe, m.array, m.enumeracao, campo, nullptr}, nomeItem, {}, semQualificacao, contexto)
+            && presenca)
             *presenca = true;
     }
 
-    [[noreturn]] void valorInvalido(const QString& contexto, const QString& texto, const char* tipo)
+    void lerItens(const ArrayInfo& array, void* vetor, const QString& nomeItem, const QString& nsItens,
+                  bool semQualificacao, const QString& contexto)
     {
-        throw rot::Erro(QStringLiteral("%1: valor \"%2\" inválido para o tipo %3.").arg(contexto, texto, QString::fromLatin1(tipo)));
-    }
-
-public:
-    // Reads the current element's content into a slot; false when the value was
-    // left unread (an enumeration text that is no value of its type).
-    bool lerConteudo(Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array, const EnumInfo* enumeracao,
-                     void* slot, const QString& nomeItemRegistrado, const QString& contexto)
-    {
-        switch (tipo) {
-        case Tipo::String:
-            *static_cast<QString*>(slot) = texto(contexto);
-            return true;
-        case Tipo::Int: {
-            const QString t = texto(contexto).trimmed();
-            bool ok = false;
-            const int v = t.toInt(&ok);
-            if (!ok)
-                valorInvalido(contexto, t, "int");
-            *static_cast<qint32*>(slot) = v;
-            return true;
-        }
-        case Tipo::Long: {
-            const QString t = texto(contexto).trimmed();
-            bool ok = false;
-            const qint64 v = t.toLongLong(&ok);
-            if (!ok)
-                valorInvalido(contexto, t, "long");
-            *static_cast<qint64*>(slot) = v;
-            return true;
-        }
-        case Tipo::Boolean: {
-            const QString t = texto(contexto).trimmed();
-            if (t == QLatin1StringView("true") || t == QLatin1StringView("1"))
-                *static_cast<bool*>(slot) = true;
-            else if (t == QLatin1StringView("false") || t == QLatin1StringView("0"))
-                *static_cast<bool*>(slot) = false;
-            else
-                valorInvalido(contexto, t, "boolean");
-            return true;
-        }
-        case Tipo::Double: {
-            const QString t = texto(contexto).trimmed();
-            double v = 0;
-            if (t == QLatin1StringView("INF"))
-                v = std::numeric_limits<double>::infinity();
-            else if (t == QLatin1StringView("-INF"))
-                v = -std::numeric_limits<double>::infinity();
-            else if (t == QLatin1StringView("NaN"))
-                v = std::numeric_limits<double>::quiet_NaN();
-            else {
-                bool ok = false;
-                v = t.toDouble(&ok);
-                if (!ok)
-                    valorInvalido(contexto, t, "double");
-            }
-            *static_cast<double*>(slot) = v;
-            return true;
-        }
-        case Tipo::Decimal: {
-            const QString t = texto(contexto).trimmed();
-            if (!TXSDecimal::lexicoValido(t))
-                valorInvalido(contexto, t, "decimal");
-            static_cast<std::unique_ptr<TXSDecimal>*>(slot)->reset(new TXSDecimal(t));
-            return true;
-        }
-        case Tipo::DateTime: {
-            const QString t = texto(contexto).trimmed();
-            if (!TXSDateTime::lexicoValido(t))
-                valorInvalido(contexto, t, "dateTime");
-            static_cast<std::unique_ptr<TXSDateTime>*>(slot)->reset(new TXSDateTime(t));
-            return true;
-        }
-        case Tipo::Enum: {
-            const QString t = texto(contexto).trimmed();
-            const int ordinal = enumeracao->ordinal(t);
-            if (ordinal < 0) {
-                avisar(QStringLiteral("%1: \"%2\" não é valor da enumeração %3; o valor não foi lido.")
-                           .arg(contexto, t, QString::fromUtf8(enumeracao->nomeXml)));
-                return false;
-            }
-            enumeracao->gravar(slot, ordinal);
-            return true;
-        }
-        case Tipo::Contrato: {
-            std::unique_ptr<TRemotable> objeto = classe->criar();
-            lerContrato(*objeto, *classe);
-            classe->atribuir(slot, std::move(objeto));
-            return true;
-        }
-        case Tipo::Array:
-            lerItens(*array, slot, nomeItemRegistrado.isEmpty() ? QString::fromUtf8(array->nomeItem) : nomeItemRegistrado,
-                     contexto);
-            return true;
-        case Tipo::AnyType: {
-            QString tipoXsd = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("type")).toString();
-            if (const auto i = tipoXsd.indexOf(QLatin1Char(':')); i >= 0)
-                tipoXsd = tipoXsd.mid(i + 1);
-            *static_cast<AnyType*>(slot) = AnyType(tipoXsd, texto(contexto));
-            return true;
-        }
-        case Tipo::StreamBody:
-            static_cast<StreamBody*>(slot)->dados = QByteArray::fromBase64(texto(contexto).toLatin1());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    void lerItens(const ArrayInfo& array, void* vetor, const QString& nomeItem, const QString& contexto)
-    {
-        const QString ns = nsDoArray(array);
         array.limpar(vetor);
         std::size_t indice = 0;
         while (proximoFilho()) {
-            if (r.namespaceUri() != ns || r.name() != nomeItem) {
-                pular();
-                continue;
-            }
+            if (!em(nsItens, nomeItem))
+                throw rot::Erro(QStringLiteral("%1: a resposta traz o elemento %2 onde esperava os itens %3.")
+                                    .arg(contexto, atual(), nomeQualificado(nsItens, nomeItem)));
             const QString contextoItem = QStringLiteral("%1 (item %2)").arg(contexto).arg(indice++);
             if (nil()) {
                 // A nil item keeps its place: an empty slot.
@@ -376,65 +303,178 @@ private:
             // An enumeration item that cannot be read is taken out again, so no
             // invented value is left behind.
             void* slot = array.acrescentar(vetor);
-            if (!lerConteudo(array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, slot, {}, contextoItem))
+            if (!lerConteudo(Alvo{array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, slot, nullptr}, {}, {},
+                             semQualificacao, contextoItem))
                 array.removerUltimo(vetor);
         }
     }
 };
 
-} // namespace
-
-Resposta lerResposta(const QByteArray& xml, const QString& nsServico, const QString& nomeRetorno,
-                     const ClasseInfo& classeResultado, const OpcoesLeitura& opcoes)
+// Reads the fault the Body holds (the reader stands on the Fault element).
+[[noreturn]] void lerFalha(Leitor& l, bool soap12)
 {
-    Resposta resposta;
-    Leitor l(xml, opcoes, &resposta.avisos);
-    const QString env = QString::fromLatin1(kNsEnvelope);
+    QString codigo, texto, detalhe;
+    while (l.proximoFilho()) {
+        const QString nome = l.r.name().toString();
+        if (!soap12 && nome == QLatin1StringView("faultcode"))
+            codigo = l.texto(QStringLiteral("faultcode")).trimmed();
+        else if (!soap12 && nome == QLatin1StringView("faultstring"))
+            texto = l.texto(QStringLiteral("faultstring")).trimmed();
+        else if (!soap12 && nome == QLatin1StringView("detail"))
+            detalhe = l.textoCompleto();
+        else if (soap12 && nome == QLatin1StringView("Code")) {
+            // Code/Value, then any Subcode/Value: the first value names the fault.
+            while (l.proximoFilho()) {
+                if (l.r.name() == QLatin1StringView("Value") && codigo.isEmpty())
+                    codigo = l.texto(QStringLiteral("Code")).trimmed();
+                else
+                    l.pular();
+            }
+        } else if (soap12 && nome == QLatin1StringView("Reason")) {
+            while (l.proximoFilho()) {
+                if (l.r.name() == QLatin1StringView("Text") && texto.isEmpty())
+                    texto = l.texto(QStringLiteral("Reason")).trimmed();
+                else
+                    l.pular();
+            }
+        } else if (soap12 && nome == QLatin1StringView("Detail"))
+            detalhe = l.textoCompleto();
+        else
+            l.pular();
+    }
+    if (texto.isEmpty())
+        texto = codigo.isEmpty() ? QStringLiteral("O serviço respondeu com uma falha SOAP sem descrição.") : codigo;
+    throw FalhaSoap(codigo, texto, detalhe);
+}
+
+// Moves to the Body of an envelope; raises the fault it holds. Returns false
+// for a SOAP 1.2 envelope that is not a fault.
+bool entrarNoCorpo(Leitor& l)
+{
+    const QString env11 = QString::fromLatin1(kNsEnvelope);
+    const QString env12 = QString::fromLatin1(kNsEnvelope12);
     l.raiz();
-    if (!l.em(env, QStringLiteral("Envelope")))
+    const bool soap12 = l.em(env12, QStringLiteral("Envelope"));
+    if (!soap12 && !l.em(env11, QStringLiteral("Envelope")))
         throw rot::Erro(QStringLiteral("A resposta não é um envelope SOAP 1.1."));
-    bool corpo = false;
+    const QString env = soap12 ? env12 : env11;
     while (l.proximoFilho()) {
         if (!l.em(env, QStringLiteral("Body"))) {
             l.pular();
             continue;
         }
-        corpo = true;
+        if (!l.proximoFilho())
+            return !soap12; // an empty Body
+        if (l.em(env, QStringLiteral("Fault")))
+            lerFalha(l, soap12);
+        if (soap12)
+            return false;
+        return true;
+    }
+    throw rot::Erro(QStringLiteral("A resposta não tem corpo SOAP."));
+}
+
+} // namespace
+
+void lancarSeFalha(const QByteArray& xml)
+{
+    try {
+        Leitor l(xml, {}, nullptr);
+        l.literal(false);
+        entrarNoCorpo(l);
+    } catch (const FalhaSoap&) {
+        throw;
+    } catch (const std::exception&) {
+        // Not a fault envelope: the caller reports what it has.
+    }
+}
+
+Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, const OpcoesLeitura& opcoes)
+{
+    if (!esperada.documento)
+        throw rot::Erro(QStringLiteral("A resposta de uma operação rpc ainda não é lida por este cliente SOAP."));
+    Resposta resposta;
+    Leitor l(xml, opcoes, &resposta.avisos);
+    const QString env = QString::fromLatin1(kNsEnvelope);
+    if (!entrarNoCorpo(l))
+        throw rot::Erro(QStringLiteral("A resposta é um envelope SOAP 1.2, que este serviço não fala."));
+    const Retorno& retorno = esperada.retorno;
+    std::optional<valores::Temporario> resultado;
+    if (!retorno.nenhum && retorno.tipo != Tipo::Contrato && retorno.tipo != Tipo::Array)
+        resultado.emplace(retorno.tipo, retorno.classe, retorno.enumeracao);
+    bool resultadoVisto = false;
+    std::vector<std::optional<valores::Temporario>> saidas(esperada.saidas.size());
+    // The Body's first child (entrarNoCorpo stands on it, if any) is the
+    // response wrapper: the result and the out values are its children.
+    if (l.r.isStartElement() && !l.em(env, QStringLiteral("Body"))) {
         while (l.proximoFilho()) {
-            if (l.em(env, QStringLiteral("Fault"))) {
-                QString codigo, texto, detalhe;
-                while (l.proximoFilho()) {
-                    const QString nome = l.r.name().toString();
-                    if (nome == QLatin1StringView("faultcode"))
-                        codigo = l.texto(QStringLiteral("faultcode")).trimmed();
-                    else if (nome == QLatin1StringView("faultstring"))
-                        texto = l.texto(QStringLiteral("faultstring")).trimmed();
-                    else if (nome == QLatin1StringView("detail"))
-                        detalhe = l.textoCompleto();
-                    else
-                        l.pular();
-                }
-                throw FalhaSoap(codigo, texto, detalhe);
-            }
-            // The response wrapper: its return element carries the result envelope.
-            while (l.proximoFilho()) {
-                if (resposta.resultado || !l.em(nsServico, nomeRetorno)) {
+            if (!retorno.nenhum && l.em(esperada.nsRetorno, esperada.nomeRetorno)) {
+                if (resultadoVisto)
+                    throw rot::Erro(QStringLiteral("A resposta traz o resultado %1 mais de uma vez.").arg(l.atual()));
+                resultadoVisto = true;
+                const QString contexto = QStringLiteral("O resultado %1").arg(esperada.nomeRetorno);
+                if (l.nil()) {
                     l.pular();
+                    if (retorno.tipo == Tipo::Array)
+                        retorno.array->limpar(retorno.destino);
+                    else if (resultado && !(retorno.tipo == Tipo::String || retorno.tipo == Tipo::AnyType
+                                            || retorno.tipo == Tipo::Decimal || retorno.tipo == Tipo::DateTime))
+                        throw rot::Erro(QStringLiteral("%1 veio nulo, o que não é valor do tipo %2.")
+                                            .arg(contexto, QString::fromLatin1(nomeTipo(retorno.tipo))));
                     continue;
                 }
+                if (retorno.tipo == Tipo::Contrato) {
+                    std::unique_ptr<TRemotable> objeto = retorno.classe->criar();
+                    l.lerContrato(*objeto, *retorno.classe, esperada.retornoSemQualificacao);
+                    resposta.resultado = std::move(objeto);
+                } else if (retorno.tipo == Tipo::Array) {
+                    l.lerConteudo(Alvo{Tipo::Array, nullptr, retorno.array, nullptr, retorno.destino, nullptr},
+                                  esperada.nomeItemRetorno, {}, esperada.retornoSemQualificacao, contexto);
+                } else {
+                    l.lerConteudo(Alvo{retorno.tipo, retorno.classe, nullptr, retorno.enumeracao, resultado->slot(), &*resultado},
+                                  {}, {}, esperada.retornoSemQualificacao, contexto);
+                }
+                continue;
+            }
+            bool saida = false;
+            for (std::size_t i = 0; i < esperada.saidas.size() && !saida; ++i) {
+                const SaidaEsperada& s = esperada.saidas[i];
+                if (!l.em(s.nsElemento, s.nomeElemento))
+                    continue;
+                saida = true;
+                if (saidas[i])
+                    throw rot::Erro(QStringLiteral("A resposta traz o parâmetro %1 mais de uma vez.").arg(l.atual()));
+                const Argumento& a = *s.argumento;
+                saidas[i].emplace(a.tipo, a.classe, a.enumeracao);
                 if (l.nil()) {
                     l.pular();
                     continue;
                 }
-                std::unique_ptr<TRemotable> objeto = classeResultado.criar();
-                l.lerContrato(*objeto, classeResultado);
-                resposta.resultado = std::move(objeto);
+                l.lerConteudo(Alvo{a.tipo, a.classe, nullptr, a.enumeracao, saidas[i]->slot(), &*saidas[i]}, {}, {}, false,
+                              QStringLiteral("O parâmetro %1").arg(s.nomeElemento));
             }
+            if (!saida)
+                throw rot::Erro(QStringLiteral("A resposta traz o elemento %1, que não é %2: a resposta não foi lida.")
+                                    .arg(l.atual(), retorno.nenhum ? QStringLiteral("um valor desta operação")
+                                                                   : QStringLiteral("o resultado %1").arg(
+                                                                         nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno))));
         }
+        // Nothing but the wrapper belongs in the Body.
+        if (l.proximoFilho())
+            throw rot::Erro(QStringLiteral("A resposta traz o elemento %1 depois da resposta da operação.").arg(l.atual()));
     }
-    if (!corpo)
-        throw rot::Erro(QStringLiteral("A resposta não tem corpo SOAP."));
     l.ateOFim();
+    if (!resultadoVisto && !retorno.nenhum && !esperada.retornoOpcional && retorno.tipo != Tipo::Contrato
+        && retorno.tipo != Tipo::AnyType)
+        throw rot::Erro(QStringLiteral("A resposta não traz o resultado %1.").arg(nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno)));
+    for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
+        if (!saidas[i])
+            throw rot::Erro(QStringLiteral("A resposta não traz o parâmetro de saída %1.").arg(esperada.saidas[i].nomeElemento));
+    // The whole answer was read: only now the caller's variables change.
+    if (resultado && resultadoVisto)
+        resultado->aplicar(retorno.destino);
+    for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
+        saidas[i]->aplicar(esperada.saidas[i].argumento->destino);
     return resposta;
 }
 

@@ -194,6 +194,14 @@ void TRemotableTypeRegistry::RegisterXSInfo(const EnumInfo& enumeracao, const Na
     adicionaXSInfo(&enumeracao, std::move(r), ns, name, externalName);
 }
 
+void TRemotableTypeRegistry::RegisterXSInfo(const TipoNomeadoInfo& tipo, const Namespace& ns, const QString& name,
+                                            const QString& externalName)
+{
+    RegistroXSInfo r;
+    r.nomeado = &tipo;
+    adicionaXSInfo(&tipo, std::move(r), ns, name, externalName);
+}
+
 void TRemotableTypeRegistry::adicionaXSInfo(const void* chave, RegistroXSInfo r, const Namespace& ns,
                                             const QString& name, const QString& externalName)
 {
@@ -239,6 +247,12 @@ const RegistroXSInfo* TRemotableTypeRegistry::array(const ArrayInfo& a) const
 const RegistroXSInfo* TRemotableTypeRegistry::enumeracao(const EnumInfo& e) const
 {
     const auto it = m_indiceXSInfo.constFind(&e);
+    return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
+}
+
+const RegistroXSInfo* TRemotableTypeRegistry::tipoNomeado(const TipoNomeadoInfo& t) const
+{
+    const auto it = m_indiceXSInfo.constFind(&t);
     return it == m_indiceXSInfo.cend() ? nullptr : &m_xsInfos[*it];
 }
 

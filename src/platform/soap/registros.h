@@ -30,9 +30,16 @@ struct OpcoesMetodo {
     QString texto() const;
 };
 
+// Where a parameter's or return element's element stands (document style):
+// by default in the service namespace, its content qualified as its type says;
+// `Tipo` puts the element itself in the namespace of its `ns` option;
+// `Nenhuma` leaves the element and everything inside it unqualified.
+enum class Qualificacao { Servico, Tipo, Nenhuma };
+
 struct OpcoesParametro {
     std::optional<Namespace> ns; // [Namespace="..."]
     QString arrayItemName;       // [ArrayItemName="..."]
+    Qualificacao qualificacao = Qualificacao::Servico;
     QString texto() const;
 };
 
@@ -96,8 +103,9 @@ struct RegistroClasse {
 };
 
 struct RegistroXSInfo {
-    const ArrayInfo* array = nullptr;      // one of these two is set
+    const ArrayInfo* array = nullptr;      // one of these three is set
     const EnumInfo* enumeracao = nullptr;
+    const TipoNomeadoInfo* nomeado = nullptr;
     Namespace ns;
     QString nome;
     QString nomeExterno;
@@ -122,11 +130,15 @@ public:
                         const QString& externalName = {});
     void RegisterXSInfo(const EnumInfo& enumeracao, const Namespace& ns, const QString& name,
                         const QString& externalName = {});
+    // A named simple type: a unit's stream body, a named text type.
+    void RegisterXSInfo(const TipoNomeadoInfo& tipo, const Namespace& ns, const QString& name,
+                        const QString& externalName = {});
     void RegisterExternalPropName(const ClasseInfo& classe, const QString& memberName, const QString& options);
 
     const RegistroClasse* classe(const ClasseInfo& classe) const;
     const RegistroXSInfo* array(const ArrayInfo& array) const;
     const RegistroXSInfo* enumeracao(const EnumInfo& enumeracao) const;
+    const RegistroXSInfo* tipoNomeado(const TipoNomeadoInfo& tipo) const;
     // Item name registered for an array member, or empty.
     QString nomeItem(const ClasseInfo& classe, const QString& membro) const;
 

@@ -101,8 +101,24 @@ bool TXSDateTime::lexicoValido(const QString& texto)
 }
 
 AnyType::AnyType(const QString& tipoXsd, const QString& texto)
-    : m_nulo(false), m_tipo(tipoXsd), m_texto(texto)
+    : m_forma(Forma::Simples), m_tipo(tipoXsd), m_texto(texto)
 {
+}
+
+AnyType AnyType::lista(std::vector<AnyType> itens)
+{
+    AnyType v;
+    v.m_forma = Forma::Lista;
+    v.m_itens = std::move(itens);
+    return v;
+}
+
+AnyType AnyType::bytes(const QByteArray& dados)
+{
+    AnyType v;
+    v.m_forma = Forma::Bytes;
+    v.m_dados = dados;
+    return v;
 }
 
 AnyType AnyType::inteiro(qint64 valor)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace soap {
 
@@ -59,11 +60,15 @@ private:
     QString m_texto;
 };
 
-// An xs:anyType value: one value of a simple XML Schema type, kept as the
-// type's local name ("string", "int", "decimal", ...) and its lexical text.
-// A default-constructed value is nil.
+// A variant (xs:anyType): nil, one value of a simple XML Schema type kept as
+// the type's local name ("string", "int", "decimal", ...) and its lexical text,
+// a list of variants, or a packet of bytes. A default-constructed value is nil.
+// Lists and byte packets travel only in rpc-style messages (the data packets
+// of a provider protocol); a document-style message carries simple values.
 class AnyType {
 public:
+    enum class Forma { Nulo, Simples, Lista, Bytes };
+
     AnyType() = default;
     AnyType(const QString& tipoXsd, const QString& texto);
 
@@ -71,18 +76,25 @@ public:
     static AnyType inteiro(qint64 valor);
     static AnyType booleano(bool valor);
     static AnyType decimal(const QString& lexico) { return AnyType(QStringLiteral("decimal"), lexico); }
+    static AnyType lista(std::vector<AnyType> itens);
+    static AnyType bytes(const QByteArray& dados);
 
-    bool nulo() const { return m_nulo; }
-    // Empty when the value arrived without a type attribute.
+    Forma forma() const { return m_forma; }
+    bool nulo() const { return m_forma == Forma::Nulo; }
+    // Simple values: empty type when the value arrived without a type attribute.
     const QString& tipoXsd() const { return m_tipo; }
     const QString& valor() const { return m_texto; }
+    const std::vector<AnyType>& itens() const { return m_itens; }
+    const QByteArray& dados() const { return m_dados; }
 
     friend bool operator==(const AnyType& a, const AnyType& b) = default;
 
 private:
-    bool m_nulo = true;
+    Forma m_forma = Forma::Nulo;
     QString m_tipo;
     QString m_texto;
+    std::vector<AnyType> m_itens;
+    QByteArray m_dados;
 };
 
 // A stream body (xs:base64Binary) of namespace Message.

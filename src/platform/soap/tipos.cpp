@@ -19,6 +19,9 @@ const char* nomeTipo(Tipo tipo)
     case Tipo::Array: return "array";
     case Tipo::AnyType: return "anyType";
     case Tipo::StreamBody: return "StreamBody";
+    case Tipo::Short: return "short";
+    case Tipo::Byte: return "byte";
+    case Tipo::UnsignedByte: return "unsignedByte";
     }
     return "?";
 }

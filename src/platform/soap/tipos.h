@@ -27,8 +27,11 @@ enum class Tipo : unsigned char {
     Enum,
     Contrato, // owned contract object
     Array,
-    AnyType,
+    AnyType,  // a variant: nil, a simple value, a list of variants or a byte packet
     StreamBody,
+    Short,        // 16-bit signed
+    Byte,         // 8-bit signed
+    UnsignedByte, // 8-bit unsigned, one value (not a byte array)
 };
 
 const char* nomeTipo(Tipo tipo);
@@ -52,6 +55,15 @@ bool operator==(const Namespace& a, const Namespace& b);
 struct ClasseInfo;
 struct ArrayInfo;
 struct EnumInfo;
+
+// A named simple type: an XML type of its own whose values are of one simple
+// kind (a unit's stream body in `Message`, a named text type).
+struct TipoNomeadoInfo {
+    const char* nomeClasse;
+    const char* nomeXml;
+    Namespace ns;
+    Tipo base; // Tipo::StreamBody, Tipo::String, ...
+};
 
 struct MembroInfo {
     const char* nome;

@@ -3,6 +3,10 @@
 #include "platform/core/errors.h"
 #include "platform/ui/ui.h"
 
+#include <QApplication>
+#include <QThread>
+#include <QtGlobal>
+
 namespace rot::ui {
 
 namespace {
@@ -12,9 +16,31 @@ ExceptionHandler& handlerSlot()
     return h;
 }
 
-void showPlain(const std::exception& e)
+void registra(const QString& texto) { qCritical("roteirizacao: %s", qUtf8Printable(texto)); }
+
+// A box needs the host's widget application and its thread; anywhere else the
+// failure can only be written to the log.
+bool podeMostrar()
 {
-    erro(mensagemDe(e));
+    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+void showPlain(const QString& texto)
+{
+    if (podeMostrar())
+        erro(texto);
+    else
+        registra(texto);
+}
+
+// Shows one failure: through the handler when there is one, else in a plain box.
+void mostra(const std::exception& e)
+{
+    if (handlerSlot() && podeMostrar())
+        handlerSlot()(e);
+    else
+        showPlain(mensagemDe(e));
 }
 } // namespace
 
@@ -30,17 +56,24 @@ void handleCurrentException() noexcept
         // The silent abort: the operation already told the user what it had to.
     } catch (const std::exception& e) {
         try {
-            if (handlerSlot())
-                handlerSlot()(e);
-            else
-                showPlain(e);
+            mostra(e);
+        } catch (const EAbort&) {
+        } catch (const std::exception& falha) {
+            // The handler failed itself (a block of the accounting path, say):
+            // the user still reads what went wrong, in a plain box.
+            try {
+                showPlain(mensagemDe(falha));
+            } catch (...) {
+                registra(mensagemDe(falha));
+            }
         } catch (...) {
-            // A handler that fails itself must not take the host down with it.
+            registra(mensagemDe(e));
         }
     } catch (...) {
         try {
-            showPlain(Erro(QStringLiteral("Erro desconhecido.")));
+            showPlain(QStringLiteral("Erro desconhecido."));
         } catch (...) {
+            registra(QStringLiteral("Erro desconhecido."));
         }
     }
 }

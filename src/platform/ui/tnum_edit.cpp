@@ -2,11 +2,20 @@
 
 #include "platform/text/format_settings.h"
 
+#include "platform/ui/ui.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+#include <memory>
 
 namespace rot::ui {
 
@@ -130,6 +139,11 @@ void TNumEdit::KeyPress(QChar& key)
         }
         return;
     }
+    if (digito && excedeDigitosInteiros(key)) {
+        Beep();
+        key = QChar();
+        return;
+    }
     // Decimals full: only a typed digit is concerned; Backspace and the
     // clipboard keys keep their usual meaning.
     if (!digito || hasSelectedText() || posSep < 0)
@@ -147,13 +161,48 @@ void TNumEdit::KeyPress(QChar& key)
     }
 }
 
+bool TNumEdit::excedeDigitosInteiros(QChar digito) const
+{
+    QString depois = text();
+    const int inicio = hasSelectedText() ? selectionStart() : cursorPosition();
+    depois.replace(inicio, hasSelectedText() ? selectedText().size() : 0, digito);
+    qsizetype fim = depois.indexOf(formatSettings().decimalSeparator);
+    if (fim < 0)
+        fim = depois.size();
+    int significativos = 0;
+    for (qsizetype i = 0; i < fim; ++i) {
+        const QChar c = depois.at(i);
+        if (c.isDigit() && (significativos > 0 || c != u'0'))
+            ++significativos;
+    }
+    return significativos > kDigitosInteiros;
+}
+
+void TNumEdit::colaTexto(const QString& texto)
+{
+    for (QChar c : texto) {
+        // Line breaks and tabs of a copied cell type nothing.
+        if (!c.isPrint())
+            continue;
+        KeyPress(c);
+        if (!c.isNull())
+            insert(QString(c));
+    }
+}
+
 void TNumEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (e->matches(QKeySequence::Paste)) {
+        QChar ch(kCtrlV);
+        KeyPress(ch);
+        if (!ch.isNull() && !isReadOnly())
+            colaTexto(ui::facade().clipboardText());
+        e->accept();
+        return;
+    }
     QChar ch;
     if (e->matches(QKeySequence::Copy))
         ch = QChar(kCtrlC);
-    else if (e->matches(QKeySequence::Paste))
-        ch = QChar(kCtrlV);
     else if (e->matches(QKeySequence::Cut))
         ch = QChar(kCtrlX);
     else if (e->key() == Qt::Key_Backspace)
@@ -211,6 +260,43 @@ void TNumEdit::mousePressEvent(QMouseEvent* e)
     QLineEdit::mousePressEvent(e);
     if (!tinhaFoco && e->button() == Qt::LeftButton)
         selectAll();
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection on X11: through the filter too.
+    if (e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        colaTexto(QApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's "Paste" goes through the key filter like Ctrl+V.
+    for (QAction* a : menu->actions()) {
+        if (QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste))
+            connect(a, &QAction::triggered, this, [this] { colaTexto(ui::facade().clipboardText()); });
+    }
+    menu->exec(e->globalPos());
+}
+
+void TNumEdit::dropEvent(QDropEvent* e)
+{
+    if (isReadOnly() || !e->mimeData()->hasText() || e->source() == this) {
+        e->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    colaTexto(e->mimeData()->text());
+    e->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }
 
 void TNumEdit::paintEvent(QPaintEvent* e)

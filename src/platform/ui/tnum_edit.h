@@ -40,6 +40,15 @@ public:
     // characters: 3 Ctrl+C, 8 Backspace, 22 Ctrl+V, 24 Ctrl+X.
     void KeyPress(QChar& key);
 
+    // Text from the clipboard (or dropped on the control) goes in as if its
+    // characters were typed one by one, through the key filter.
+    void colaTexto(const QString& texto);
+
+    // The longest whole part the control takes, in significant digits: a double
+    // holds every whole number of 15 digits exactly, and any of them fits a
+    // 64-bit integer, so callers may convert the value without overflow.
+    static constexpr int kDigitosInteiros = 15;
+
     // The text painted while the control does not have the focus.
     QString textoFormatado() const;
 
@@ -57,12 +66,16 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     QString textoPlano(double v) const;
     bool todoSelecionado() const;
+    bool excedeDigitosInteiros(QChar digito) const;
     int m_decimals = 2;
     bool m_showSeparator = true;
     double m_min = 0;

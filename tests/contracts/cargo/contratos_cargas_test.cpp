@@ -73,6 +73,10 @@ void preencherSlot(Tipo tipo, const soap::ClasseInfo* classe, const soap::ArrayI
         *static_cast<soap::AnyType*>(slot) = soap::AnyType::inteiro(semente);
         break;
     case Tipo::StreamBody:
+    case Tipo::Short:
+    case Tipo::Byte:
+    case Tipo::UnsignedByte:
+        // No contract of the cargo unit has members of these kinds.
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "apoio_cargas.h"
 #include "platform/http/servidor_local.h"
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -29,11 +30,12 @@ protected:
 
     std::unique_ptr<ICargasProxy> cliente() { return GetICargas(local.url(QStringLiteral("/Cargas.svc"))); }
 
-    // A response envelope whose return element holds `conteudo`.
+    // A response envelope whose return element, in the envelopes' namespace,
+    // holds `conteudo`.
     void responder(const QString& operacao, const QString& conteudo)
     {
         resposta = QStringLiteral("<s:Envelope xmlns:s=\"%1\"><s:Body><%2Response xmlns=\"%3\">"
-                                  "<%2Result xmlns:a=\"%4\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">%5</%2Result>"
+                                  "<%2Result xmlns=\"%4\" xmlns:a=\"%4\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">%5</%2Result>"
                                   "</%2Response></s:Body></s:Envelope>")
                        .arg(QString::fromLatin1(kEnvelope), operacao, apoio::kRaizServico,
                             apoio::nsContrato(QStringLiteral("DUD.WebService")), conteudo);
@@ -198,6 +200,114 @@ TEST_F(ServicoCargas, ContratoComoParametroQualificadoPeloSeuNamespace)
     std::lock_guard<std::mutex> trava(m);
     EXPECT_TRUE(corpo.contains("<protocolo xmlns:n1=\"" + ns + "\"><n1:protocoloIntegracaoCarga>5</n1:protocoloIntegracaoCarga></protocolo>"))
         << corpo.constData();
+}
+
+TEST_F(ServicoCargas, ParametrosNoNamespaceDoSeuContratoOndeAssimDeclarados)
+{
+    const QString servico = apoio::kRaizServico;
+    const auto ns = [](const char* caminho) { return apoio::nsContrato(QString::fromLatin1(caminho)); };
+    const Carregamento3 carregamento;
+    const Viagem2 viagem;
+    const Protocolos4 protocolo;
+    const FreteValor2 frete;
+    const Protocolos3 protocoloDocumentos;
+    const ModeloVeicular2 modelo;
+    const Produto3 produto;
+    const struct {
+        const char* operacao;
+        std::function<void(ICargasProxy&)> chamar;
+        std::vector<std::pair<QString, QString>> elementos; // name and namespace of each parameter element
+    } casos[] = {
+        {"GerarCarregamento", [&](ICargasProxy& c) { (void)c.GerarCarregamento(&carregamento); },
+         {{"carregamento", ns("Dominio.ObjetosDeValor.Embarcador.Carga")}}},
+        {"SalvarNavioViagemDirecao", [&](ICargasProxy& c) { (void)c.SalvarNavioViagemDirecao(&viagem); },
+         {{"viagem", ns("Dominio.ObjetosDeValor.Embarcador.Carga")}}},
+        {"AtualizarValorFrete", [&](ICargasProxy& c) { (void)c.AtualizarValorFrete(&protocolo, &frete); },
+         {{"protocolo", servico}, {"valorFrete", ns("Dominio.ObjetosDeValor.Embarcador.Frete")}}},
+        {"BuscarDocumentacao", [&](ICargasProxy& c) { (void)c.BuscarDocumentacao(&protocoloDocumentos); },
+         {{"protocolo", ns("Dominio.ObjetosDeValor.Embarcador.Documentos")}}},
+        {"AtualizarModeloVeicularCarga", [&](ICargasProxy& c) { (void)c.AtualizarModeloVeicularCarga(&modelo, &protocolo); },
+         {{"modeloVeicular", ns("Dominio.ObjetosDeValor.Embarcador.Carga")}, {"protocolo", servico}}},
+        {"SalvarProduto", [&](ICargasProxy& c) { (void)c.SalvarProduto(&produto); },
+         {{"produto", ns("Dominio.ObjetosDeValor.Embarcador.Pedido")}}},
+        // Every other contract parameter stays in the service namespace.
+        {"ConfirmarFrete", [&](ICargasProxy& c) { (void)c.ConfirmarFrete(&protocolo); }, {{"protocolo", servico}}},
+    };
+    auto c = cliente();
+    for (const auto& caso : casos) {
+        responder(QString::fromLatin1(caso.operacao), QString());
+        caso.chamar(*c);
+        const auto p = parametros();
+        ASSERT_EQ(p.size(), caso.elementos.size()) << caso.operacao;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].nome, caso.elementos[i].first) << caso.operacao;
+            EXPECT_EQ(p[i].ns, caso.elementos[i].second) << caso.operacao << " " << p[i].nome.toStdString();
+        }
+    }
+}
+
+TEST_F(ServicoCargas, ResultadoSoNoNamespaceDosEnvelopes)
+{
+    // The return element in the service namespace is not the result: an error,
+    // never an empty answer.
+    resposta = QStringLiteral("<s:Envelope xmlns:s=\"%1\"><s:Body><FecharCargaResponse xmlns=\"%2\">"
+                              "<FecharCargaResult xmlns:a=\"%3\"><a:Status>true</a:Status></FecharCargaResult>"
+                              "</FecharCargaResponse></s:Body></s:Envelope>")
+                   .arg(QString::fromLatin1(kEnvelope), apoio::kRaizServico, apoio::nsContrato(QStringLiteral("DUD.WebService")));
+    try {
+        (void)cliente()->FecharCarga(1);
+        FAIL() << "resultado fora do namespace dos envelopes aceito";
+    } catch (const rot::Erro& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("FecharCargaResult"))) << e.message().toStdString();
+    }
+    // Items of a paged answer in another namespace than their array's.
+    responder(QStringLiteral("BuscarCargasPendentesIntegracao"),
+              QStringLiteral("<a:Objeto><a:Itens><a:Protocolos/></a:Itens></a:Objeto>"));
+    EXPECT_THROW((void)cliente()->BuscarCargasPendentesIntegracao(0, 1, QString(), QString()), rot::Erro);
+}
+
+TEST_F(ServicoCargas, ErroHttpGuardaStatusEMotivo)
+{
+    const struct {
+        int status;
+        QString corpo;
+        QStringList trechos;
+    } casos[] = {
+        {500, QStringLiteral("<html><head><title>Erro</title><style>p{}</style></head><body><h1>Runtime Error</h1>"
+                             "<p>Server Error in '/' Application.</p></body></html>"),
+         {"500", "Internal Server Error", "Runtime Error", "Server Error in '/' Application."}},
+        {503, QString(), {"503", "Service Unavailable"}},
+        // A well-formed answer that came with an error status is not read as the answer.
+        {500, QStringLiteral("<s:Envelope xmlns:s=\"%1\"><s:Body><FecharCargaResponse xmlns=\"%2\"/></s:Body></s:Envelope>")
+                  .arg(QString::fromLatin1(kEnvelope), apoio::kRaizServico),
+         {"500"}},
+    };
+    for (const auto& caso : casos) {
+        status = caso.status;
+        resposta = caso.corpo;
+        try {
+            (void)cliente()->FecharCarga(9);
+            ADD_FAILURE() << "status " << caso.status << " aceito";
+        } catch (const soap::FalhaSoap&) {
+            ADD_FAILURE() << "status " << caso.status << " lido como falha SOAP";
+        } catch (const rot::Erro& e) {
+            for (const QString& t : caso.trechos)
+                EXPECT_TRUE(e.message().contains(t)) << e.message().toStdString() << " / " << t.toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("p{}"))) << e.message().toStdString();
+        }
+    }
+    // A SOAP 1.2 fault keeps its reason.
+    status = 500;
+    resposta = QStringLiteral("<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+                              "<e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text xml:lang=\"pt\">Banco indisponível</e:Text>"
+                              "</e:Reason></e:Fault></e:Body></e:Envelope>");
+    try {
+        (void)cliente()->FecharCarga(9);
+        FAIL() << "falha SOAP 1.2 não levantada";
+    } catch (const soap::FalhaSoap& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Banco indisponível"));
+        EXPECT_EQ(f.faultCode(), QStringLiteral("e:Receiver"));
+    }
 }
 
 TEST_F(ServicoCargas, RespostaSemEnvelopeOuComEnumeracaoDesconhecida)

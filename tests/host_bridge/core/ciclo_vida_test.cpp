@@ -7,6 +7,7 @@
 #include "host_bridge/tf_erro.h"
 #include "platform/ui/guard.h"
 #include "host_support/host_fixture.h"
+#include "support/fuso_horario.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QApplication>
@@ -188,6 +189,34 @@ TEST_F(CicloVida, ServerClockCheckTable)
         EXPECT_EQ(ui.dialogosExecutados.size(), c.mostra ? 1 : 0) << c.segundos;
         EXPECT_EQ(ui.textos(), c.mostra ? QStringList() : QStringList{kAvisoRelogio}) << c.segundos;
         EXPECT_TRUE(F_IntegracaoPedidosRoteirizacao.isNull()) << "the global must not dangle";
+    }
+}
+
+TEST_F(CicloVida, ServerClockCheckAcrossTheAutumnDaylightSavingChange)
+{
+    // São Paulo left daylight saving at 2019-02-17 00:00 (-02), going back to
+    // 2019-02-16 23:00 (-03): the hour from 23:00 reads twice on the wall.
+    rot::test::FusoHorario fuso("America/Sao_Paulo");
+    DBSync(host.handle());
+    setRelogioLocal(relogioFixo);
+    struct Caso { QDateTime localUtc; qint64 servidorMenosLocal; bool mostra; };
+    const Caso casos[] = {
+        // Server 4 h ahead, in the repeated hour's second pass: its wall clock is only 3 h ahead.
+        {QDateTime(QDate(2019, 2, 16), QTime(22, 30), Qt::UTC), 4 * 3600, false},
+        // Server 4 h behind, in the repeated hour's first pass.
+        {QDateTime(QDate(2019, 2, 17), QTime(5, 30), Qt::UTC), -4 * 3600, false},
+        // Exactly 3 h apart across the change: still shown.
+        {QDateTime(QDate(2019, 2, 16), QTime(23, 30), Qt::UTC), 3 * 3600, true},
+    };
+    for (const Caso& c : casos) {
+        g_local = c.localUtc.toLocalTime();
+        host.sessao().relogioFixo = g_local.addSecs(c.servidorMenosLocal);
+        ui.mensagens.clear();
+        ui.dialogosExecutados.clear();
+        ExibeIntegracaoPedidosRoteirizacao(CriaIntegracaoPedidosRoteirizacao(), true);
+        EXPECT_EQ(ui.dialogosExecutados.size(), c.mostra ? 1 : 0) << qPrintable(g_local.toString(Qt::ISODate));
+        EXPECT_EQ(ui.textos(), c.mostra ? QStringList() : QStringList{kAvisoRelogio})
+            << qPrintable(g_local.toString(Qt::ISODate));
     }
 }
 

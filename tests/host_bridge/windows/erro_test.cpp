@@ -7,11 +7,13 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace rot;
 
@@ -109,6 +111,40 @@ TEST_F(ErroTest, FalhaNaListaAindaEsvaziaATabela)
     EXPECT_THROW(F_Erro->Translate(Erro(QStringLiteral("CTB_ONLINE"))), Erro);
     EXPECT_EQ(contaInconsistencias(), 0);
     EXPECT_TRUE(F_ProcessarContabilizacaoInconsistencia.isNull()); // released
+}
+
+TEST_F(ErroTest, BlocoContabilQueFalhaSobeAoUsuarioNumaCaixaDeErro)
+{
+    // The recording block itself fails: the guard must still tell the user.
+    host->exec(QStringLiteral("DROP TABLE VORKA_FIS.PENDENCIA_CONTABIL"));
+    rot::ui::guard([] { throw Erro(QStringLiteral("ORA-20001: CTB_ONLINE inconsistência")); });
+    ASSERT_EQ(ui->mensagens.size(), 1);
+    EXPECT_EQ(ui->mensagens[0].icone, rot::ui::Icone::Erro);
+    EXPECT_TRUE(ui->mensagens[0].texto.contains(QStringLiteral("PENDENCIA_CONTABIL"))) << qPrintable(ui->mensagens[0].texto);
+    EXPECT_TRUE(ui->dialogosExecutados.isEmpty());
+
+    // A failing list is shown the same way, and the table is still emptied.
+    host->exec(QStringLiteral("CREATE TABLE VORKA_FIS.PENDENCIA_CONTABIL AS SELECT * FROM "
+                              "VORKA_FIS.INCONSISTENCIA_CONTABILIZACAO"));
+    pendencia(QStringLiteral("K1"), QStringLiteral("x"));
+    ui->mensagens.clear();
+    ui->aoExecutar = [](QDialog*) -> int { throw Erro(QStringLiteral("falha na lista")); };
+    rot::ui::guard([] { throw Erro(QStringLiteral("CTB_ONLINE")); });
+    EXPECT_EQ(ui->textos(), QStringList{QStringLiteral("falha na lista")});
+    EXPECT_EQ(contaInconsistencias(), 0);
+}
+
+TEST_F(ErroTest, EnterFechaODialogo)
+{
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        F_Erro->Memo1->setPlainText(QStringLiteral("Registro duplicado."));
+        F_Erro->show();
+        F_Erro->Memo1->setFocus();
+        ASSERT_TRUE(F_Erro->isVisible());
+        QTest::keyClick(F_Erro->Memo1, tecla, tecla == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(F_Erro->isVisible());
+        EXPECT_EQ(F_Erro->result(), int(QDialog::Accepted));
+    }
 }
 
 TEST_F(ErroTest, RelatorioImpressoEmPdf)

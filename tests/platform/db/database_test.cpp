@@ -1,6 +1,7 @@
 // The database layer over the host's connection.
 #include "host_support/host_fixture.h"
 #include "platform/db/database.h"
+#include "support/fuso_horario.h"
 
 #include <sqlite3.h>
 
@@ -59,6 +60,32 @@ TEST_F(Banco, TypedValuesEmptyTextAsNullAndDatesAsIsoText)
     EXPECT_EQ(q.value(1, QStringLiteral("VALOR")).metaType().id(), QMetaType::LongLong) << "whole numbers read as qlonglong";
     q.next();
     EXPECT_TRUE(q.eof());
+}
+
+TEST_F(Banco, DatesOfADayWhoseMidnightTheZoneSkips)
+{
+    // São Paulo skipped 2018-11-04 00:00 (clocks went to 01:00): a date-only
+    // value of that day is still that day, and its time moves past the gap.
+    rot::test::FusoHorario fuso("America/Sao_Paulo");
+    host.exec(QStringLiteral("INSERT INTO VORKA.T (ID, QUANDO) VALUES (1, '2018-11-04 00:00:00'), (2, '2018-11-04'), "
+                             "(3, '2018-11-04 00:30:00'), (4, '2018-11-05 08:00:00')"));
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT QUANDO FROM VORKA.T ORDER BY ID"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const db::Field f = q.fieldByName(QStringLiteral("QUANDO"));
+        EXPECT_EQ(f.asDate(), q.recNo() == 3 ? QDate(2018, 11, 5) : QDate(2018, 11, 4)) << qPrintable(f.asString());
+        EXPECT_TRUE(f.asDateTime().isValid()) << qPrintable(f.asString());
+        EXPECT_EQ(f.asDateTime().date(), f.asDate()) << qPrintable(f.asString());
+    }
+    EXPECT_EQ(db::dateTimeFromDb(QStringLiteral("2018-11-04 00:30:00")).time(), QTime(1, 30));
+    // The host's built-ins read such dates too.
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT TRUNC('2018-11-04 10:00:00')")).toString(),
+              QStringLiteral("2018-11-04 00:00:00"));
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT TO_CHAR('2018-11-04 00:00:00', 'dd/mm/yyyy')")).toString(),
+              QStringLiteral("04/11/2018"));
+    EXPECT_EQ(host.valor(QStringLiteral("SELECT SYS_EXTRACT_UTC('2019-02-16 23:30:00 -03:00')")).toString(),
+              QStringLiteral("2019-02-17 02:30:00"));
 }
 
 TEST_F(Banco, CachedRowsAndAddedColumnsStayInMemory)

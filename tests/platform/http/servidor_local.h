@@ -5,10 +5,13 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -55,11 +58,15 @@ inline int portaFechada()
     return ntohs(endereco.sin_port);
 }
 
-// A one-shot raw HTTP peer that keeps the bytes of the request it receives
-// (cpp-httplib does not read the body of a GET), answering "200 ok".
-class CapturaRequisicao {
+// A one-shot raw HTTP peer on 127.0.0.1: accepts one connection, reads the
+// request (headers and the announced body), then hands the socket to its
+// script, which answers as it likes (slowly, cut short, never). The peer's
+// sockets are shut down when it goes away, which ends a script waiting on them.
+class PeerBruto {
 public:
-    CapturaRequisicao()
+    using Roteiro = std::function<void(int conexao, const std::string& requisicao)>;
+
+    explicit PeerBruto(Roteiro roteiro)
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in endereco{};
@@ -70,51 +77,77 @@ public:
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
         m_porta = ntohs(endereco.sin_port);
         ::listen(m_socket, 1);
-        m_thread = std::thread([this] {
-            const int c = ::accept(m_socket, nullptr, nullptr);
-            if (c < 0)
+        m_thread = std::thread([this, roteiro = std::move(roteiro)] {
+            m_conexao = ::accept(m_socket, nullptr, nullptr);
+            if (m_conexao < 0)
                 return;
             char buffer[8192];
-            // Headers and body arrive together for the small requests of the tests;
-            // keep reading until the announced body is complete.
             for (;;) {
-                const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+                const ssize_t n = ::recv(m_conexao, buffer, sizeof buffer, 0);
                 if (n <= 0)
                     break;
-                recebido.append(buffer, static_cast<std::size_t>(n));
-                const auto fim = recebido.find("\r\n\r\n");
+                m_recebido.append(buffer, static_cast<std::size_t>(n));
+                const auto fim = m_recebido.find("\r\n\r\n");
                 if (fim == std::string::npos)
                     continue;
                 std::size_t esperado = 0;
-                if (const auto cl = recebido.find("Content-Length: "); cl != std::string::npos)
-                    esperado = std::stoul(recebido.substr(cl + 16));
-                if (recebido.size() >= fim + 4 + esperado)
+                if (const auto cl = m_recebido.find("Content-Length: "); cl != std::string::npos)
+                    esperado = std::stoul(m_recebido.substr(cl + 16));
+                if (m_recebido.size() >= fim + 4 + esperado)
                     break;
             }
-            const char resposta[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            ::send(c, resposta, sizeof resposta - 1, 0);
-            ::close(c);
+            roteiro(m_conexao, m_recebido);
+            ::close(m_conexao);
         });
     }
-    ~CapturaRequisicao()
+    ~PeerBruto()
     {
         ::shutdown(m_socket, SHUT_RDWR);
         ::close(m_socket);
+        if (m_conexao >= 0)
+            ::shutdown(m_conexao, SHUT_RDWR);
         if (m_thread.joinable())
             m_thread.join();
     }
+    PeerBruto(const PeerBruto&) = delete;
+    PeerBruto& operator=(const PeerBruto&) = delete;
+
     QString url(const QString& caminho) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_porta).arg(caminho); }
-    // The request's bytes; waits until it was answered.
+    // The request's bytes; waits until the script ended.
     const std::string& requisicao()
     {
         if (m_thread.joinable())
             m_thread.join();
-        return recebido;
+        return m_recebido;
+    }
+
+    static void enviar(int conexao, const std::string& bytes) { ::send(conexao, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Waits up to `ms` for the client to close the connection; true once it did.
+    static bool clienteFechou(int conexao, int ms)
+    {
+        pollfd p{conexao, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0)
+            return false;
+        char c;
+        return ::recv(conexao, &c, 1, MSG_PEEK) <= 0;
     }
 
 private:
-    std::string recebido;
+    std::string m_recebido;
     int m_socket = -1;
+    std::atomic<int> m_conexao{-1};
     int m_porta = 0;
     std::thread m_thread;
+};
+
+// A one-shot raw peer that keeps the bytes of the request it receives
+// (cpp-httplib does not read the body of a GET), answering "200 ok".
+class CapturaRequisicao : public PeerBruto {
+public:
+    CapturaRequisicao()
+        : PeerBruto([](int conexao, const std::string&) {
+              enviar(conexao, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+          })
+    {
+    }
 };

@@ -144,6 +144,51 @@ TEST_F(RuntimeSoap, MembroNaoAnulavelSemObjetoRecusado)
     EXPECT_TRUE(xml.contains("nil=\"true\"")) << xml.constData();
 }
 
+TEST_F(RuntimeSoap, TextoQueOXmlNaoTransportaRecusaAMensagemInteira)
+{
+    const QChar casos[] = {QChar(0xD83D), QChar(0xDE00), QChar(0x0000), QChar(0x0001), QChar(0x000B),
+                           QChar(0xFFFE), QChar(0xFFFF)};
+    for (const QChar c : casos) {
+        No raiz;
+        raiz.FNome = QStringLiteral("segredo") + c + QStringLiteral("fim");
+        raiz.FNome_Specified = true;
+        try {
+            soap::escreverElemento(raiz, No::info, QStringLiteral("No"), QStringLiteral("urn:teste/no"));
+            ADD_FAILURE() << "caractere U+" << std::hex << static_cast<int>(c.unicode()) << " escrito";
+        } catch (const rot::Erro& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("O membro Nome de No"))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("segredo"))) << e.message().toStdString();
+        }
+    }
+    // In a request: the parameter is named and nothing is produced.
+    const auto arg = soap::Argumento::string(QStringLiteral("numeroCarga"), QStringLiteral("12") + QChar(0xD83D));
+    soap::Requisicao req;
+    req.operacao = QStringLiteral("Op");
+    req.nsServico = QStringLiteral("urn:svc");
+    soap::ParametroRequisicao p;
+    p.argumento = &arg;
+    p.nomeElemento = QStringLiteral("numeroCarga");
+    p.nsElemento = req.nsServico;
+    req.parametros.push_back(p);
+    try {
+        soap::escreverRequisicao(req);
+        FAIL() << "metade de um par substituto escrita";
+    } catch (const rot::Erro& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("numeroCarga"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(RuntimeSoap, RetornoDeCarroViajaComoReferencia)
+{
+    No raiz;
+    raiz.FNome = QStringLiteral("a\r\nb\rc\t😀");
+    raiz.FNome_Specified = true;
+    const QByteArray xml = soap::escreverElemento(raiz, No::info, QStringLiteral("No"), QStringLiteral("urn:teste/no"));
+    EXPECT_EQ(xml.toStdString(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><n1:No xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xmlns:n1=\"urn:teste/no\"><n1:Nome>a&#13;\nb&#13;c\t\xF0\x9F\x98\x80</n1:Nome></n1:No>\n"));
+    EXPECT_EQ(static_cast<const No&>(*soap::lerElemento(xml, No::info)).FNome, raiz.FNome);
+}
+
 TEST_F(RuntimeSoap, LeitorRecusaDtdEntidadesEAninhamentoSemLimite)
 {
     const QByteArray casos[] = {
@@ -167,40 +212,103 @@ TEST_F(RuntimeSoap, LeitorRecusaDtdEntidadesEAninhamentoSemLimite)
     EXPECT_THROW(soap::lerElemento(aninhado(25), No::info, nullptr, opcoes), rot::Erro);
 }
 
-TEST_F(RuntimeSoap, RespostaComFalhaSemCorpoOuRetornoNulo)
+// What the reader expects of an answer of "Op": the result OpResult in urn:dud.
+soap::RespostaEsperada esperadaOp()
 {
-    const QByteArray falha =
-        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
-        "<faultcode>s:Client</faultcode><faultstring>Protocolo inexistente</faultstring>"
-        "<detail><Erro>codigo 12</Erro></detail></s:Fault></s:Body></s:Envelope>";
-    try {
-        soap::lerResposta(falha, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info);
-        FAIL() << "falha SOAP não levantada";
-    } catch (const soap::FalhaSoap& f) {
-        EXPECT_EQ(f.message(), QStringLiteral("Protocolo inexistente"));
-        EXPECT_EQ(f.faultCode(), QStringLiteral("s:Client"));
-        EXPECT_EQ(f.detalhe(), QStringLiteral("codigo 12"));
-    }
-    const QByteArray semCorpo = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>";
-    EXPECT_THROW(soap::lerResposta(semCorpo, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info), rot::Erro);
-    const QByteArray soap12 = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body/></s:Envelope>";
-    EXPECT_THROW(soap::lerResposta(soap12, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info), rot::Erro);
+    soap::RespostaEsperada e;
+    e.nomeRetorno = QStringLiteral("OpResult");
+    e.nsRetorno = QStringLiteral("urn:dud");
+    e.retorno = soap::Retorno::contrato(No::info);
+    return e;
+}
 
+QByteArray envelope(const char* corpo)
+{
+    return QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>") + corpo
+        + "</s:Body></s:Envelope>";
+}
+
+TEST_F(RuntimeSoap, FalhasSoap11E12)
+{
     const struct {
-        const char* corpo;
-        bool temResultado;
-    } respostas[] = {
-        {"<OpResponse xmlns=\"urn:svc\"/>", false},
-        {"<OpResponse xmlns=\"urn:svc\"><OpResult xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/></OpResponse>", false},
-        {"<OpResponse xmlns=\"urn:svc\"><OutroResult/></OpResponse>", false},
-        {"<OpResponse xmlns=\"urn:svc\"><OpResult><Nome xmlns=\"urn:teste/no\">x</Nome></OpResult></OpResponse>", true},
+        QByteArray xml;
+        const char* codigo;
+        const char* texto;
+        const char* detalhe;
+    } casos[] = {
+        {envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>Protocolo inexistente</faultstring>"
+                  "<detail><Erro>codigo 12</Erro></detail></s:Fault>"),
+         "s:Client", "Protocolo inexistente", "codigo 12"},
+        // SOAP 1.2 keeps its code and reason.
+        {"<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+         "<e:Code><e:Value>e:Sender</e:Value><e:Subcode><e:Value>x:Lote</e:Value></e:Subcode></e:Code>"
+         "<e:Reason><e:Text xml:lang=\"pt\">Lote recusado</e:Text></e:Reason><e:Detail>linha 3</e:Detail></e:Fault></e:Body></e:Envelope>",
+         "e:Sender", "Lote recusado", "linha 3"},
     };
-    for (const auto& r : respostas) {
-        const QByteArray xml = QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>")
-            + r.corpo + "</s:Body></s:Envelope>";
-        const auto lida = soap::lerResposta(xml, QStringLiteral("urn:svc"), QStringLiteral("OpResult"), No::info);
-        EXPECT_EQ(lida.resultado != nullptr, r.temResultado) << r.corpo;
+    for (const auto& caso : casos) {
+        try {
+            soap::lerResposta(caso.xml, esperadaOp());
+            ADD_FAILURE() << "falha SOAP não levantada: " << caso.texto;
+        } catch (const soap::FalhaSoap& f) {
+            EXPECT_EQ(f.message(), QString::fromUtf8(caso.texto));
+            EXPECT_EQ(f.faultCode(), QString::fromUtf8(caso.codigo));
+            EXPECT_EQ(f.detalhe(), QString::fromUtf8(caso.detalhe));
+        }
+        EXPECT_THROW(soap::lancarSeFalha(caso.xml), soap::FalhaSoap);
     }
+    EXPECT_NO_THROW(soap::lancarSeFalha("<html><body>Erro interno</body></html>"));
+    EXPECT_NO_THROW(soap::lancarSeFalha(envelope("<OpResponse xmlns=\"urn:svc\"/>")));
+}
+
+TEST_F(RuntimeSoap, RespostaSemResultadoSilencioso)
+{
+    enum Esperado { Resultado, Nulo, Erro };
+    const struct {
+        QByteArray xml;
+        Esperado esperado;
+    } casos[] = {
+        {envelope("<OpResponse xmlns=\"urn:svc\"/>"), Nulo},
+        {envelope("<OpResponse xmlns=\"urn:svc\"><OpResult xmlns=\"urn:dud\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "i:nil=\"true\"/></OpResponse>"),
+         Nulo},
+        {envelope("<OpResponse xmlns=\"urn:svc\"><r:OpResult xmlns:r=\"urn:dud\"><Nome xmlns=\"urn:teste/no\">x</Nome></r:OpResult>"
+                  "</OpResponse>"),
+         Resultado},
+        // The result in another namespace, or under another name, is not the result.
+        {envelope("<OpResponse xmlns=\"urn:svc\"><OpResult><Nome xmlns=\"urn:teste/no\">x</Nome></OpResult></OpResponse>"), Erro},
+        {envelope("<OpResponse xmlns=\"urn:svc\"><OutroResult xmlns=\"urn:dud\"/></OpResponse>"), Erro},
+        // A result twice, a second element in the Body, an empty Body, no Body, SOAP 1.2 without a fault.
+        {envelope("<OpResponse xmlns=\"urn:svc\"><OpResult xmlns=\"urn:dud\"/><OpResult xmlns=\"urn:dud\"/></OpResponse>"), Erro},
+        {envelope("<OpResponse xmlns=\"urn:svc\"/><Extra/>"), Erro},
+        {envelope(""), Nulo},
+        {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", Erro},
+        {"<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body/></s:Envelope>", Erro},
+        // A reference never belongs in a literal answer.
+        {envelope("<OpResponse xmlns=\"urn:svc\"><OpResult xmlns=\"urn:dud\" href=\"#id1\"/></OpResponse>"
+                  "<No id=\"id1\" xmlns=\"urn:teste/no\"><Nome>x</Nome></No>"),
+         Erro},
+    };
+    for (const auto& caso : casos) {
+        try {
+            const auto lida = soap::lerResposta(caso.xml, esperadaOp());
+            EXPECT_NE(caso.esperado, Erro) << caso.xml.constData();
+            EXPECT_EQ(lida.resultado != nullptr, caso.esperado == Resultado) << caso.xml.constData();
+        } catch (const soap::FalhaSoap&) {
+            ADD_FAILURE() << caso.xml.constData();
+        } catch (const rot::Erro& e) {
+            EXPECT_EQ(caso.esperado, Erro) << caso.xml.constData() << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(RuntimeSoap, MembroDeOutroNamespaceEAvisado)
+{
+    QStringList avisos;
+    auto lido = soap::lerElemento("<No xmlns=\"urn:teste/no\" xmlns:o=\"urn:outro\"><o:Nome>x</o:Nome><Desconhecido/></No>",
+                                  No::info, &avisos);
+    EXPECT_FALSE(static_cast<const No&>(*lido).FNome_Specified);
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("{urn:outro}Nome"))) << avisos.front().toStdString();
 }
 
 TEST_F(RuntimeSoap, RaizNaoConfiguradaNomeiaAChave)

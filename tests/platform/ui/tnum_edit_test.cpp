@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_ui.h"
+
 using rot::ui::TNumEdit;
 
 namespace {
@@ -93,6 +95,67 @@ TEST(TNumEdit, SeparadorCortaOsDigitosAlemDosDecimais)
     e.setCursorPosition(1);
     digita(&e, QStringLiteral(","));
     EXPECT_EQ(e.text(), QStringLiteral("1,23"));
+}
+
+TEST(TNumEdit, ColarPassaPeloFiltroComoDigitado)
+{
+    struct Caso {
+        int decimais;
+        const char* inicial;
+        bool tudoSelecionado;
+        const char* colado;
+        const char* texto;
+        int beeps;
+    };
+    const Caso casos[] = {
+        {2, "", false, "1,2345", "1,23", 2},          // no third decimal at the end of the text
+        {2, "7", false, "1.5", "71,5", 0},            // the full stop types the decimal comma
+        {0, "", false, "1,5", "15", 1},               // no separator without decimals
+        {0, "", false, "12a3", "123", 1},             // letters refused
+        {0, "", false, "42\n", "42", 0},               // the line break of a copied cell types nothing
+        {2, "9,99", true, "-3", "-3", 0},             // over a selection: the paste replaces it
+        {0, "", false, "12345678901234567890", "123456789012345", 5}, // no more than 15 whole digits
+    };
+    rot::test::ScriptedUi ui;
+    for (const Caso& c : casos) {
+        QWidget janela;
+        NumEditContado e(&janela);
+        e.setDecimals(c.decimais);
+        e.setText(QString::fromUtf8(c.inicial));
+        if (c.tudoSelecionado)
+            e.selectAll();
+        else
+            e.setCursorPosition(int(e.text().size()));
+        ui.clipboard = QString::fromUtf8(c.colado);
+        QKeyEvent colar(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+        QApplication::sendEvent(&e, &colar);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.texto)) << c.inicial << " + " << c.colado;
+        EXPECT_EQ(e.beeps, c.beeps) << c.inicial << " + " << c.colado;
+    }
+}
+
+TEST(TNumEdit, ParteInteiraLimitadaAQuinzeDigitos)
+{
+    QWidget janela;
+    NumEditContado e(&janela);
+    e.setDecimals(0);
+    e.setText(QString());
+    digita(&e, QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(e.text(), QStringLiteral("123456789012345"));
+    EXPECT_EQ(e.beeps, 5);
+    // The value converts to a whole number without overflow.
+    EXPECT_EQ(static_cast<qlonglong>(e.Value()), 123456789012345LL);
+    // Leading zeros are not significant; a digit typed into the whole part of a
+    // number with decimals is bounded too, while the decimals still take theirs.
+    e.setDecimals(2);
+    e.setText(QStringLiteral("000123456789012345,"));
+    e.setCursorPosition(0);
+    digita(&e, QStringLiteral("9"));
+    EXPECT_EQ(e.text(), QStringLiteral("000123456789012345,"));
+    e.setCursorPosition(int(e.text().size()));
+    digita(&e, QStringLiteral("5"));
+    EXPECT_EQ(e.text(), QStringLiteral("000123456789012345,5"));
+    EXPECT_EQ(e.beeps, 6);
 }
 
 TEST(TNumEdit, LeituraDoTexto)
