@@ -202,6 +202,13 @@ void geraEmpresaPathfindPadraoDemo(sqlite3* db, const QString& pastaExportacao)
                "  SELECT CODIGO_USUARIO, 6 FROM VORKA.USUARIO WHERE LOGIN = 'VORKA';"
                // A fifth of the first company's orders, sent and pending alike, belong to the new one.
                "UPDATE VORKA_VEN.PEDIDO SET CODIGO_EMPRESA = 6 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIAL_PEDIDO % 5 = 0;");
+    // Their export files were written into the new company's folder.
+    ComandoSql arquivos(db, "UPDATE VORKA_VEN.PEDIDO_INTEGRACAO SET NOME_ARQUIVO = REPLACE(NOME_ARQUIVO, "
+                            "(SELECT CAMINHO_GRAVACAO_ARQUIVO_EXP FROM VORKA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1), "
+                            "?1) WHERE SEQUENCIAL_PEDIDO IN (SELECT SEQUENCIAL_PEDIDO FROM VORKA_VEN.PEDIDO "
+                            "WHERE CODIGO_EMPRESA = 6)");
+    if (!pasta.isEmpty())
+        arquivos.executa({pasta});
 }
 
 void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao)
