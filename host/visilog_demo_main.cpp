@@ -11,10 +11,14 @@
 
 #include <httplib.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // The settings file holds secrets: whatever this program writes stays the owner's.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("The demo's Visilog route service."));
