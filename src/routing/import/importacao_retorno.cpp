@@ -131,10 +131,13 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
 
 void ImportacaoRetorno::AjustaOrdemPedidos()
 {
+    // One unit of its own, after the import's: all the loading lists or none.
+    db::Transacao unidade(banco());
     db::Query q(banco());
     q.setSql(QStringLiteral("SELECT \"VORKA_VEN.PKG_ROMANEIO.AJUSTA_SEQUENCIA_PEDIDOS\"(CI.NUMERO) AS AJUSTE "
                             "FROM VORKA.CLAUSULA_IN CI WHERE CI.CHAVE = 2 ORDER BY CI.NUMERO"));
     q.open();
+    unidade.commit();
 }
 
 // --- the return model -------------------------------------------------------------
