@@ -18,7 +18,6 @@
 
 #include <memory>
 
-
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
