@@ -11,9 +11,12 @@
 
 #include <httplib.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -27,7 +30,9 @@ int main(int argc, char** argv)
                                          QStringLiteral("FILE"));
     const QCommandLineOption optIni(QStringLiteral("ini"), QStringLiteral("Settings file to write the endpoint into."),
                                     QStringLiteral("FILE"));
-    cli.addOptions({optResposta, optIni});
+    const QCommandLineOption optPid(QStringLiteral("watch-pid"), QStringLiteral("Stop when this process ends."),
+                                    QStringLiteral("PID"));
+    cli.addOptions({optResposta, optIni, optPid});
     cli.process(app);
 
     QFile arquivo(cli.value(optResposta));
@@ -63,6 +68,18 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", qPrintable(endereco));
     std::fflush(stdout);
+    // Serves as long as the process it watches (the host) lives.
+    std::thread vigia;
+    if (cli.isSet(optPid)) {
+        const auto pid = static_cast<pid_t>(cli.value(optPid).toLongLong());
+        vigia = std::thread([&servidor, pid] {
+            while (::kill(pid, 0) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            servidor.stop();
+        });
+    }
     servidor.listen_after_bind();
+    if (vigia.joinable())
+        vigia.join();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "routing/roteirizadores.h"
 
 #include "platform/core/errors.h"
+#include "routing/carga_inicial/carga_inicial.h"
 #include "routing/monitoramento.h"
 #include "routing/retorno_janela.h"
 
@@ -29,7 +30,8 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutPathfind, "Integração Pedidos Pathfind",
         true, true, true,
         nullptr, false, 0u, 0u,
-        remessaPathfind, nullptr, processaRetornoPathfind, nullptr, nullptr, nullptr},
+        remessaPathfind, nullptr, processaRetornoPathfind, cargaProdutosPathfind, cargaVeiculosPathfind,
+        cargaClientesPathfind},
     // Ravex orders, vehicles and routes go through the trip monitoring window;
     // its files export is never reached from the window ("Enviar" instead).
     {LayoutRavex, "Integração Pedidos Ravex 2.0",
@@ -40,7 +42,8 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutRoadnet, "Integração Pedidos Roadnet",
         true, true, true,
         nullptr, false, 0u, CargaClientes | CargaProdutos,
-        remessaRoadnet, nullptr, processaRetornoRoadnet, nullptr, nullptr, nullptr},
+        remessaRoadnet, nullptr, processaRetornoRoadnet, cargaProdutosRoadnet, cargaVeiculosPathfind,
+        cargaClientesRoadnet},
 };
 // clang-format on
 

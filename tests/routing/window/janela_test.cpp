@@ -459,7 +459,7 @@ TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
         << "no file export was asked for";
     ui->mensagens.clear();
 
-    // Pathfind: "&Gerar" exports files (its question comes), the rest is not in this version.
+    // Pathfind: "&Gerar" exports files (its question comes).
     chamadas.clear();
     layout(1, 3);
     TF_IntegracaoPedidosRoteirizacao& pathfind = abre();
@@ -468,10 +468,6 @@ TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
     ASSERT_EQ(ui->mensagens.size(), 1);
     EXPECT_EQ(ui->mensagens[0].texto,
               s("Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?"));
-    for (QToolButton* b : {pathfind.btnCargaVeiculos, pathfind.btnCargaProdutos, pathfind.SpeedButton2,
-                           pathfind.btnExportaExcel, pathfind.SpeedButton1, pathfind.SpeedButton3,
-                           pathfind.btnInverterSelecaoVeiculos})
-        EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
     EXPECT_TRUE(chamadas.isEmpty());
 }
 
