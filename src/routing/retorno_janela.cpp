@@ -1,12 +1,17 @@
 #include "routing/retorno_janela.h"
 
+#include "contracts/visilog/rotas_visilog_servico.h"
 #include "platform/core/errors.h"
+#include "platform/text/format_settings.h"
 #include "platform/ui/ui.h"
+#include "routing/import/credencial_visilog.h"
 #include "routing/import/rotas_visilog.h"
 #include "routing/import/tf_importacao_pathfind_rotas.h"
 #include "routing/import/tf_importacao_roadnet_rotas.h"
 #include "routing/import/tf_importacao_visilog_rotas.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+
+#include <QDateEdit>
 
 #include <memory>
 
@@ -51,6 +56,25 @@ void terminaImportacao(TF_IntegracaoPedidosRoteirizacao& janela, QDialog& import
     janela.reabreRetorno();
 }
 
+// The text with the password taken out in every form it may have travelled
+// in: as it is, inside the JSON credential, and either of these in XML.
+QString semSenha(QString texto, const QString& senha)
+{
+    if (senha.isEmpty())
+        return texto;
+    auto xml = [](QString t) {
+        return t.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'"', QStringLiteral("&quot;"))
+            .replace(u'\'', QStringLiteral("&apos;"));
+    };
+    const QString json = QString(senha).replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    for (const QString& forma : {json, xml(json), xml(senha), senha})
+        texto.replace(forma, QStringLiteral("***"));
+    return texto;
+}
+
 } // namespace
 
 void processaRetornoPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
@@ -91,10 +115,29 @@ void processaRetornoVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
     terminaImportacao(janela, *importacao, resultado);
 }
 
-QString buscaRotasVisilog(TF_IntegracaoPedidosRoteirizacao&)
+QString buscaRotasVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    // The Visilog route service's contract is not registered in this build yet.
-    throw Erro(QStringLiteral("Operação ainda não disponível nesta versão."));
+    auto servico = contracts::visilog::rotas::GetVisiLog_Rotas_PRO_WSSoap();
+    const QString senha = parametro(janela, "SENHA_WS_VISILOG");
+    const QString credencial = textoCredencialVisilog(credencialVisilog(parametro(janela, "USUARIO_WS_VISILOG"), senha));
+    const FormatSettings& formato = formatSettings();
+    QString resposta;
+    try {
+        resposta = servico->getRotasPer(credencial, QString(), QString(), QString(),
+                                        formato.formatDate(janela.edtDataInicial->date()),
+                                        formato.formatDate(janela.edtDataFinal->date()));
+    } catch (const Erro& e) {
+        // The runtime masks the credential as sent; a service may quote the
+        // password alone, or as its JSON or XML text carried it.
+        const QString texto = semSenha(e.message(), senha);
+        if (texto == e.message())
+            throw;
+        throw Erro(texto);
+    }
+    // An answer that begins with "T" carries two characters before its JSON.
+    if (resposta.startsWith(u'T'))
+        resposta.remove(0, 2);
+    return resposta;
 }
 
 const QString& consultaRetornos()

@@ -26,7 +26,7 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutVisilog, "Integração Pedidos - Visilog",
         true, true, false,
         nullptr, false, 0u, 0u,
-        remessaVisilog, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaVisilog, nullptr, processaRetornoVisilog, nullptr, nullptr, nullptr},
     {LayoutPathfind, "Integração Pedidos Pathfind",
         true, true, true,
         nullptr, false, 0u, 0u,

@@ -102,7 +102,7 @@ class UnitEmitter:
     def param_arg(self, p):
         k, t, n, cpp = p.kind, p.target, qstr(p.name), self.cpp
         if k == 'String':
-            return '::soap::Argumento::string(%s, %s)' % (n, p.name)
+            return '::soap::Argumento::string(%s, %s)%s' % (n, p.name, '.comSigilo()' if p.secret else '')
         if k == 'Int':
             return ('::soap::Argumento::inteiroNulavel(%s, %s)' if p.nullable
                     else '::soap::Argumento::inteiro(%s, %s)') % (n, p.name)
@@ -131,6 +131,9 @@ class UnitEmitter:
     def signature(self, op):
         return ', '.join(self.param_decl(p) for p in op.params)
 
+    def result_type(self, op):
+        return 'QString' if op.result_kind == 'String' else 'std::unique_ptr<%s>' % self.cpp.name(op.result)
+
     def service_header(self):
         return join(['#pragma once', generated_notice('the %s unit: its interface and types' % self.name),
                      '#include "%s_interface.h"' % self.name, '#include "%s_tipos.h"' % self.name])
@@ -149,14 +152,20 @@ class UnitEmitter:
         w('')
         w('namespace %s {' % v.cppns)
         w('')
-        w('// %s, GUID %s. Every operation answers with a result envelope owned by the' % (i.name, i.guid))
-        w('// caller; a null pointer means the answer carried no envelope (its return')
-        w('// element was absent or nil). Objects passed in stay with the caller.')
+        if all(op.result_kind == 'Contrato' for op in i.ops):
+            w('// %s, GUID %s. Every operation answers with a result envelope owned by the' % (i.name, i.guid))
+            w('// caller; a null pointer means the answer carried no envelope (its return')
+            w('// element was absent or nil). Objects passed in stay with the caller.')
+        else:
+            w('// %s, GUID %s.' % (i.name, i.guid))
+            w('// An operation answers with a result envelope owned by the caller (null when')
+            w('// the answer carried none) or with a text (empty when its return element was')
+            w('// absent or nil). Objects passed in stay with the caller.')
         w('class %s {' % i.name)
         w('public:')
         w('    virtual ~%s() = default;' % i.name)
         for op in i.ops:
-            w('    [[nodiscard]] virtual std::unique_ptr<%s> %s(%s) = 0;' % (cpp.name(op.result), op.name, self.signature(op)))
+            w('    [[nodiscard]] virtual %s %s(%s) = 0;' % (self.result_type(op), op.name, self.signature(op)))
         w('};')
         w('')
         w('// The client of %s over the SOAP runtime\'s HTTP transport.' % i.name)
@@ -165,7 +174,7 @@ class UnitEmitter:
         w('    explicit %sProxy(const QString& endereco) : m_rio(endereco) {}' % i.name)
         w('    ::soap::HttpRIO& rio() { return m_rio; }')
         for op in i.ops:
-            w('    std::unique_ptr<%s> %s(%s) override;' % (cpp.name(op.result), op.name, self.signature(op)))
+            w('    %s %s(%s) override;' % (self.result_type(op), op.name, self.signature(op)))
         w('')
         w('private:')
         w('    ::soap::HttpRIO m_rio;')
@@ -192,7 +201,7 @@ class UnitEmitter:
         w('#include "%s_interface.h"' % self.name)
         # Only the classes the operations convert need to be complete: their
         # results and contract parameters.
-        parts = {op.result.where.part for op in i.ops}
+        parts = {op.result.where.part for op in i.ops if op.result is not None}
         parts |= {p.target.where.part for op in i.ops for p in op.params if p.kind == 'Contrato'}
         for part in self.cat.parts:
             if part in parts:
@@ -206,17 +215,23 @@ class UnitEmitter:
         w('namespace %s {' % v.cppns)
         w('')
         for op in i.ops:
-            result = cpp.name(op.result)
-            w('std::unique_ptr<%s> %sProxy::%s(%s)' % (result, i.name, op.name, self.signature(op)))
+            w('%s %sProxy::%s(%s)' % (self.result_type(op), i.name, op.name, self.signature(op)))
             w('{')
             w('    std::vector<::soap::Argumento> argumentos;')
             if op.params:
                 w('    argumentos.reserve(%d);' % len(op.params))
             for p in op.params:
                 w('    argumentos.push_back(%s);' % self.param_arg(p))
-            w('    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(%s, %s, argumentos, %s::info);'
-              % (qstr(i.name), qstr(op.name), result))
-            w('    return std::unique_ptr<%s>(static_cast<%s*>(r.release()));' % (result, result))
+            if op.result_kind == 'String':
+                w('    QString resultado;')
+                w('    m_rio.invocar(%s, %s, argumentos, ::soap::Retorno::valor(::soap::Tipo::String, &resultado));'
+                  % (qstr(i.name), qstr(op.name)))
+                w('    return resultado;')
+            else:
+                result = cpp.name(op.result)
+                w('    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(%s, %s, argumentos, %s::info);'
+                  % (qstr(i.name), qstr(op.name), result))
+                w('    return std::unique_ptr<%s>(static_cast<%s*>(r.release()));' % (result, result))
             w('}')
             w('')
         key = self.endpoint_key()
@@ -304,7 +319,7 @@ class UnitEmitter:
                         cstr(p.name), ns or 'std::nullopt', cstr(item) if item else 'nullptr', flags,
                         '::soap::Qualificacao::Tipo' if p.qualified else '::soap::Qualificacao::Servico'))
             rows.append('{%s, %s, nullptr, %d, ::soap::Qualificacao::Servico}' % (
-                cstr(op.return_name), self.ns(op.result.ns), NILLABLE))
+                cstr(op.return_name), self.ns(op.result.ns) if op.result is not None else 'std::nullopt', NILLABLE))
             table(w, '::soap::EntradaParametro parametros_%s' % ident(op.name), rows)
         table(w, '::soap::EntradaMetodo metodos_%s' % i.name,
               ['{%s, %s, %d, parametros_%s}' % (cstr(op.name), cstr(op.return_name), OPTIONAL | NILLABLE, ident(op.name))

@@ -116,6 +116,11 @@ class Param:
         return 'nullable' in self.marks
 
     @property
+    def secret(self):
+        """The argument's value is masked in every error text of the call."""
+        return 'secret' in self.marks
+
+    @property
     def qualified(self):
         """The parameter's element stands in its type's namespace, not the service's."""
         return 'qualified' in self.marks
@@ -125,7 +130,8 @@ class Operation:
     def __init__(self, name, result_ref, return_name, where):
         self.name, self.result_ref, self.return_name, self.where = name, result_ref, return_name, where
         self.params = []
-        self.result = None
+        self.result = None       # the result's contract; None for a string
+        self.result_kind = None
 
 
 class Interface:
@@ -215,9 +221,10 @@ class Descricoes:
                 if ident(op.name) in names:
                     raise DescError('%s: operation %s twice in %s' % (op.where, op.name, i.name))
                 names.add(ident(op.name))
-                kind, op.result = self.lookup(op.result_ref, op.where)
-                if kind != 'Contrato':
-                    raise DescError('%s: the result of %s must be a contract (an envelope)' % (op.where, op.name))
+                op.result_kind, op.result = self.lookup(op.result_ref, op.where)
+                if op.result_kind not in ('Contrato', 'String'):
+                    raise DescError('%s: the result of %s must be a contract (an envelope) or a string'
+                                    % (op.where, op.name))
                 for p in op.params:
                     p.kind, p.target = self.lookup(p.ref, p.where)
                     if p.nullable and p.kind not in NULLABLE_PARAMS:

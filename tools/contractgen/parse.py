@@ -185,8 +185,8 @@ class Parser:
             block.values.extend(words)
         elif isinstance(block, Operation):
             marks = set(words[2:])
-            if len(words) < 2 or not marks <= {'nullable', 'qualified'}:
-                raise DescError('%s: parameter NAME TYPE [nullable] [qualified]' % where)
+            if len(words) < 2 or not marks <= {'nullable', 'qualified', 'secret'}:
+                raise DescError('%s: parameter NAME TYPE [nullable] [qualified] [secret]' % where)
             block.params.append(Param(words[0], words[1], marks, where))
         elif isinstance(block, Unit):
             if words[0] == 'rename':

@@ -56,6 +56,9 @@ class Golden(unittest.TestCase):
     def test_unidade_com_namespaces_inteiros_sem_estilo_nem_endereco(self):
         self.compara('unit', 'gama')
 
+    def test_unidade_com_resultado_texto_e_argumento_sigiloso(self):
+        self.compara('unit', 'delta')
+
 
 class Erros(unittest.TestCase):
     """Descriptions the generator refuses, each with the file and line at fault."""
