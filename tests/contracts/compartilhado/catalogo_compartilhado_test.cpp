@@ -99,6 +99,8 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         const char* unidade;
         Figuras esperado;
     } casos[] = {
+        // The Visilog route service: three operations of texts, no types.
+        {"rotas_visilog", {1, 3, 17, 0, 0, 0}},
         // The cargo unit's figures hold beside the others.
         {"cargas", {1, 101, 187, 468, 180, 117}},
         // Pessoa, Endereco, Veiculo of the fleet and two envelopes, each with its
@@ -116,7 +118,7 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        EXPECT_EQ(ordem, QStringList({"cargas", "alfa", "beta", "alfa2", "gama"}));
+        EXPECT_EQ(ordem, QStringList({"rotas_visilog", "cargas", "alfa", "beta", "alfa2", "gama"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);
             EXPECT_EQ(figuras(u.invocacao, u.tipos), c.esperado) << c.unidade;
@@ -125,7 +127,7 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         // IAlfa of alfa (not again for alfa2), beta's only new ones its
         // envelope and twin, gama's its record and twin.
         EXPECT_EQ(figuras(soap::InvRegistry(), soap::RemClassRegistry()),
-                  (Figuras{4, 101 + 2 + 1 + 1, 187 + 6 + 2 + 2, 468 + 12 + 2, 180 + 3, 117 + 3}));
+                  (Figuras{5, 3 + 101 + 2 + 1 + 1, 17 + 187 + 6 + 2 + 2, 468 + 12 + 2, 180 + 3, 117 + 3}));
     }
 }
 
