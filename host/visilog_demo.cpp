@@ -27,21 +27,30 @@ bool credencialValida(const QString& texto, const QString& conta)
            j[0]["AUT_LOCAL"].is_string() && j[0]["AUT_SENHA"].is_string() && j[0]["AUT_USUARIO"].is_string();
 }
 
-} // namespace
-
-QByteArray ServicoVisilogDemo::falha(const QString& texto) const
+// A SOAP envelope whose body holds what `corpo` writes.
+template <class F>
+QByteArray envelope(F&& corpo)
 {
-    QByteArray corpo;
-    QXmlStreamWriter w(&corpo);
+    QByteArray texto;
+    QXmlStreamWriter w(&texto);
     w.writeStartDocument();
     w.writeNamespace(kSoap, QStringLiteral("soap"));
     w.writeStartElement(kSoap, QStringLiteral("Envelope"));
     w.writeStartElement(kSoap, QStringLiteral("Body"));
-    w.writeStartElement(kSoap, QStringLiteral("Fault"));
-    w.writeTextElement(QStringLiteral("faultcode"), QStringLiteral("soap:Client"));
-    w.writeTextElement(QStringLiteral("faultstring"), texto);
+    corpo(w);
     w.writeEndDocument();
-    return corpo;
+    return texto;
+}
+
+} // namespace
+
+QByteArray ServicoVisilogDemo::falha(const QString& texto) const
+{
+    return envelope([&](QXmlStreamWriter& w) {
+        w.writeStartElement(kSoap, QStringLiteral("Fault"));
+        w.writeTextElement(QStringLiteral("faultcode"), QStringLiteral("soap:Client"));
+        w.writeTextElement(QStringLiteral("faultstring"), texto);
+    });
 }
 
 ServicoVisilogDemo::Resposta ServicoVisilogDemo::atende(const QByteArray& soapAction, const QByteArray& corpo)
@@ -87,17 +96,11 @@ ServicoVisilogDemo::Resposta ServicoVisilogDemo::atende(const QByteArray& soapAc
     if (!credencialValida(p.seacAut, m_conta))
         return {500, falha(QStringLiteral("Credencial inválida."))};
 
-    QByteArray resposta;
-    QXmlStreamWriter w(&resposta);
-    w.writeStartDocument();
-    w.writeNamespace(kSoap, QStringLiteral("soap"));
-    w.writeStartElement(kSoap, QStringLiteral("Envelope"));
-    w.writeStartElement(kSoap, QStringLiteral("Body"));
-    w.writeDefaultNamespace(m_ns);
-    w.writeStartElement(m_ns, QStringLiteral("getRotasPerResponse"));
-    w.writeTextElement(m_ns, QStringLiteral("getRotasPerResult"), m_resposta);
-    w.writeEndDocument();
-    return {200, resposta};
+    return {200, envelope([this](QXmlStreamWriter& w) {
+                w.writeDefaultNamespace(m_ns);
+                w.writeStartElement(m_ns, QStringLiteral("getRotasPerResponse"));
+                w.writeTextElement(m_ns, QStringLiteral("getRotasPerResult"), m_resposta);
+            })};
 }
 
 } // namespace host

@@ -43,18 +43,7 @@ protected:
             res.status = r.status;
             res.set_content(r.corpo.toStdString(), "text/xml; charset=utf-8");
         });
-        const QString endereco = servidor.url(QStringLiteral("/VisiLog_Rotas_PRO_WS.asmx"));
-        http::definirFonteConfiguracao([endereco](const QString& chave) {
-            if (chave == QLatin1String("Visilog/EnderecoRotas"))
-                return endereco;
-            if (chave == QLatin1String("Visilog/RaizNamespaceServico"))
-                return kRaiz;
-            if (chave == QLatin1String("Visilog/Conta"))
-                return QStringLiteral("4711");
-            if (chave == QLatin1String("Visilog/Local"))
-                return QStringLiteral("001");
-            return QString();
-        });
+        configura(QStringLiteral("/VisiLog_Rotas_PRO_WS.asmx"));
         janela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>();
         janela->FormShow();
     }
@@ -63,6 +52,20 @@ protected:
         janela.reset();
         http::definirFonteConfiguracao(nullptr);
         ImportacaoTest::TearDown();
+    }
+    // The installation's Visilog settings, the service at `caminho` of the peer.
+    void configura(const QString& caminho)
+    {
+        const QString endereco = servidor.url(caminho);
+        http::definirFonteConfiguracao([endereco](const QString& chave) {
+            if (chave == QLatin1String("Visilog/EnderecoRotas"))
+                return endereco;
+            if (chave == QLatin1String("Visilog/RaizNamespaceServico"))
+                return kRaiz;
+            if (chave == QLatin1String("Visilog/Conta"))
+                return QStringLiteral("4711");
+            return chave == QLatin1String("Visilog/Local") ? QStringLiteral("001") : QString();
+        });
     }
     void processa()
     {
@@ -140,16 +143,7 @@ TEST_F(ServicoVisilog, CredentialNeverShowsInAnErrorText)
     });
     for (const char* caminho : {"/falha", "/pagina"}) {
         SCOPED_TRACE(caminho);
-        const QString endereco = servidor.url(QString::fromLatin1(caminho));
-        http::definirFonteConfiguracao([endereco](const QString& chave) {
-            if (chave == QLatin1String("Visilog/EnderecoRotas"))
-                return endereco;
-            if (chave == QLatin1String("Visilog/RaizNamespaceServico"))
-                return kRaiz;
-            if (chave == QLatin1String("Visilog/Conta"))
-                return QStringLiteral("4711");
-            return chave == QLatin1String("Visilog/Local") ? QStringLiteral("001") : QString();
-        });
+        configura(QString::fromLatin1(caminho));
         try {
             buscaRotasVisilog(*janela);
             ADD_FAILURE() << "the failure reaches the caller";
