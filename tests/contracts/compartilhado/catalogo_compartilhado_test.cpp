@@ -140,6 +140,9 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         {"beta", {1, 1, 2, 4, 2, 1}},
         {"alfa2", {1, 2, 6, 10, 3, 2}},
         {"gama", {1, 1, 2, 4, 0, 0}},
+        // The Visilog route service registered at load: three operations, all
+        // parameters texts, no contracts.
+        {"rotas_visilog", {1, 3, 17, 0, 0, 0}},
         // Four interfaces, one method entry (execute) with its four parameter
         // entries; the fleet record, both Registro records and the two
         // envelopes with their twins, Nota without twin; the two arrays and two
@@ -152,9 +155,10 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        // The units of the load first, the cargo unit leading, then the sample's.
-        ASSERT_GE(ordem.size(), 6);
-        EXPECT_EQ(ordem.front(), QStringLiteral("cargas"));
+        // The units of the load first, the Visilog route service's and then the
+        // cargo unit leading, then the sample's.
+        ASSERT_GE(ordem.size(), 7);
+        EXPECT_EQ(ordem.mid(0, 2), QStringList({"rotas_visilog", "cargas"}));
         EXPECT_EQ(ordem.mid(ordem.size() - 5), QStringList({"alfa", "beta", "alfa2", "gama", "delta"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);
