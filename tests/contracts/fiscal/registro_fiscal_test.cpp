@@ -5,6 +5,8 @@
 // entries that differ from their kind's rule.
 #include "apoio_fiscal.h"
 
+#include <algorithm>
+
 namespace {
 
 using apoio::UnidadesFiscais;
@@ -61,9 +63,12 @@ TEST_F(UnidadesFiscais, FigurasDeCadaUnidadeComAsSeisRegistradasUmaOuDuasVezes)
             nfe::RegistraUnidadeNFe();
             manifesto::RegistraUnidadeManifestoDestinatario();
         }
+        // The six contract units in their order (units of other subsystems may
+        // register at load too).
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
-            ordem << u->nome;
+            if (std::any_of(std::begin(casos), std::end(casos), [u](const auto& c) { return u->nome == QLatin1StringView(c.unidade); }))
+                ordem << u->nome;
         EXPECT_EQ(ordem, QStringList({"cargas", "nfe", "cte", "mdfe", "invoicecare", "manifestodestinatario"}));
         for (const auto& c : casos)
             EXPECT_EQ(figuras(unidade(c.unidade)), c.esperado) << c.unidade;
