@@ -2,6 +2,8 @@
 // contract written and read back, element order, presence flags, the booking
 // records' required members, namesakes and the order of destruction.
 #include "apoio_cargas.h"
+#include "contracts/destruicao.h"
+#include "contracts/preenchimento.h"
 
 #include <QSet>
 
@@ -11,75 +13,7 @@ using apoio::UnidadeCargas;
 using namespace contracts::cargo;
 using soap::Tipo;
 
-// ----- generic filling and comparison through the member tables
-
-void preencherSlot(Tipo tipo, const soap::ClasseInfo* classe, const soap::ArrayInfo* array,
-                   const soap::EnumInfo* enumeracao, void* slot, int semente, int profundidade);
-
-void preencher(soap::TRemotable& o, const soap::ClasseInfo& c, int profundidade)
-{
-    for (std::size_t k = 0; k < c.quantidadeMembros; ++k) {
-        const auto& m = c.membros[k];
-        preencherSlot(m.tipo, m.classe, m.array, m.enumeracao, m.campo(o), static_cast<int>(k) + 1, profundidade);
-        if (m.presenca)
-            *m.presenca(o) = true;
-    }
-}
-
-void preencherSlot(Tipo tipo, const soap::ClasseInfo* classe, const soap::ArrayInfo* array,
-                   const soap::EnumInfo* enumeracao, void* slot, int semente, int profundidade)
-{
-    switch (tipo) {
-    case Tipo::String:
-        *static_cast<QString*>(slot) = QStringLiteral("texto %1 çã <&>").arg(semente);
-        break;
-    case Tipo::Int:
-        *static_cast<qint32*>(slot) = -1000 - semente;
-        break;
-    case Tipo::Long:
-        *static_cast<qint64*>(slot) = Q_INT64_C(2147483648) + semente;
-        break;
-    case Tipo::Boolean:
-        *static_cast<bool*>(slot) = true;
-        break;
-    case Tipo::Double:
-        *static_cast<double*>(slot) = 0.1 * semente;
-        break;
-    case Tipo::Decimal:
-        static_cast<std::unique_ptr<soap::TXSDecimal>*>(slot)->reset(
-            new soap::TXSDecimal(QStringLiteral("%1.500").arg(semente)));
-        break;
-    case Tipo::DateTime:
-        static_cast<std::unique_ptr<soap::TXSDateTime>*>(slot)->reset(
-            new soap::TXSDateTime(QStringLiteral("2024-02-%1T10:20:30-03:00").arg(semente % 28 + 1, 2, 10, QLatin1Char('0'))));
-        break;
-    case Tipo::Enum:
-        // The last value: a reader that fell back to the first would show.
-        enumeracao->gravar(slot, static_cast<int>(enumeracao->quantidade) - 1);
-        break;
-    case Tipo::Contrato: {
-        auto objeto = classe->criar();
-        if (profundidade < 2)
-            preencher(*objeto, *classe, profundidade + 1);
-        classe->atribuir(slot, std::move(objeto));
-        break;
-    }
-    case Tipo::Array:
-        for (int i = 0; i < 2; ++i)
-            preencherSlot(array->tipoItem, array->classeItem, nullptr, array->enumeracaoItem, array->acrescentar(slot),
-                          semente * 10 + i, profundidade + 1);
-        break;
-    case Tipo::AnyType:
-        *static_cast<soap::AnyType*>(slot) = soap::AnyType::inteiro(semente);
-        break;
-    case Tipo::StreamBody:
-    case Tipo::Short:
-    case Tipo::Byte:
-    case Tipo::UnsignedByte:
-        // No contract of the cargo unit has members of these kinds.
-        break;
-    }
-}
+using preenchimento::preencher;
 
 // ----- tests
 
@@ -253,23 +187,10 @@ TEST_F(UnidadeCargas, TextoDesconhecidoDeEnumeracaoNaoViraOPrimeiroValor)
 
 // ----- destruction order
 
-std::vector<const soap::TRemotable*>* g_destruidos = nullptr;
-
 class Destruicao : public UnidadeCargas {
 protected:
-    void SetUp() override
-    {
-        UnidadeCargas::SetUp();
-        g_destruidos = &destruidos;
-        soap::TRemotable::definirObservadorDestruicao([](const soap::TRemotable* o) { g_destruidos->push_back(o); });
-    }
-    void TearDown() override
-    {
-        soap::TRemotable::definirObservadorDestruicao(nullptr);
-        g_destruidos = nullptr;
-        UnidadeCargas::TearDown();
-    }
-    std::vector<const soap::TRemotable*> destruidos;
+    ObservaDestruicao observador;
+    std::vector<const soap::TRemotable*>& destruidos = observador.destruidos;
 };
 
 TEST_F(Destruicao, EnvelopeDePaginaDestroiItensDepoisPaginaDepoisResultado)

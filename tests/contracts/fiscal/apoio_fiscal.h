@@ -26,13 +26,8 @@ protected:
     void SetUp() override
     {
         soap::definirFonteConfiguracao([this](const QString& chave) -> QString {
-            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceServico"))
-                return kRaizServico;
-            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceContratos"))
-                return kRaizContratos;
-            if (chave == QLatin1StringView("GestaoTransporte/RaizNamespaceSerializacao"))
-                return kRaizSerializacao;
-            return configuracoes.value(chave);
+            const QString raiz = raizDeTeste(chave);
+            return raiz.isEmpty() ? configuracoes.value(chave) : raiz;
         });
         contracts::registraUnidades();
     }
@@ -59,39 +54,6 @@ inline QByteArray respostaDocumento(const QString& operacao, const QString& cont
                           "</%2Response></s:Body></s:Envelope>")
         .arg(QString::fromLatin1(kEnvelope), operacao, kRaizServico, nsContrato(QStringLiteral("DUD.WebService")), conteudo)
         .toUtf8();
-}
-
-// The operation element of a request and its children (the parameters).
-struct Operacao {
-    QString nome;
-    QString ns;
-    std::vector<Filho> parametros;
-};
-
-inline Operacao operacaoDaRequisicao(const QByteArray& corpo)
-{
-    Operacao op;
-    QXmlStreamReader r(corpo);
-    int nivel = 0;
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            ++nivel;
-            if (nivel == 3) {
-                op.nome = r.name().toString();
-                op.ns = r.namespaceUri().toString();
-            } else if (nivel == 4) {
-                op.parametros.push_back({r.name().toString(), r.namespaceUri().toString(), {},
-                                         r.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                                                              QStringLiteral("nil")) == QLatin1StringView("true")});
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
-            --nivel;
-        } else if (t == QXmlStreamReader::Characters && nivel == 4) {
-            op.parametros.back().texto += r.text();
-        }
-    }
-    return op;
 }
 
 // Namespace URIs of every element of that local name in a message, in order.

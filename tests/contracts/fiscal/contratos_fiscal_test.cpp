@@ -3,6 +3,7 @@
 // a unit shares with the cargo unit; namesakes of other namespaces; the order
 // of destruction.
 #include "apoio_fiscal.h"
+#include "contracts/destruicao.h"
 #include "contracts/preenchimento.h"
 
 namespace {
@@ -178,23 +179,10 @@ TEST_F(UnidadesFiscais, HomonimosLemApenasOsProprios)
 
 // ----- destruction order
 
-std::vector<const soap::TRemotable*>* g_destruidos = nullptr;
-
 class Destruicao : public UnidadesFiscais {
 protected:
-    void SetUp() override
-    {
-        UnidadesFiscais::SetUp();
-        g_destruidos = &destruidos;
-        soap::TRemotable::definirObservadorDestruicao([](const soap::TRemotable* o) { g_destruidos->push_back(o); });
-    }
-    void TearDown() override
-    {
-        soap::TRemotable::definirObservadorDestruicao(nullptr);
-        g_destruidos = nullptr;
-        UnidadesFiscais::TearDown();
-    }
-    std::vector<const soap::TRemotable*> destruidos;
+    ObservaDestruicao observador;
+    std::vector<const soap::TRemotable*>& destruidos = observador.destruidos;
 };
 
 TEST_F(Destruicao, FaturasCTeItensComSeusValoresDepoisMembrosNaOrdem)
