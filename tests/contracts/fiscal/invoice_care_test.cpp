@@ -68,6 +68,8 @@ TEST_F(InvoiceCare, ResultadoDeTextoEscapadoOuComMarcacao)
         {"marcação", QStringLiteral("<nfeProc versao=\"4.00\"><NFe><chave>35&amp;24</chave></NFe></nfeProc>"),
          QStringLiteral("<nfeProc versao=\"4.00\"><NFe><chave>35&amp;24</chave></NFe></nfeProc>")},
         {"texto e marcação", QStringLiteral("a <b>c</b> d"), QStringLiteral("a <b>c</b> d")},
+        {"prefixos e namespaces", QStringLiteral("<p:lista xmlns:p=\"urn:p\" p:n=\"2\"><p:nota/><nota xmlns=\"urn:q\">x</nota></p:lista>"),
+         QStringLiteral("<p:lista xmlns:p=\"urn:p\" p:n=\"2\"><p:nota/><nota xmlns=\"urn:q\">x</nota></p:lista>")},
     };
     for (const auto& c : casos) {
         responder("ObterDadosNFe", c.conteudo);
