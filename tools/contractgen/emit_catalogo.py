@@ -162,8 +162,9 @@ class CatalogueEmitter:
                 w('    bool %s_Specified() const { return F%s_Specified; }' % (m.name, m.name))
         w('')
         w('protected:' if id(c) in self.parents else 'private:')
+        # An enumeration starts at its first value, as the other scalars at 0.
         initial = {'Int': ' = 0', 'Long': ' = 0', 'Boolean': ' = false', 'Double': ' = 0', 'Short': ' = 0',
-                   'Byte': ' = 0', 'UnsignedByte': ' = 0'}
+                   'Byte': ' = 0', 'UnsignedByte': ' = 0', 'Enum': '{}'}
         for m in c.members:
             w('    %s F%s%s;' % (cpp.storage(m.kind, m.target), m.name, initial.get(m.kind, '')))
             if m.flagged:

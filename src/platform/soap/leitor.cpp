@@ -225,6 +225,10 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
                 } else if (retorno.tipo == Tipo::Array) {
                     l.lerConteudo(Alvo{Tipo::Array, nullptr, retorno.array, nullptr, retorno.destino, nullptr},
                                   esperada.nomeItemRetorno, {}, esperada.retornoSemQualificacao, contexto);
+                } else if (retorno.tipo == Tipo::String) {
+                    // A text result may carry a document unescaped: it comes
+                    // back as the text of that markup, never dropped.
+                    *static_cast<QString*>(resultado->slot()) = l.textoComMarcacao();
                 } else {
                     l.lerConteudo(Alvo{retorno.tipo, retorno.classe, nullptr, retorno.enumeracao, resultado->slot(), &*resultado},
                                   {}, {}, esperada.retornoSemQualificacao, contexto);

@@ -1,5 +1,7 @@
 #include "platform/soap/leitor_xml.h"
 
+#include <QXmlStreamWriter>
+
 namespace soap::leitura {
 
 QString nomeQualificado(QStringView ns, QStringView nome)
@@ -144,6 +146,58 @@ QString LeitorXml::fragmento()
     }
     m_recusarReferencias = referencias;
     return xml;
+}
+
+QString LeitorXml::textoComMarcacao()
+{
+    // Child elements are written back with the names, prefixes and namespace
+    // declarations they arrived with, so the text reads as the service sent it
+    // (an element in a default namespace declared outside stays unprefixed).
+    QString s;
+    QXmlStreamWriter w(&s);
+    int nivel = 1;
+    for (;;) {
+        const auto t = proximo();
+        switch (t) {
+        case QXmlStreamReader::StartElement:
+            ++nivel;
+            w.writeStartElement(r.qualifiedName().toString());
+            for (const auto& d : r.namespaceDeclarations())
+                w.writeAttribute(d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
+                                 d.namespaceUri().toString());
+            for (const auto& a : r.attributes())
+                if (!a.isDefault())
+                    w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--nivel == 0)
+                return s;
+            w.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            // Outside child elements the text is the value itself; inside them
+            // it is part of the markup and written escaped.
+            if (nivel == 1)
+                s += r.text();
+            else if (r.isCDATA())
+                w.writeCDATA(r.text().toString());
+            else
+                w.writeCharacters(r.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            if (nivel > 1)
+                w.writeComment(r.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (nivel > 1)
+                w.writeProcessingInstruction(r.processingInstructionTarget().toString(), r.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::EndDocument:
+            throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
+        default:
+            break;
+        }
+    }
 }
 
 void LeitorXml::ateOFim()

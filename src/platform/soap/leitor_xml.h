@@ -37,6 +37,10 @@ public:
     // What the current element holds (elements, text, comments) as XML text;
     // its elements may carry any attribute, `href` included.
     QString fragmento();
+    // Content of the current element as one text: its characters as they are,
+    // and child elements written back as markup (a text that carries a
+    // document unescaped keeps it). Nesting stays limited.
+    QString textoComMarcacao();
     void ateOFim();
 
     bool nil() const;

@@ -2,6 +2,8 @@
 // contract written and read back, element order, presence flags, the booking
 // records' required members, namesakes and the order of destruction.
 #include "apoio_cargas.h"
+#include "contracts/destruicao.h"
+#include "contracts/preenchimento.h"
 
 #include <QSet>
 
@@ -11,7 +13,7 @@ using apoio::UnidadeCargas;
 using namespace contracts::cargo;
 using soap::Tipo;
 
-using contratos_teste::preencher;
+using preenchimento::preencher;
 
 // ----- tests
 
@@ -185,23 +187,10 @@ TEST_F(UnidadeCargas, TextoDesconhecidoDeEnumeracaoNaoViraOPrimeiroValor)
 
 // ----- destruction order
 
-std::vector<const soap::TRemotable*>* g_destruidos = nullptr;
-
 class Destruicao : public UnidadeCargas {
 protected:
-    void SetUp() override
-    {
-        UnidadeCargas::SetUp();
-        g_destruidos = &destruidos;
-        soap::TRemotable::definirObservadorDestruicao([](const soap::TRemotable* o) { g_destruidos->push_back(o); });
-    }
-    void TearDown() override
-    {
-        soap::TRemotable::definirObservadorDestruicao(nullptr);
-        g_destruidos = nullptr;
-        UnidadeCargas::TearDown();
-    }
-    std::vector<const soap::TRemotable*> destruidos;
+    ObservaDestruicao observador;
+    std::vector<const soap::TRemotable*>& destruidos = observador.destruidos;
 };
 
 TEST_F(Destruicao, EnvelopeDePaginaDestroiItensDepoisPaginaDepoisResultado)

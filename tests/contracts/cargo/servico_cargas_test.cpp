@@ -45,28 +45,10 @@ protected:
     std::vector<apoio::Filho> parametros()
     {
         std::lock_guard<std::mutex> trava(m);
-        std::vector<apoio::Filho> filhos;
-        QXmlStreamReader r(corpo);
-        int nivel = 0;
-        while (!r.atEnd()) {
-            const auto t = r.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                ++nivel;
-                if (nivel == 3) {
-                    operacao = r.name().toString();
-                    nsOperacao = r.namespaceUri().toString();
-                } else if (nivel == 4) {
-                    filhos.push_back({r.name().toString(), r.namespaceUri().toString(), {},
-                                      r.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                                                           QStringLiteral("nil")) == QLatin1StringView("true")});
-                }
-            } else if (t == QXmlStreamReader::EndElement) {
-                --nivel;
-            } else if (t == QXmlStreamReader::Characters && nivel == 4) {
-                filhos.back().texto += r.text();
-            }
-        }
-        return filhos;
+        apoio::Operacao op = apoio::operacaoDaRequisicao(corpo);
+        operacao = op.nome;
+        nsOperacao = op.ns;
+        return op.parametros;
     }
 
     int totalChamadas()

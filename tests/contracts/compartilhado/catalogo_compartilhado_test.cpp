@@ -15,11 +15,11 @@
 #include "amostra/delta_servico.h"
 #include "amostra/gama_registro.h"
 #include "amostra/gama_servico.h"
+#include "contracts/figuras.h"
 #include "contracts/registra_unidades.h"
 #include "platform/http/servidor_local.h"
 #include "platform/soap/configuracao.h"
 #include "platform/soap/registros.h"
-#include "support/contratos_por_tabela.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,6 @@ static_assert(std::is_same_v<amostra::delta::Registro3, catalogo::Registro2>);
 static_assert(std::is_same_v<amostra::delta::Registro2, catalogo::Registro6>);
 static_assert(std::is_same_v<amostra::delta::Registro4, catalogo::Registro5>);
 static_assert(std::is_same_v<amostra::delta::ListaDeVeiculos, catalogo::ArrayOfVeiculo2>);
-
-using contratos_teste::Figuras;
-using contratos_teste::figuras;
 
 class CatalogoCompartilhado : public ::testing::Test {
 protected:
@@ -117,6 +114,9 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         {"beta", {1, 1, 2, 4, 2, 1}},
         {"alfa2", {1, 2, 6, 10, 3, 2}},
         {"gama", {1, 1, 2, 4, 0, 0}},
+        // The Visilog route service registered at load: three operations, all
+        // parameters texts, no contracts.
+        {"rotas_visilog", {1, 3, 17, 0, 0, 0}},
         // Four interfaces, one method entry (execute) with its four parameter
         // entries; the fleet record, both Registro records and the two
         // envelopes with their twins, Nota without twin; the two arrays and two
@@ -129,11 +129,12 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        // The units of the load first, in the subsystems' order (the postal-code
-        // unit leading), then the sample's.
-        ASSERT_GE(ordem.size(), 6);
-        EXPECT_EQ(ordem.front(), QStringLiteral("ws_cep"));
-        EXPECT_TRUE(ordem.contains(QStringLiteral("cargas")));
+        // The units of the load first, in the subsystems' order (the Visilog
+        // route service's and the postal-code unit, the trip-monitoring units,
+        // the cargo unit), then the sample's.
+        ASSERT_GE(ordem.size(), 7);
+        EXPECT_EQ(ordem.mid(0, 2), QStringList({"rotas_visilog", "ws_cep"}));
+        EXPECT_GT(ordem.indexOf(QStringLiteral("cargas")), ordem.indexOf(QStringLiteral("u_averbacaoseguroatm")));
         EXPECT_EQ(ordem.mid(ordem.size() - 5), QStringList({"alfa", "beta", "alfa2", "gama", "delta"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);

@@ -6,7 +6,10 @@
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
-#include "support/contratos_por_tabela.h"
+#include "contracts/destruicao.h"
+#include "contracts/figuras.h"
+#include "contracts/preenchimento.h"
+#include "support/elementos_xml.h"
 
 #include <gtest/gtest.h>
 

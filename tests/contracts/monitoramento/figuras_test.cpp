@@ -16,8 +16,6 @@
 namespace {
 
 using apoio::UnidadesMonitoramento;
-using contratos_teste::Figuras;
-using contratos_teste::figuras;
 
 QStringList nomes(std::span<const char* const> operacoes)
 {
@@ -77,8 +75,10 @@ TEST_F(UnidadesMonitoramento, OrdemDeRegistroDosSubsistemas)
     QStringList ordem;
     for (const auto* u : soap::unidadesRegistradas())
         ordem << u->nome;
-    const QStringList esperada{"ws_cep", "apisullogprod", "apisullog", "wsintegracaoravex", "wsintegracaosafetrace",
-                               "ws_pamcard", "u_averbacaoseguroatm", "cargas"};
+    // Routing's units (route return, postal code), the trip-monitoring units,
+    // then the cargo and fiscal units.
+    const QStringList esperada{"rotas_visilog", "ws_cep", "apisullogprod", "apisullog", "wsintegracaoravex",
+                               "wsintegracaosafetrace", "ws_pamcard", "u_averbacaoseguroatm", "cargas", "nfe"};
     ASSERT_GE(ordem.size(), esperada.size());
     EXPECT_EQ(ordem.mid(0, esperada.size()), esperada);
 }

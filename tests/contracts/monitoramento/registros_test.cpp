@@ -7,8 +7,8 @@
 namespace {
 
 using apoio::UnidadesMonitoramento;
-using contratos_teste::filhosDaRaiz;
-using contratos_teste::preencher;
+using elementos::filhosDaRaiz;
+using preenchimento::preencher;
 
 TEST_F(UnidadesMonitoramento, TodoMembroDeTodoRegistroIdaEVolta)
 {

@@ -11,8 +11,8 @@
 namespace {
 
 using apoio::UnidadesMonitoramento;
-using contratos_teste::filhosDaRaiz;
-using contratos_teste::nomes;
+using elementos::filhosDaRaiz;
+using elementos::nomes;
 using namespace contracts::apisullog::prod;
 
 // Both modules name one class per contract; the twin derives from it.
@@ -84,11 +84,9 @@ TEST_F(UnidadesMonitoramento, RespostaComElementosAusentesOuNulos)
     EXPECT_TRUE(b.SMP_Specified());
 }
 
-std::vector<const soap::TRemotable*>* g_destruidos = nullptr;
-
 TEST_F(UnidadesMonitoramento, PlanoDestroiVeiculosMotoristasPontosEDataNaOrdem)
 {
-    std::vector<const soap::TRemotable*> destruidos, esperado;
+    std::vector<const soap::TRemotable*> esperado;
     auto plano = std::make_unique<SMPModeloIntegracao2>();
 
     ArrayOfMotoristaModeloIntegracao motoristas;
@@ -138,15 +136,12 @@ TEST_F(UnidadesMonitoramento, PlanoDestroiVeiculosMotoristasPontosEDataNaOrdem)
     esperado.push_back(plano->DataInicioViagem());
     esperado.push_back(plano.get());
 
-    g_destruidos = &destruidos;
-    soap::TRemotable::definirObservadorDestruicao([](const soap::TRemotable* o) { g_destruidos->push_back(o); });
+    ObservaDestruicao observador;
     plano.reset();
-    soap::TRemotable::definirObservadorDestruicao(nullptr);
-    g_destruidos = nullptr;
     // The lists' entries in member order (drivers, points with their cargo,
     // coordinates and documents, vehicles with their trackers), then the start
     // date-time, then the plan.
-    EXPECT_EQ(destruidos, esperado);
+    EXPECT_EQ(observador.destruidos, esperado);
 }
 
 TEST_F(UnidadesMonitoramento, ISMPRegistradoPelosDoisModulosAchadoPeloPrimeiro)

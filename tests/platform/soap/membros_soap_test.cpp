@@ -5,7 +5,7 @@
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
-#include "support/contratos_por_tabela.h"
+#include "support/elementos_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using contratos_teste::filhosDaRaiz;
-using contratos_teste::nomes;
+using elementos::filhosDaRaiz;
+using elementos::nomes;
 
 // A base record in one namespace and a record derived from it in another, as
 // the generator describes them: the derived table repeats the base's members

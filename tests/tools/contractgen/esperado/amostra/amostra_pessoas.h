@@ -40,7 +40,7 @@ public:
 private:
     ::amostra::catalogo::ArrayOfstring FApelidos;
     bool FApelidos_Specified = false;
-    ::amostra::catalogo::TipoConta FConta;
+    ::amostra::catalogo::TipoConta FConta{};
     bool FConta_Specified = false;
     std::unique_ptr<::amostra::catalogo::Endereco2> FEndereco;
     bool FEndereco_Specified = false;
