@@ -1,5 +1,6 @@
 #include "host/demo_data.h"
 
+#include "host/demo_ravex.h"
 #include "host/routines.h"
 
 #include <sqlite3.h>
@@ -153,6 +154,7 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
         geraEmpresaPathfindPadraoDemo(db, opcoes.pastaExportacao);
         geraFrotaDemo(db);
         geraRetornosDemo(db, opcoes.pastaExportacao);
+        geraRavexDemo(db);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

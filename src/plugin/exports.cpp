@@ -8,6 +8,7 @@
 // host's handle with the parameters and language it had.
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
+#include "monitoring/acoes_monitoramento.h"
 #include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
@@ -39,6 +40,7 @@ __attribute__((constructor)) void carregaBiblioteca()
 {
     naFronteira([] {
         rot::mapasBoleto();
+        rot::instalaAcoesMonitoramento();
 #ifdef ROT_TEM_CARGAS
         contracts::cargo::RegistraUnidadeCargas();
 #endif
