@@ -107,6 +107,18 @@ QVariant readColumn(sqlite3_stmt* s, int col)
     }
 }
 
+QStringList nomesParametros(sqlite3_stmt* st)
+{
+    QStringList nomes;
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char* pname = sqlite3_bind_parameter_name(st, i);
+        if (!pname)
+            throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
+        nomes << QString::fromUtf8(pname + 1).toUpper();
+    }
+    return nomes;
+}
 } // namespace
 
 // --- conversions -----------------------------------------------------------
@@ -210,6 +222,9 @@ void Database::open()
 void Database::close()
 {
     closeDatasets();
+    // Statements the queries keep belong to this connection: hand them back first.
+    for (Query* q : m_queries)
+        q->releaseStatement();
     finalizaPreparadas();
     if (!m_handle)
         return;
@@ -237,12 +252,13 @@ namespace {
 constexpr int kMaxPreparadas = 64;
 }
 
-void* Database::preparada(const QByteArray& sql, bool* daCache)
+void* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* parametros)
 {
     auto it = m_preparadas.find(sql);
     if (it != m_preparadas.end() && !it->emUso) {
         it->emUso = true;
         *daCache = true;
+        *parametros = it->parametros;
         return it->stmt;
     }
     sqlite3_stmt* st = nullptr;
@@ -256,11 +272,17 @@ void* Database::preparada(const QByteArray& sql, bool* daCache)
         sqlite3_finalize(st);
         return nullptr;
     }
+    try {
+        *parametros = nomesParametros(st);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
     *daCache = false;
     if (it == m_preparadas.end()) {
         if (m_preparadas.size() >= kMaxPreparadas)
             finalizaPreparadas();
-        m_preparadas.insert(sql, Preparada{st, true});
+        m_preparadas.insert(sql, Preparada{st, true, *parametros});
         *daCache = true;
     }
     return st;
@@ -391,23 +413,87 @@ Query::Query(Database& db) : m_db(&db) { db.registerQuery(this); }
 
 Query::~Query()
 {
-    if (m_db)
+    if (m_db) {
+        releaseStatement();
         m_db->unregisterQuery(this);
+    }
 }
 
 void Query::setSql(const QString& sql)
 {
     close();
+    releaseStatement();
     m_sql = sql;
+    m_sqlUtf8 = sql.toUtf8();
 }
 
-Query& Query::param(const QString& name, const QVariant& value)
+namespace {
+// Parameter names are kept in upper case; most callers already write them so.
+QString chaveParametro(const QString& name)
 {
+    bool pronta = !name.startsWith(QLatin1Char(':'));
+    for (QChar c : name)
+        if (c.isLower())
+            pronta = false;
+    if (pronta)
+        return name;
     QString key = name.toUpper();
     if (key.startsWith(QLatin1Char(':')))
         key.remove(0, 1);
-    m_params.insert(key, value);
+    return key;
+}
+
+} // namespace
+
+Query& Query::param(const QString& name, const QVariant& value)
+{
+    QString key = chaveParametro(name);
+    for (auto& [nome, valor] : m_params) {
+        if (nome == key) {
+            valor = value;
+            return *this;
+        }
+    }
+    m_params.emplace_back(std::move(key), value);
     return *this;
+}
+
+void* Query::statement()
+{
+    if (m_stmt)
+        return m_stmt;
+    bool daCache = false;
+    void* p = m_db->preparada(m_sqlUtf8, &daCache, &m_paramKeys);
+    if (!p)
+        return nullptr;
+    m_stmt = p;
+    m_stmtCached = daCache;
+    return p;
+}
+
+void Query::releaseStatement()
+{
+    if (!m_stmt)
+        return;
+    if (m_db)
+        m_db->devolve(m_sqlUtf8, m_stmt, m_stmtCached);
+    m_stmt = nullptr;
+    m_paramKeys.clear();
+}
+
+void Query::bind(void* p)
+{
+    auto* st = static_cast<sqlite3_stmt*>(p);
+    const QStringList proprios = p == m_stmt ? QStringList() : nomesParametros(st);
+    const QStringList& nomes = p == m_stmt ? m_paramKeys : proprios;
+    for (int i = 0; i < nomes.size(); ++i) {
+        const auto it = std::find_if(m_params.cbegin(), m_params.cend(),
+                                     [&](const auto& parametro) { return parametro.first == nomes[i]; });
+        if (it == m_params.cend())
+            throw DbError(QStringLiteral("Parâmetro '%1' não informado.")
+                              .arg(QString::fromUtf8(sqlite3_bind_parameter_name(st, i + 1) + 1)));
+        bindValue(m_db->raw(), st, i + 1, it->second);
+    }
 }
 
 void Query::open() { run(true, nullptr); }
@@ -417,6 +503,20 @@ int Query::execSql()
     int changed = 0;
     run(false, &changed);
     return changed;
+}
+
+int Query::countRows()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Banco de dados não conectado."));
+    QString sql = m_sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    Query contagem(*m_db);
+    contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql));
+    contagem.m_params = m_params;
+    contagem.open();
+    return static_cast<int>(contagem.value(0, 0).toLongLong());
 }
 
 void Query::close()
@@ -432,23 +532,14 @@ void Query::run(bool readRows, int* changed)
     close();
     if (!m_db)
         throw DbError(QStringLiteral("Banco de dados não conectado."));
+    if (m_streaming)
+        throw DbError(QStringLiteral("A consulta está sendo lida por um cursor."));
     m_db->ensureConnected();
     sqlite3* h = m_db->raw();
-    const QByteArray sqlUtf8 = m_sql.toUtf8();
 
     // Binds the parameters, steps through the rows and keeps them (and the names).
     const auto executa = [&](sqlite3_stmt* st) {
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char* pname = sqlite3_bind_parameter_name(st, i);
-            if (!pname)
-                throw DbError(QStringLiteral("Parâmetro sem nome na instrução."));
-            const QString key = QString::fromUtf8(pname + 1).toUpper();
-            const auto it = m_params.constFind(key);
-            if (it == m_params.cend())
-                throw DbError(QStringLiteral("Parâmetro '%1' não informado.").arg(QString::fromUtf8(pname + 1)));
-            bindValue(h, st, i, it.value());
-        }
+        bind(st);
         const int cols = sqlite3_column_count(st);
         QStringList names;
         for (int c = 0; c < cols; ++c)
@@ -475,20 +566,20 @@ void Query::run(bool readRows, int* changed)
             m_linhas.reset(names, std::move(rows));
     };
 
-    bool daCache = false;
-    if (void* p = m_db->preparada(sqlUtf8, &daCache)) {
-        // A lone statement: prepared once per connection and reused.
-        struct Devolve {
-            Database* db;
-            const QByteArray& sql;
-            void* stmt;
-            bool daCache;
-            ~Devolve() { db->devolve(sql, stmt, daCache); }
-        } devolve{m_db, sqlUtf8, p, daCache};
+    if (void* p = statement()) {
+        // A lone statement: prepared once and kept; reset after every run.
+        struct Reinicia {
+            sqlite3_stmt* st;
+            ~Reinicia()
+            {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
+        } reinicia{static_cast<sqlite3_stmt*>(p)};
         executa(static_cast<sqlite3_stmt*>(p));
     } else {
-        const char* tail = sqlUtf8.constData();
-        const char* end = tail + sqlUtf8.size();
+        const char* tail = m_sqlUtf8.constData();
+        const char* end = tail + m_sqlUtf8.size();
         bool any = false;
         // Several statements separated by ';' run in turn; the last one's rows are kept.
         while (tail && tail < end) {
@@ -537,5 +628,107 @@ void Query::setValue(int row, const QString& name, const QVariant& v)
 }
 
 int Query::addColumn(const QString& name, const QVariant& initial) { return m_linhas.addColumn(name, initial); }
+
+// --- Cursor ----------------------------------------------------------------
+
+Cursor::Cursor(Query& query) : m_query(query), m_stmt(nullptr)
+{
+    query.close();
+    if (!query.m_db)
+        throw DbError(QStringLiteral("Banco de dados não conectado."));
+    if (query.m_streaming)
+        throw DbError(QStringLiteral("A consulta está sendo lida por um cursor."));
+    query.m_db->ensureConnected();
+    void* p = query.statement();
+    if (!p)
+        throw DbError(QStringLiteral("Um cursor lê uma única instrução."));
+    try {
+        query.bind(p);
+    } catch (...) {
+        sqlite3_clear_bindings(static_cast<sqlite3_stmt*>(p));
+        throw;
+    }
+    m_stmt = p;
+    query.m_streaming = true;
+}
+
+Cursor::~Cursor()
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    m_query.m_streaming = false;
+}
+
+int Cursor::column(const char* name) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c)
+        if (sqlite3_stricmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(QString::fromUtf8(name)));
+}
+
+bool Cursor::next()
+{
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(static_cast<sqlite3_stmt*>(m_stmt));
+    if (rc == SQLITE_ROW) {
+        ++m_rowsRead;
+        return true;
+    }
+    m_done = true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(lastError(m_query.m_db->raw()));
+}
+
+Cursor::Type Cursor::type(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL:
+        return Type::Null;
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, c);
+        return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15 ? Type::Integer : Type::Real;
+    }
+    case SQLITE_TEXT:
+        return Type::Text;
+    default:
+        return Type::Blob;
+    }
+}
+
+bool Cursor::isNull(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_NULL; }
+
+bool Cursor::isInteger(int c) const { return type(c) == Type::Integer; }
+
+bool Cursor::isText(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_TEXT; }
+
+qlonglong Cursor::integer(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    if (sqlite3_column_type(st, c) == SQLITE_FLOAT)
+        return static_cast<qlonglong>(sqlite3_column_double(st, c));
+    return sqlite3_column_int64(st, c);
+}
+
+double Cursor::real(int c) const { return sqlite3_column_double(static_cast<sqlite3_stmt*>(m_stmt), c); }
+
+QByteArrayView Cursor::utf8(int c) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    if (!p)
+        return {};
+    return QByteArrayView(p, sqlite3_column_bytes(st, c));
+}
+
+QVariant Cursor::value(int c) const { return readColumn(static_cast<sqlite3_stmt*>(m_stmt), c); }
 
 } // namespace rot::db

@@ -4,7 +4,8 @@
 // A `Database` either adopts the host's open connection (it never closes it, it
 // only gives it up) or opens a connection of its own and then runs its
 // after-connect handler. `Query` runs one statement with named parameters and
-// reads the whole result into memory.
+// reads the whole result into memory; a `Cursor` reads the rows of a query one
+// at a time instead, for long exports that stream them to a file.
 //
 // Host semantics kept here for every caller:
 // - empty text is NULL: binding "" stores NULL, reading NULL as text gives "";
@@ -14,6 +15,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/row_set.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -38,6 +40,7 @@ public:
 };
 
 class Query;
+class Cursor;
 
 class Database {
 public:
@@ -84,6 +87,7 @@ public:
 
 private:
     friend class Query;
+    friend class Cursor;
     void registerQuery(Query* q);
     void unregisterQuery(Query* q);
     sqlite3* raw() const { return reinterpret_cast<sqlite3*>(m_handle); }
@@ -93,8 +97,11 @@ private:
     struct Preparada {
         void* stmt = nullptr;
         bool emUso = false;
+        QStringList parametros; // its parameter names, upper case, by position
     };
-    void* preparada(const QByteArray& sql, bool* daCache);
+    // A statement of `sql` and its parameter names; nullptr for a text of
+    // several statements.
+    void* preparada(const QByteArray& sql, bool* daCache, QStringList* parametros);
     void devolve(const QByteArray& sql, void* stmt, bool daCache);
     void finalizaPreparadas();
 
@@ -149,6 +156,9 @@ public:
     void open();
     // Runs a statement without a result; returns the rows changed.
     int execSql();
+    // How many rows the statement gives, counted by the database without
+    // reading them (for a progress bar ahead of a cursor).
+    int countRows();
     void close();
     bool active() const { return m_active; }
 
@@ -178,15 +188,75 @@ public:
 
 private:
     friend class Database;
-    void detach() { m_db = nullptr; }
+    friend class Cursor;
+    void detach()
+    {
+        releaseStatement();
+        m_db = nullptr;
+    }
     void run(bool readRows, int* changed);
+    // The statement of a lone SQL statement, prepared once and kept while the
+    // text stays the same (a writer runs its item query once per order);
+    // nullptr for a text of several statements.
+    void* statement();
+    void releaseStatement();
+    void bind(void* stmt);
 
     Database* m_db;
     QString m_sql;
-    QVariantHash m_params; // keys in upper case
+    QByteArray m_sqlUtf8;
+    // Named parameters, names in upper case; a statement has a handful, so a
+    // short list looked through beats hashing the name on every execution.
+    std::vector<std::pair<QString, QVariant>> m_params;
     RowSet m_linhas;
     int m_row = 0;
     bool m_active = false;
+    bool m_streaming = false;
+    void* m_stmt = nullptr;
+    bool m_stmtCached = false;
+    QStringList m_paramKeys; // the statement's parameter names, upper case, by position
+};
+
+// Reads the rows of a query one at a time, without keeping them: the query's
+// statement runs with its parameters and each `next` steps to the following
+// row. Columns are read by index, resolved once with `column`. Text stays
+// valid until the next step. One cursor at a time per query; the query
+// cannot be opened while it reads.
+class Cursor {
+public:
+    // What a column of the current row holds; a whole number stored as a
+    // double is an Integer, as `Query` reads it.
+    enum class Type { Null, Integer, Real, Text, Blob };
+
+    explicit Cursor(Query& query);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // The index of a column (case ignored); fails when absent.
+    int column(const char* name) const;
+    // Steps to the next row; false after the last. The first call reads the first row.
+    bool next();
+    // Rows read so far.
+    int rowsRead() const { return m_rowsRead; }
+
+    Type type(int c) const;
+    bool isNull(int c) const;
+    // Values as the host's NUMBER columns give them: a whole number or a double.
+    bool isInteger(int c) const;
+    bool isText(int c) const;
+    qlonglong integer(int c) const;
+    double real(int c) const;
+    // The UTF-8 bytes of a text value (empty for NULL), valid until the next step.
+    QByteArrayView utf8(int c) const;
+    // The value as `Query` would read it.
+    QVariant value(int c) const;
+
+private:
+    Query& m_query;
+    void* m_stmt;
+    int m_rowsRead = 0;
+    bool m_done = false;
 };
 
 // Conversions shared with the stand-in host and the tests.

@@ -53,6 +53,19 @@ QString mensagemDeErro(QNetworkReply::NetworkError erro, const QUrl& url, int st
     }
 }
 
+// True when an uncompressed body arrived shorter than its announced length.
+bool corpoIncompleto(const QNetworkReply& r, const QByteArray& corpo)
+{
+    if (r.operation() == QNetworkAccessManager::HeadOperation)
+        return false;
+    const QByteArray codificacao = r.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!codificacao.isEmpty() && codificacao != "identity")
+        return false;
+    bool ok = false;
+    const qint64 anunciado = r.header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    return ok && corpo.size() < anunciado;
+}
+
 // The error Qt derives from an HTTP status alone: when the reply's error is
 // exactly this one, the answer itself arrived whole and the status tells the
 // caller what happened. Any other error (a connection lost in the body, a body
@@ -195,6 +208,11 @@ Resultado trocar(const Requisicao& requisicao)
                              .arg(limite);
     } else if (erro != QNetworkReply::NoError && erro != erroDoStatus(codigo)) {
         resultado.erro = mensagemDeErro(erro, requisicao.url, codigo);
+    } else if (corpoIncompleto(*r, corpo)) {
+        // Qt keeps the error it derived from an error status even when the
+        // connection is lost in the body afterwards: the announced length
+        // tells the two apart.
+        resultado.erro = mensagemDeErro(QNetworkReply::RemoteHostClosedError, requisicao.url, codigo);
     }
     if (!resultado.erro.isEmpty())
         return resultado;

@@ -65,7 +65,16 @@ public:
     bool boolean(bool v) { return colocar(Valor::booleano(v)); }
     bool number_integer(Ordenado::number_integer_t v) { return numero(std::to_string(v)); }
     bool number_unsigned(Ordenado::number_unsigned_t v) { return numero(std::to_string(v)); }
-    bool number_float(Ordenado::number_float_t, const string_t& texto) { return numero(texto); }
+    bool number_float(Ordenado::number_float_t, const string_t& texto)
+    {
+        // The lexer hands over its token with the decimal point of the C
+        // locale in force (it parses with strtod): put the JSON point back.
+        std::string t = texto;
+        for (char& c : t)
+            if (!(c >= '0' && c <= '9') && c != 'e' && c != 'E' && c != '+' && c != '-')
+                c = '.';
+        return numero(std::move(t));
+    }
     bool string(string_t& v)
     {
         Valor s;

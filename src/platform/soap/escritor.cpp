@@ -13,8 +13,11 @@
 #include "platform/soap/registros.h"
 #include "platform/soap/valores.h"
 
+#include <QSet>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace soap {
 
@@ -222,6 +225,75 @@ public:
         }
     }
 
+    // ---- rpc/encoded: every value an unqualified element with its xsi:type.
+
+    // Declares a prefix for each namespace the types of the values use, on the
+    // element just started, so that xsi:type values can name them.
+    void declararNamespacesDeTipos(const std::vector<const Argumento*>& argumentos, const QString& nsServico)
+    {
+        m_prefixos.insert(nsServico, QStringLiteral("NS1"));
+        QSet<const void*> vistos;
+        for (const Argumento* a : argumentos)
+            coletar(a->tipo, a->classe, a->array, a->enumeracao, a->nomeado, vistos);
+    }
+
+    void valorRpc(const QString& nome, Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array,
+                  const EnumInfo* enumeracao, const TipoNomeadoInfo* nomeado, const void* valor, bool nillable,
+                  const QString& contexto)
+    {
+        w.writeStartElement(nome);
+        if (tipoObjeto(tipo) && !valor) {
+            if (!nillable)
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+            nil();
+            w.writeEndElement();
+            return;
+        }
+        switch (tipo) {
+        case Tipo::Contrato: {
+            tipoXsi(nomeRegistrado(*classe));
+            auto& o = const_cast<TRemotable&>(*static_cast<const TRemotable*>(valor));
+            for (std::size_t i = 0; i < classe->quantidadeMembros; ++i) {
+                const MembroInfo& m = classe->membros[i];
+                if (!m.obrigatorio() && !*m.presenca(o))
+                    continue;
+                int ordinal = 0;
+                const QString nomeMembro = QString::fromLatin1(m.nome);
+                valorRpc(nomeMembro, m.tipo, m.classe, m.array, m.enumeracao, nullptr,
+                         valorDoSlot(m.tipo, m.classe, m.enumeracao, m.campo(o), ordinal), m.nillable(),
+                         QStringLiteral("O membro %1 de %2").arg(nomeMembro, QString::fromUtf8(classe->nomeXml)));
+            }
+            break;
+        }
+        case Tipo::Array: {
+            void* v = const_cast<void*>(valor);
+            const std::size_t n = array->tamanho(v);
+            tipoXsi(QStringLiteral("SOAP-ENC:Array"));
+            w.writeAttribute(QString::fromLatin1(kNsCodificacao), QStringLiteral("arrayType"),
+                             tipoDoItem(*array) + QStringLiteral("[%1]").arg(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                int ordinal = 0;
+                valorRpc(QStringLiteral("item"), array->tipoItem, array->classeItem, nullptr, array->enumeracaoItem, nullptr,
+                         valorDoSlot(array->tipoItem, array->classeItem, array->enumeracaoItem, array->item(v, i), ordinal),
+                         true, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+            }
+            break;
+        }
+        case Tipo::AnyType:
+            variante(*static_cast<const AnyType*>(valor), nillable, contexto);
+            break;
+        case Tipo::Enum:
+            tipoXsi(nomeRegistrado(*enumeracao));
+            texto(valores::texto(tipo, enumeracao, valor, contexto), contexto);
+            break;
+        default:
+            tipoXsi(nomeado ? nomeRegistrado(*nomeado) : QStringLiteral("xsd:") + valores::tipoXsd(tipo));
+            texto(valores::texto(tipo, enumeracao, valor, contexto), contexto);
+            break;
+        }
+        w.writeEndElement();
+    }
+
     // The document in its encoding, refused when the stream writer failed.
     QByteArray terminar(const QString& codificacao)
     {
@@ -233,17 +305,139 @@ public:
 
 private:
     QString m_saida;
+    QHash<QString, QString> m_prefixos; // namespace URI -> prefix declared on the operation element
+
+    void tipoXsi(const QString& qname) { w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("type"), qname); }
+
+    QString prefixado(const QString& uri, const QString& nome)
+    {
+        const auto it = m_prefixos.constFind(uri);
+        if (it == m_prefixos.cend())
+            throw rot::Erro(QStringLiteral("O namespace %1 do tipo %2 não foi declarado na mensagem.").arg(uri, nome));
+        return *it + QLatin1Char(':') + nome;
+    }
+
+    QString nomeRegistrado(const ClasseInfo& classe)
+    {
+        return prefixado(ns.daClasse(classe), RemClassRegistry().classe(classe)->nomeXml());
+    }
+    QString nomeRegistrado(const EnumInfo& enumeracao)
+    {
+        return prefixado(ns.daEnumeracao(enumeracao), RemClassRegistry().enumeracao(enumeracao)->nomeXml());
+    }
+    QString nomeRegistrado(const TipoNomeadoInfo& tipo)
+    {
+        const RegistroXSInfo* r = RemClassRegistry().tipoNomeado(tipo);
+        if (!r)
+            throw rot::Erro(QStringLiteral("O tipo %1 não está registrado no SOAP.").arg(QString::fromUtf8(tipo.nomeClasse)));
+        return prefixado(ns.uri(r->ns), r->nomeXml());
+    }
+
+    QString tipoDoItem(const ArrayInfo& array)
+    {
+        switch (array.tipoItem) {
+        case Tipo::Contrato:
+            return nomeRegistrado(*array.classeItem);
+        case Tipo::Enum:
+            return nomeRegistrado(*array.enumeracaoItem);
+        case Tipo::AnyType:
+            return QStringLiteral("xsd:anyType");
+        case Tipo::Array:
+            return QStringLiteral("SOAP-ENC:Array");
+        default:
+            return QStringLiteral("xsd:") + valores::tipoXsd(array.tipoItem);
+        }
+    }
+
+    void declarar(const QString& uri)
+    {
+        if (m_prefixos.contains(uri))
+            return;
+        const QString prefixo = QStringLiteral("ns%1").arg(m_prefixos.size() + 1);
+        m_prefixos.insert(uri, prefixo);
+        w.writeNamespace(uri, prefixo);
+    }
+
+    void coletar(Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array, const EnumInfo* enumeracao,
+                 const TipoNomeadoInfo* nomeado, QSet<const void*>& vistos)
+    {
+        if (nomeado) {
+            const RegistroXSInfo* r = RemClassRegistry().tipoNomeado(*nomeado);
+            if (r)
+                declarar(ns.uri(r->ns));
+            return;
+        }
+        switch (tipo) {
+        case Tipo::Enum:
+            declarar(ns.daEnumeracao(*enumeracao));
+            break;
+        case Tipo::Contrato:
+            if (vistos.contains(classe))
+                return;
+            vistos.insert(classe);
+            declarar(ns.daClasse(*classe));
+            for (std::size_t i = 0; i < classe->quantidadeMembros; ++i) {
+                const MembroInfo& m = classe->membros[i];
+                coletar(m.tipo, m.classe, m.array, m.enumeracao, nullptr, vistos);
+            }
+            break;
+        case Tipo::Array:
+            coletar(array->tipoItem, array->classeItem, nullptr, array->enumeracaoItem, nullptr, vistos);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A variant: nil, a simple value typed by its own type, a byte packet, or
+    // a list of variants as a SOAP-encoded array of anyType.
+    void variante(const AnyType& v, bool nillable, const QString& contexto)
+    {
+        switch (v.forma()) {
+        case AnyType::Forma::Nulo:
+            if (!nillable)
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+            nil();
+            break;
+        case AnyType::Forma::Simples:
+            tipoXsi(QStringLiteral("xsd:") + (v.tipoXsd().isEmpty() ? QStringLiteral("string") : v.tipoXsd()));
+            texto(v.valor(), contexto);
+            break;
+        case AnyType::Forma::Bytes:
+            tipoXsi(QStringLiteral("xsd:base64Binary"));
+            w.writeCharacters(QString::fromLatin1(v.dados().toBase64()));
+            break;
+        case AnyType::Forma::Lista:
+            tipoXsi(QStringLiteral("SOAP-ENC:Array"));
+            w.writeAttribute(QString::fromLatin1(kNsCodificacao), QStringLiteral("arrayType"),
+                             QStringLiteral("xsd:anyType[%1]").arg(v.itens().size()));
+            for (std::size_t i = 0; i < v.itens().size(); ++i) {
+                w.writeStartElement(QStringLiteral("item"));
+                variante(v.itens()[i], true, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+                w.writeEndElement();
+            }
+            break;
+        }
+    }
 };
 
-void escreverDocumento(Escritor& e, const Requisicao& requisicao)
+// Envelope and Body, with the prefixes every message uses declared once.
+void abrirEnvelope(QXmlStreamWriter& w, bool codificado)
 {
-    auto& w = e.w;
     const QString env = QString::fromLatin1(kNsEnvelope);
     w.writeNamespace(env, QStringLiteral("soap"));
     w.writeNamespace(QString::fromLatin1(kNsXsi), QStringLiteral("xsi"));
     w.writeNamespace(QString::fromLatin1(kNsXsd), QStringLiteral("xsd"));
+    if (codificado)
+        w.writeNamespace(QString::fromLatin1(kNsCodificacao), QStringLiteral("SOAP-ENC"));
     w.writeStartElement(env, QStringLiteral("Envelope"));
     w.writeStartElement(env, QStringLiteral("Body"));
+}
+
+void escreverDocumento(Escritor& e, const Requisicao& requisicao)
+{
+    auto& w = e.w;
+    abrirEnvelope(w, false);
     // The operation element declares the service namespace as the default, so
     // the parameter elements in it carry no prefix.
     w.writeStartElement(requisicao.operacao);
@@ -270,15 +464,48 @@ void escreverDocumento(Escritor& e, const Requisicao& requisicao)
     w.writeEndElement(); // Envelope
 }
 
+// rpc/encoded: the operation element in the service namespace carries the
+// encoding style; its children are the parameters, unqualified, each with its
+// xsi:type.
+void escreverRpc(Escritor& e, const Requisicao& requisicao)
+{
+    auto& w = e.w;
+    const QString env = QString::fromLatin1(kNsEnvelope);
+    abrirEnvelope(w, true);
+    w.writeNamespace(requisicao.nsServico, QStringLiteral("NS1"));
+    w.writeStartElement(requisicao.nsServico, requisicao.operacao);
+    w.writeAttribute(env, QStringLiteral("encodingStyle"), QString::fromLatin1(kNsCodificacao));
+    std::vector<const Argumento*> argumentos;
+    for (const ParametroRequisicao& p : requisicao.parametros)
+        argumentos.push_back(p.argumento);
+    e.declararNamespacesDeTipos(argumentos, requisicao.nsServico);
+    for (const ParametroRequisicao& p : requisicao.parametros) {
+        const Argumento& a = *p.argumento;
+        const QString contexto = QStringLiteral("O parâmetro %1 de %2").arg(p.nomeElemento, requisicao.operacao);
+        if (a.nulo) {
+            if (!p.nillable)
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+            w.writeStartElement(p.nomeElemento);
+            e.nil();
+            w.writeEndElement();
+            continue;
+        }
+        e.valorRpc(p.nomeElemento, a.tipo, a.classe, a.array, a.enumeracao, a.nomeado, a.valor(), p.nillable, contexto);
+    }
+    w.writeEndElement(); // operation
+    w.writeEndElement(); // Body
+    w.writeEndElement(); // Envelope
+}
+
 } // namespace
 
 QByteArray escreverRequisicao(const Requisicao& requisicao)
 {
-    if (!requisicao.documento)
-        throw rot::Erro(QStringLiteral("A operação %1 usa o estilo rpc, que este cliente SOAP ainda não escreve.")
-                            .arg(requisicao.operacao));
     Escritor e;
-    escreverDocumento(e, requisicao);
+    if (requisicao.documento)
+        escreverDocumento(e, requisicao);
+    else
+        escreverRpc(e, requisicao);
     return e.terminar(requisicao.codificacao);
 }
 

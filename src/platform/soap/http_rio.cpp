@@ -97,7 +97,9 @@ std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const 
             p.nsElemento = nsElemento;
             p.conteudoSemQualificacao = semQualificacao;
             // A parameter without an entry (a plain int, boolean or decimal) is
-            // never nil and carries no namespace of its own.
+            // never nil and carries no namespace of its own; in an rpc message
+            // any value may travel as nil (a null variant, a null record).
+            p.nillable = !documento;
             if (r) {
                 p.nillable = (r->flags & Nillable) != 0;
                 if (r->opcoes.ns && a.tipo == Tipo::Array)
@@ -109,6 +111,8 @@ std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const 
         if (a.direcao != Direcao::Entrada) {
             if (!a.destino)
                 throw rot::Erro(QStringLiteral("O parâmetro %1 de %2 é de saída e não tem onde receber o valor.").arg(a.nome, operacao));
+            if (a.tipo == Tipo::Array)
+                throw rot::Erro(QStringLiteral("O parâmetro %1 de %2: um array não é recebido como parâmetro de saída.").arg(a.nome, operacao));
             esperada.saidas.push_back(SaidaEsperada{&a, nome, nsElemento});
         }
     }

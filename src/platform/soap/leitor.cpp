@@ -1,18 +1,16 @@
-// Reading SOAP 1.1 document/literal responses and standalone contract elements.
-//
-// The reader refuses documents with a DTD (so no entity is ever declared or
-// expanded, external or internal) and limits the nesting of elements: several
-// contracts nest without bound (trailers of trailers, borders of borders).
-// Nothing is turned silently into "no value": an element where the result or
+// Reading SOAP 1.1 document/literal responses and standalone contract elements,
+// streamed over the hardened token reader (leitor_xml.h): several contracts
+// nest without bound (trailers of trailers, borders of borders), so nesting
+// is limited there. Nothing is turned silently into "no value": an element where the result or
 // an array item was expected, or a reference (href) that a literal message
 // never carries, is an error; a member element of another namespace is left
 // unread with a warning.
 #include "platform/soap/configuracao.h"
+#include "platform/soap/leitor_rpc.h"
+#include "platform/soap/leitor_xml.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
 #include "platform/soap/valores.h"
-
-#include <QXmlStreamReader>
 
 namespace soap {
 
@@ -29,152 +27,11 @@ struct Alvo {
     valores::Temporario* temporario = nullptr;
 };
 
-QString nomeQualificado(QStringView ns, QStringView nome)
-{
-    return ns.isEmpty() ? nome.toString() : QStringLiteral("{%1}%2").arg(ns, nome);
-}
-
-class Leitor {
+class Leitor : public leitura::LeitorXml {
 public:
-    Leitor(const QByteArray& xml, const OpcoesLeitura& opcoes, QStringList* avisos)
-        : r(xml), m_maximo(opcoes.profundidadeMaxima), m_avisos(avisos)
-    {
-        r.setNamespaceProcessing(true);
-    }
+    using LeitorXml::LeitorXml;
 
-    QXmlStreamReader r;
     ResolvedorNamespaces ns;
-
-    QXmlStreamReader::TokenType proximo()
-    {
-        const auto t = r.readNext();
-        switch (t) {
-        case QXmlStreamReader::DTD:
-            throw rot::Erro(QStringLiteral("A resposta traz uma declaração de tipo de documento (DTD), que não é aceita."));
-        case QXmlStreamReader::EntityReference:
-            throw rot::Erro(QStringLiteral("A resposta usa uma entidade não declarada, que não é aceita."));
-        case QXmlStreamReader::StartElement:
-            if (++m_profundidade > m_maximo)
-                throw rot::Erro(QStringLiteral("A resposta aninha elementos além do limite de %1 níveis.").arg(m_maximo));
-            if (m_literal && r.attributes().hasAttribute(QStringLiteral("href")))
-                throw rot::Erro(QStringLiteral("O elemento %1 da resposta é uma referência (href), que uma mensagem literal "
-                                               "não usa; a resposta não foi lida.")
-                                    .arg(r.name().toString()));
-            break;
-        case QXmlStreamReader::EndElement:
-            --m_profundidade;
-            break;
-        case QXmlStreamReader::Invalid:
-            throw rot::Erro(QStringLiteral("A resposta não é um XML válido: %1 (linha %2, coluna %3).")
-                                .arg(r.errorString())
-                                .arg(r.lineNumber())
-                                .arg(r.columnNumber()));
-        default:
-            break;
-        }
-        return t;
-    }
-
-    // Moves to the root element.
-    void raiz()
-    {
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                return;
-            if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta não tem elemento raiz."));
-        }
-    }
-
-    // Moves to the next child element of the current element; false once the
-    // current element ends. Text beside child elements carries nothing.
-    bool proximoFilho()
-    {
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                return true;
-            if (t == QXmlStreamReader::EndElement)
-                return false;
-            if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Skips the rest of the current element.
-    void pular()
-    {
-        int nivel = 1;
-        while (nivel > 0) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
-                ++nivel;
-            else if (t == QXmlStreamReader::EndElement)
-                --nivel;
-            else if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Text content of the current element (which must have no child elements).
-    QString texto(const QString& contexto)
-    {
-        QString s;
-        for (;;) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::Characters)
-                s += r.text();
-            else if (t == QXmlStreamReader::EndElement)
-                return s;
-            else if (t == QXmlStreamReader::StartElement)
-                throw rot::Erro(QStringLiteral("%1: esperava um valor simples e encontrou o elemento %2.")
-                                    .arg(contexto, r.name().toString()));
-            else if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-    }
-
-    // Text of the current element and of all its descendants.
-    QString textoCompleto()
-    {
-        QString s;
-        int nivel = 1;
-        while (nivel > 0) {
-            const auto t = proximo();
-            if (t == QXmlStreamReader::Characters)
-                s += r.text();
-            else if (t == QXmlStreamReader::StartElement)
-                ++nivel;
-            else if (t == QXmlStreamReader::EndElement)
-                --nivel;
-            else if (t == QXmlStreamReader::EndDocument)
-                throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
-        }
-        return s.trimmed();
-    }
-
-    void ateOFim()
-    {
-        while (!r.atEnd())
-            if (proximo() == QXmlStreamReader::EndDocument)
-                break;
-    }
-
-    bool nil() const
-    {
-        const auto v = r.attributes().value(QString::fromLatin1(kNsXsi), QStringLiteral("nil"));
-        return v == QLatin1StringView("true") || v == QLatin1StringView("1");
-    }
-
-    bool em(const QString& uri, const QString& nome) const { return r.namespaceUri() == uri && r.name() == nome; }
-    QString atual() const { return nomeQualificado(r.namespaceUri(), r.name()); }
-
-    void avisar(const QString& texto)
-    {
-        if (m_avisos)
-            m_avisos->append(texto);
-    }
 
     // Reads the current element's content into its target; false when the value
     // was left unread (an enumeration text that is no value of its type).
@@ -234,13 +91,7 @@ public:
         }
     }
 
-    void literal(bool sim) { m_literal = sim; }
-
 private:
-    int m_profundidade = 0;
-    int m_maximo;
-    QStringList* m_avisos;
-    bool m_literal = true;
 
     void lerMembro(TRemotable& o, const ClasseInfo& classe, const MembroInfo& m, bool semQualificacao)
     {
@@ -292,7 +143,7 @@ private:
         while (proximoFilho()) {
             if (!em(nsItens, nomeItem))
                 throw rot::Erro(QStringLiteral("%1: a resposta traz o elemento %2 onde esperava os itens %3.")
-                                    .arg(contexto, atual(), nomeQualificado(nsItens, nomeItem)));
+                                    .arg(contexto, atual(), leitura::nomeQualificado(nsItens, nomeItem)));
             const QString contextoItem = QStringLiteral("%1 (item %2)").arg(contexto).arg(indice++);
             if (nil()) {
                 // A nil item keeps its place: an empty slot.
@@ -310,78 +161,14 @@ private:
     }
 };
 
-// Reads the fault the Body holds (the reader stands on the Fault element).
-[[noreturn]] void lerFalha(Leitor& l, bool soap12)
-{
-    QString codigo, texto, detalhe;
-    while (l.proximoFilho()) {
-        const QString nome = l.r.name().toString();
-        if (!soap12 && nome == QLatin1StringView("faultcode"))
-            codigo = l.texto(QStringLiteral("faultcode")).trimmed();
-        else if (!soap12 && nome == QLatin1StringView("faultstring"))
-            texto = l.texto(QStringLiteral("faultstring")).trimmed();
-        else if (!soap12 && nome == QLatin1StringView("detail"))
-            detalhe = l.textoCompleto();
-        else if (soap12 && nome == QLatin1StringView("Code")) {
-            // Code/Value, then any Subcode/Value: the first value names the fault.
-            while (l.proximoFilho()) {
-                if (l.r.name() == QLatin1StringView("Value") && codigo.isEmpty())
-                    codigo = l.texto(QStringLiteral("Code")).trimmed();
-                else
-                    l.pular();
-            }
-        } else if (soap12 && nome == QLatin1StringView("Reason")) {
-            while (l.proximoFilho()) {
-                if (l.r.name() == QLatin1StringView("Text") && texto.isEmpty())
-                    texto = l.texto(QStringLiteral("Reason")).trimmed();
-                else
-                    l.pular();
-            }
-        } else if (soap12 && nome == QLatin1StringView("Detail"))
-            detalhe = l.textoCompleto();
-        else
-            l.pular();
-    }
-    if (texto.isEmpty())
-        texto = codigo.isEmpty() ? QStringLiteral("O serviço respondeu com uma falha SOAP sem descrição.") : codigo;
-    throw FalhaSoap(codigo, texto, detalhe);
-}
-
-// Moves to the Body of an envelope; raises the fault it holds. Returns false
-// for a SOAP 1.2 envelope that is not a fault.
-bool entrarNoCorpo(Leitor& l)
-{
-    const QString env11 = QString::fromLatin1(kNsEnvelope);
-    const QString env12 = QString::fromLatin1(kNsEnvelope12);
-    l.raiz();
-    const bool soap12 = l.em(env12, QStringLiteral("Envelope"));
-    if (!soap12 && !l.em(env11, QStringLiteral("Envelope")))
-        throw rot::Erro(QStringLiteral("A resposta não é um envelope SOAP 1.1."));
-    const QString env = soap12 ? env12 : env11;
-    while (l.proximoFilho()) {
-        if (!l.em(env, QStringLiteral("Body"))) {
-            l.pular();
-            continue;
-        }
-        if (!l.proximoFilho())
-            return !soap12; // an empty Body
-        if (l.em(env, QStringLiteral("Fault")))
-            lerFalha(l, soap12);
-        if (soap12)
-            return false;
-        return true;
-    }
-    throw rot::Erro(QStringLiteral("A resposta não tem corpo SOAP."));
-}
-
 } // namespace
 
 void lancarSeFalha(const QByteArray& xml)
 {
     try {
-        Leitor l(xml, {}, nullptr);
-        l.literal(false);
-        entrarNoCorpo(l);
+        leitura::LeitorXml l(xml, {}, nullptr);
+        l.recusarReferencias(false);
+        leitura::entrarNoCorpo(l);
     } catch (const FalhaSoap&) {
         throw;
     } catch (const std::exception&) {
@@ -392,11 +179,11 @@ void lancarSeFalha(const QByteArray& xml)
 Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, const OpcoesLeitura& opcoes)
 {
     if (!esperada.documento)
-        throw rot::Erro(QStringLiteral("A resposta de uma operação rpc ainda não é lida por este cliente SOAP."));
+        return leitura::lerRespostaRpc(xml, esperada, opcoes);
     Resposta resposta;
     Leitor l(xml, opcoes, &resposta.avisos);
     const QString env = QString::fromLatin1(kNsEnvelope);
-    if (!entrarNoCorpo(l))
+    if (!leitura::entrarNoCorpo(l))
         throw rot::Erro(QStringLiteral("A resposta é um envelope SOAP 1.2, que este serviço não fala."));
     const Retorno& retorno = esperada.retorno;
     std::optional<valores::Temporario> resultado;
@@ -457,7 +244,7 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
                 throw rot::Erro(QStringLiteral("A resposta traz o elemento %1, que não é %2: a resposta não foi lida.")
                                     .arg(l.atual(), retorno.nenhum ? QStringLiteral("um valor desta operação")
                                                                    : QStringLiteral("o resultado %1").arg(
-                                                                         nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno))));
+                                                                         leitura::nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno))));
         }
         // Nothing but the wrapper belongs in the Body.
         if (l.proximoFilho())
@@ -466,7 +253,7 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
     l.ateOFim();
     if (!resultadoVisto && !retorno.nenhum && !esperada.retornoOpcional && retorno.tipo != Tipo::Contrato
         && retorno.tipo != Tipo::AnyType)
-        throw rot::Erro(QStringLiteral("A resposta não traz o resultado %1.").arg(nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno)));
+        throw rot::Erro(QStringLiteral("A resposta não traz o resultado %1.").arg(leitura::nomeQualificado(esperada.nsRetorno, esperada.nomeRetorno)));
     for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
         if (!saidas[i])
             throw rot::Erro(QStringLiteral("A resposta não traz o parâmetro de saída %1.").arg(esperada.saidas[i].nomeElemento));

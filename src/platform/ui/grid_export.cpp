@@ -1,15 +1,15 @@
-// Export of what a list grid shows to .xlsx (libxlsxwriter) and .xls (our
-// BIFF8 writer): the visible columns with their captions, the rows the grid
-// shows in display order, numbers and dates as such with the column's format,
-// every other cell as a string.
+// Export of what a list grid shows to .xlsx and .xls (the workbook module):
+// the visible columns with their captions, the rows the grid shows in display
+// order, numbers and dates as such with the column's format, every other cell
+// as a string. The file replaces one of the same name (the user was asked).
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/planilha/pasta_xlsx.h"
+#include "platform/planilha/xls_writer.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/xls_writer.h"
 
+#include <QFileInfo>
 #include <QTableView>
-
-#include <xlsxwriter.h>
 
 namespace rot::ui {
 
@@ -44,13 +44,6 @@ QString formatoPlanilha(const QString& picture)
     }
     fechaLiteral();
     return out;
-}
-
-// Days since 1899-12-30 with the time as a fraction: the spreadsheet's dates.
-double serialPlanilha(const QDateTime& dt)
-{
-    static const QDate base(1899, 12, 30);
-    return double(base.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 struct Celula {
@@ -93,7 +86,7 @@ static Celula celulaExportada(const RowSetModel* model, const GridColumn& col, i
             break;
         }
         out.tipo = Celula::Data;
-        out.numero = serialPlanilha(dt);
+        out.numero = planilha::serialData(dt);
         out.formato = model->resolvedType(row, c) == TipoColuna::Data ? QStringLiteral("dd/mm/yyyy")
                                                                       : QStringLiteral("dd/mm/yyyy hh:mm:ss");
         break;
@@ -107,52 +100,27 @@ static Celula celulaExportada(const RowSetModel* model, const GridColumn& col, i
 
 void Grid::exportXlsx(const QString& path) const
 {
-    const QByteArray caminho = path.toUtf8();
-    lxw_workbook* wb = workbook_new(caminho.constData());
-    if (!wb)
-        throw Erro(QStringLiteral("Não foi possível criar o arquivo %1.").arg(path));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* negrito = workbook_add_format(wb);
-    format_set_bold(negrito);
-    std::map<QString, lxw_format*> formatos;
-    auto formato = [&](const QString& f) -> lxw_format* {
-        if (f.isEmpty())
-            return nullptr;
-        auto it = formatos.find(f);
-        if (it != formatos.end())
-            return it->second;
-        lxw_format* fmt = workbook_add_format(wb);
-        format_set_num_format(fmt, f.toUtf8().constData());
-        formatos[f] = fmt;
-        return fmt;
-    };
-    lxw_error erro = LXW_NO_ERROR;
-    auto anota = [&](lxw_error e) {
-        if (erro == LXW_NO_ERROR && e != LXW_NO_ERROR)
-            erro = e;
-    };
-
+    planilha::PastaXlsx pasta(QFileInfo(path).path());
+    planilha::Folha& folha = pasta.folha();
+    const planilha::Formato negrito = pasta.negrito();
     const QList<int> linhas = visibleRows();
     int saida = 0;
     for (int c = 0; c < columnCount(); ++c) {
         if (!m_columns[c].visible)
             continue;
-        anota(worksheet_write_string(ws, 0, lxw_col_t(saida), m_columns[c].caption.toUtf8().constData(), negrito));
+        folha.texto(0, saida, m_columns[c].caption, negrito);
         int largura = std::max<int>(8, int(m_columns[c].caption.size()) + 2);
         int r = 1;
         for (int row : linhas) {
             const Celula cel = celulaExportada(m_model, m_columns[c], row, c);
             switch (cel.tipo) {
-            case Celula::Texto: {
-                // Always a string cell: a text that looks like a formula stays text.
-                const QString t = cel.texto.left(32767);
-                anota(worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(saida), t.toUtf8().constData(), nullptr));
-                largura = std::max<int>(largura, std::min<int>(60, int(t.size()) + 2));
+            case Celula::Texto:
+                folha.texto(r, saida, cel.texto);
+                largura = std::max<int>(largura, std::min<int>(60, int(cel.texto.size()) + 2));
                 break;
-            }
             case Celula::Numero:
             case Celula::Data:
-                anota(worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(saida), cel.numero, formato(cel.formato)));
+                folha.numero(r, saida, cel.numero, pasta.formatoNumero(cel.formato));
                 largura = std::max(largura, 12);
                 break;
             case Celula::Vazia:
@@ -160,20 +128,17 @@ void Grid::exportXlsx(const QString& path) const
             }
             ++r;
         }
-        worksheet_set_column(ws, lxw_col_t(saida), lxw_col_t(saida), largura, nullptr);
+        folha.largura(saida, largura);
         ++saida;
     }
-    const lxw_error fechou = workbook_close(wb);
-    if (erro != LXW_NO_ERROR || fechou != LXW_NO_ERROR)
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(path, QString::fromUtf8(lxw_strerror(erro != LXW_NO_ERROR ? erro : fechou))));
+    pasta.grava(path, true);
 }
 
 void Grid::exportXls(const QString& path) const
 {
-    XlsWriter xls;
+    planilha::XlsWriter xls;
     const QList<int> linhas = visibleRows();
-    if (linhas.size() + 1 > XlsWriter::maxRows)
+    if (linhas.size() + 1 > planilha::XlsWriter::maxRows)
         throw Erro(QStringLiteral("O grid tem linhas demais para o formato XLS; exporte em XLSX."));
     int saida = 0;
     for (int c = 0; c < columnCount(); ++c) {

@@ -1,14 +1,15 @@
 #include "routing/export/arquivo_remessa.h"
 
 #include "host_bridge/rotinas.h"
+#include "platform/arquivo/arquivo_novo.h"
+#include "platform/planilha/pasta_xlsx.h"
 #include "platform/ui/ui.h"
 #include "routing/export/arquivo_texto.h"
 #include "routing/export/campos_exportacao.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
+#include <memory>
 
 namespace rot {
 
@@ -43,19 +44,17 @@ const Coluna kColunasClientes[] = {
 // One worksheet being filled, row by row.
 class Planilha {
 public:
-    Planilha(lxw_workbook* livro, lxw_worksheet* folha) : m_folha(folha)
+    Planilha(planilha::PastaXlsx& pasta, planilha::Folha& folha)
+        : m_folha(folha), m_formatoData(pasta.formatoNumero(QStringLiteral("dd/mm/yyyy")))
     {
-        m_formatoData = workbook_add_format(livro);
-        format_set_num_format(m_formatoData, "dd/mm/yyyy");
     }
 
     template <std::size_t N>
     void titulos(const Coluna (&colunas)[N])
     {
         for (std::size_t c = 0; c < N; ++c) {
-            worksheet_set_column(m_folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), colunas[c].largura,
-                                 nullptr);
-            worksheet_write_string(m_folha, 0, static_cast<lxw_col_t>(c), colunas[c].titulo, nullptr);
+            m_folha.largura(int(c), colunas[c].largura);
+            m_folha.texto(0, int(c), QString::fromUtf8(colunas[c].titulo));
         }
     }
 
@@ -65,36 +64,28 @@ public:
         m_coluna = 0;
     }
 
-    // Text is always stored as a string: a value such as "=1+1" stays text.
     Planilha& texto(const QString& valor)
     {
-        if (!valor.isEmpty())
-            worksheet_write_string(m_folha, m_linha, m_coluna, valor.toUtf8().constData(), nullptr);
-        ++m_coluna;
+        m_folha.texto(m_linha, m_coluna++, valor);
         return *this;
     }
     Planilha& numero(double valor)
     {
-        worksheet_write_number(m_folha, m_linha, m_coluna, valor, nullptr);
-        ++m_coluna;
+        m_folha.numero(m_linha, m_coluna++, valor);
         return *this;
     }
-    // A date as the day count workbooks use (day 0 is 30/12/1899); no date: empty cell.
+    // No date: empty cell.
     Planilha& data(const QDate& valor)
     {
-        if (valor.isValid()) {
-            const double serial = static_cast<double>(QDate(1899, 12, 30).daysTo(valor));
-            worksheet_write_number(m_folha, m_linha, m_coluna, serial, m_formatoData);
-        }
-        ++m_coluna;
+        m_folha.data(m_linha, m_coluna++, valor, m_formatoData);
         return *this;
     }
 
 private:
-    lxw_worksheet* m_folha;
-    lxw_format* m_formatoData = nullptr;
-    lxw_row_t m_linha = 0;
-    lxw_col_t m_coluna = 0;
+    planilha::Folha& m_folha;
+    planilha::Formato m_formatoData;
+    int m_linha = 0;
+    int m_coluna = 0;
 };
 
 void escreve(Planilha& p, const TPedidoRastreador& r)
@@ -136,14 +127,17 @@ bool gravaTexto(DestinoRemessa& destino, const ListaExportacao<T>& lista, TipoAr
 {
     nomeArquivo.clear();
     const QString nome = preparaArquivo(destino, tipo, lista.count());
-    ArquivoTexto arquivo = ArquivoTexto::substitui(caminhoArquivo(destino.diretorio, nome));
+    ArquivoTexto arquivo(destino.diretorio, nome);
     for (int i = 0; i < lista.count(); ++i) {
         destino.painel.setPosicao(i);
         arquivo.linha(linha(lista.registro(i)));
         destino.painel.processaMensagens();
     }
-    arquivo.fecha();
-    nomeArquivo = nome;
+    // Never over a file of the folder: an export made in the same second
+    // (same name) keeps its file, this one takes "_1", "_2", ...
+    const QFileInfo nomeInfo(nome);
+    nomeArquivo = QFileInfo(arquivo.publicaLivre(nomeInfo.completeBaseName(), QLatin1Char('.') + nomeInfo.suffix()))
+                      .fileName();
     return true;
 }
 
@@ -155,8 +149,14 @@ bool gravaPlanilha(DestinoRemessa& destino, const ListaExportacao<T>& lista, Tip
     const QString nome = preparaArquivo(destino, tipo, lista.count());
     const QString caminho = caminhoArquivo(destino.diretorio, nome);
     QWidget* janela = destino.painel.janela();
+    const auto falhaGravar = [&] {
+        ui::aviso(QStringLiteral("Erro ao Salvar o arquivo no caminho ") + caminho, janela);
+        return false;
+    };
 
-    if (QFileInfo::exists(caminho)) {
+    // Anything of that name counts, a link pointing nowhere included.
+    const bool existe = arquivo::nomeOcupado(caminho);
+    if (existe) {
         const int resposta = ui::facade().mensagem(
             janela, {QString(),
                      QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
@@ -165,30 +165,34 @@ bool gravaPlanilha(DestinoRemessa& destino, const ListaExportacao<T>& lista, Tip
             return false;
     }
 
-    lxw_workbook* livro = workbook_new(QFile::encodeName(caminho).constData());
-    lxw_worksheet* folha = livro ? workbook_add_worksheet(livro, nomeFolha) : nullptr;
-    if (!folha) {
-        if (livro)
-            workbook_close(livro);
+    std::unique_ptr<planilha::PastaXlsx> pasta;
+    planilha::Folha* folha = nullptr;
+    try {
+        pasta = std::make_unique<planilha::PastaXlsx>(destino.diretorio);
+        folha = &pasta->folha(QString::fromLatin1(nomeFolha));
+    } catch (const arquivo::ErroArquivo&) {
+        return falhaGravar(); // nothing can be created in the folder
+    } catch (const Erro&) {
         ui::aviso(QStringLiteral("Erro ao abrir o Excel"), janela);
         return false;
     }
-    {
-        Planilha planilha(livro, folha);
-        for (int i = 0; i < lista.count(); ++i) {
-            if (i == 0) {
-                destino.painel.setPosicao(0);
-                planilha.titulos(colunas);
-            }
-            planilha.proximaLinha();
-            escreve(planilha, lista.registro(i));
-            destino.painel.processaMensagens();
+    Planilha planilha(*pasta, *folha);
+    for (int i = 0; i < lista.count(); ++i) {
+        if (i == 0) {
+            destino.painel.setPosicao(0);
+            planilha.titulos(colunas);
         }
+        planilha.proximaLinha();
+        escreve(planilha, lista.registro(i));
+        destino.painel.processaMensagens();
     }
-    // Closing is what writes the workbook (in the OOXML format, under the ".xls" name).
-    if (workbook_close(livro) != LXW_NO_ERROR) {
-        ui::aviso(QStringLiteral("Erro ao Salvar o arquivo no caminho ") + caminho, janela);
-        return false;
+    // The workbook replaces the file the user agreed to overwrite (a link
+    // there is replaced, not followed) and never one that appeared meanwhile.
+    try {
+        if (!pasta->grava(caminho, existe))
+            return falhaGravar();
+    } catch (const Erro&) {
+        return falhaGravar();
     }
     nomeArquivo = nome;
     return true;

@@ -39,10 +39,16 @@ QString linhaClienteRoteirizador(const TClienteRoteirizador& c);
 
 // Writes the file or workbook of the list's kind into the export directory and
 // gives back its name without the directory. Returns true when the file was
-// written completely. A text file that cannot be created or written fails with
-// the platform's message (the lines written so far stay); a workbook that is
-// not written (name declined, workbook not started, save failed) gives false
-// after its message and an empty name.
+// written completely. Nothing appears under the file's name before it is
+// complete, and a failure leaves nothing of it.
+// A text file never replaces a file of the folder: when its name is taken (an
+// export made in the same second) it takes "_1", "_2", ... after the stamp.
+// One that cannot be created or written fails with the platform's message.
+// A workbook whose name is taken (a link too, even one pointing nowhere) is
+// written only when the user agrees to replace it, and then replaces the name
+// itself, never the file a link points at. A workbook that is not written
+// (name declined, workbook not started, save failed) gives false after its
+// message and an empty name.
 bool gravaArquivoRemessa(DestinoRemessa& destino, const ListaExportacao<TPedidoRoteirizador>& pedidos,
                          QString& nomeArquivo);
 bool gravaArquivoRemessa(DestinoRemessa& destino, const ListaExportacao<TClienteRoteirizador>& clientes,

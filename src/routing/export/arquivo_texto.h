@@ -1,45 +1,42 @@
 #pragma once
 // The text files the route planners read: Windows-1252, one record per line
-// ended by CR LF, no byte-order mark.
-#include <QByteArray>
-#include <QFile>
-#include <QString>
+// ended by CR LF, no byte-order mark. A planner polls the export folder, so a
+// file is written under a temporary name there and appears under its own name
+// only when complete; after a failure nothing of it remains.
+#include "platform/arquivo/arquivo_novo.h"
 
-#include <memory>
+#include <QByteArray>
+#include <QString>
 
 namespace rot {
 
-// Creates `<diretorio>/<prefixo>-<data>.txt` or, when that name exists, the
-// first free "<prefixo>-<data>_1.txt", "_2" ... The file is created exclusively,
-// so a file that exists is never overwritten, even one that appears between the
-// check and the creation. The directory and its missing parents are created
-// first. Fails with the platform's message when the file cannot be created.
-std::unique_ptr<QFile> criaArquivoLivre(const QString& diretorio, const QString& prefixo, const QString& data);
+// "<prefixo>-<data>.txt", or with n > 0 "<prefixo>-<data>_<n>.txt".
+QString nomeNumerado(const QString& prefixo, const QString& data, int n);
+// The path of the first of those names that nothing in `diretorio` has.
+QString primeiroNomeLivre(const QString& diretorio, const QString& prefixo, const QString& data);
 
-// Lines of one export file. Lines are kept in memory and written in blocks; what
-// was added before a failure is written by `fecha`, so the lines written so far
-// stay in the file.
 class ArquivoTexto {
 public:
-    explicit ArquivoTexto(std::unique_ptr<QFile> arquivo);
-    ~ArquivoTexto();
-    ArquivoTexto(const ArquivoTexto&) = delete;
-    ArquivoTexto& operator=(const ArquivoTexto&) = delete;
+    // Starts a file in `diretorio` (which must exist) meant to be called `nome`;
+    // fails with the platform's message when nothing can be created there.
+    ArquivoTexto(const QString& diretorio, const QString& nome);
 
-    // Opens (creating or replacing) a file of that path.
-    static ArquivoTexto substitui(const QString& caminho);
-
-    QString caminho() const { return m_arquivo ? m_arquivo->fileName() : QString(); }
-    // Adds one record; the line end is added here.
+    // The record being composed: fields are appended to it in Windows-1252.
+    QByteArray& registro() { return m_pendente; }
+    // Ends the record with CR LF; the file is written in blocks.
+    void fimLinha();
+    // A whole record from text (composed and converted here).
     void linha(const QString& texto);
-    // Writes what is pending and closes; fails with the platform's message.
-    void fecha();
 
-    ArquivoTexto(ArquivoTexto&&) = default;
+    // Complete: gives the file its name, the first free of
+    // "<prefixo>-<data>[_n].txt" (or of "<base>[_n]<extensao>"), and returns
+    // the full path. An existing file is never replaced.
+    QString publicaNumerado(const QString& prefixo, const QString& data);
+    QString publicaLivre(const QString& base, const QString& extensao);
 
 private:
     void descarrega();
-    std::unique_ptr<QFile> m_arquivo;
+    arquivo::ArquivoNovo m_arquivo;
     QByteArray m_pendente;
 };
 

@@ -1,8 +1,11 @@
 #include "routing/export/campos_exportacao.h"
 
+#include "platform/text/encoding.h"
 #include "platform/text/format_settings.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace rot {
 
@@ -60,25 +63,33 @@ QString FormataCampo(const QString& valor, QChar tipo, int tamanho, bool corta)
     return t;
 }
 
-bool cabeNumero(const QString& valor, int tamanho)
+bool cabeNumero(QByteArrayView valor, int tamanho)
 {
-    const QString t = TrimCampo(valor);
-    if (t.startsWith(u'-') || t.startsWith(u'+'))
+    qsizetype inicio = 0;
+    qsizetype fim = valor.size();
+    while (inicio < fim && static_cast<unsigned char>(valor[inicio]) <= ' ')
+        ++inicio;
+    while (fim > inicio && static_cast<unsigned char>(valor[fim - 1]) <= ' ')
+        --fim;
+    const QByteArrayView t = valor.sliced(inicio, fim - inicio);
+    if (t.startsWith('-') || t.startsWith('+'))
         return false;
     if (t.size() <= tamanho)
         return true;
-    const QString mantido = t.left(tamanho);
-    QString cortado = t.mid(tamanho);
-    if (!mantido.contains(u'.')) {
-        if (!cortado.startsWith(u'.'))
+    const QByteArrayView mantido = t.first(tamanho);
+    QByteArrayView cortado = t.sliced(tamanho);
+    if (!mantido.contains('.')) {
+        if (!cortado.startsWith('.'))
             return false;
-        cortado.remove(0, 1);
+        cortado = cortado.sliced(1);
     }
-    for (QChar c : cortado)
-        if (c != u'0')
+    for (char c : cortado)
+        if (c != '0')
             return false;
     return true;
 }
+
+bool cabeNumero(const QString& valor, int tamanho) { return cabeNumero(QByteArrayView(paraAnsi(valor)), tamanho); }
 
 QString umPorCaractere(const QString& valor)
 {
@@ -108,10 +119,12 @@ QString semQuebras(const QString& valor)
 {
     QString t = valor;
     for (QChar& c : t)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
+        if (c.category() == QChar::Other_Control)
             c = u' ';
     return t;
 }
+
+QString textoArquivo(const QString& valor) { return semQuebras(umPorCaractere(composto(valor))); }
 
 QString valorSeparado(const QString& valor)
 {
@@ -160,15 +173,187 @@ QString textoNumero(const QVariant& valor, int casas)
     const int tipo = valor.metaType().id();
     if (tipo != QMetaType::Double && tipo != QMetaType::LongLong && tipo != QMetaType::Int)
         return valor.toString();
+    return QString::fromLatin1(TextoNumero(valor.toDouble(), casas).texto());
+}
+
+TextoNumero::TextoNumero(double valor, int casas) { deDouble(valor, casas); }
+
+void TextoNumero::deDouble(double valor, int casas)
+{
     // Rounded half away from zero, as the database rounds.
-    const double escala = std::pow(10.0, casas);
-    const double arredondado = std::round(std::fabs(valor.toDouble()) * escala) / escala;
-    QString texto = QString::number(arredondado, 'f', casas);
-    if (texto.startsWith(QLatin1String("0.")) || texto == QLatin1String("0"))
-        texto.remove(0, 1);
-    if (valor.toDouble() < 0 && arredondado != 0)
-        texto.prepend(u'-');
-    return texto;
+    static constexpr double kEscalas[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double escala = casas >= 0 && casas < 7 ? kEscalas[casas] : std::pow(10.0, casas);
+    const double arredondado = std::round(std::fabs(valor) * escala) / escala;
+    char digitos[48];
+    const auto r = std::to_chars(digitos, digitos + sizeof digitos, arredondado, std::chars_format::fixed, casas);
+    monta(QByteArrayView(digitos, r.ptr), valor < 0 && arredondado != 0);
+}
+
+TextoNumero::TextoNumero(const Decimal& valor, int casas)
+{
+    const Decimal arredondado = valor.arredondado(casas);
+    const QByteArray digitos = arredondado.digitos(casas);
+    monta(digitos, arredondado.negativo());
+}
+
+TextoNumero::TextoNumero(const db::Cursor& linha, int coluna, int casas)
+{
+    switch (linha.type(coluna)) {
+    case db::Cursor::Type::Null:
+        m_texto = QByteArrayView(m_buf, qsizetype(0));
+        break;
+    case db::Cursor::Type::Text:
+    case db::Cursor::Type::Blob:
+        m_texto = linha.utf8(coluna); // taken as it is; valid until the next row
+        break;
+    default:
+        deDouble(linha.real(coluna), casas);
+    }
+}
+
+void TextoNumero::monta(QByteArrayView digitos, bool negativo)
+{
+    // The picture has no "0" before the point: 0.5 is ".50", zero ".00".
+    if (digitos.startsWith("0.") || digitos == "0")
+        digitos = digitos.sliced(1);
+    char* p = m_buf;
+    if (negativo)
+        *p++ = '-';
+    const qsizetype n = std::min<qsizetype>(digitos.size(), qsizetype(sizeof m_buf) - 1);
+    std::memcpy(p, digitos.data(), size_t(n));
+    m_texto = QByteArrayView(m_buf, (p - m_buf) + n);
+}
+
+void acrescentaColuna(QByteArray& out, const db::Cursor& linha, int coluna)
+{
+    char buf[40];
+    switch (linha.type(coluna)) {
+    case db::Cursor::Type::Null:
+        return;
+    case db::Cursor::Type::Integer:
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, linha.integer(coluna)).ptr - buf);
+        return;
+    case db::Cursor::Type::Real:
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, linha.real(coluna), std::chars_format::general, 15).ptr - buf);
+        return;
+    default:
+        acrescentaAnsiUtf8(out, linha.utf8(coluna), true);
+    }
+}
+
+QString textoDaColuna(const db::Cursor& linha, int coluna)
+{
+    if (linha.isText(coluna))
+        return QString::fromUtf8(linha.utf8(coluna));
+    QByteArray numero;
+    acrescentaColuna(numero, linha, coluna);
+    return QString::fromLatin1(numero);
+}
+
+Decimal decimalDaColuna(const db::Cursor& linha, int coluna)
+{
+    const db::Cursor::Type tipo = linha.type(coluna);
+    if (tipo == db::Cursor::Type::Null)
+        return {};
+    if (tipo == db::Cursor::Type::Integer)
+        return Decimal::deInteiro(linha.integer(coluna));
+    if (tipo == db::Cursor::Type::Text) {
+        bool ok = false;
+        const double d = QString::fromUtf8(linha.utf8(coluna)).trimmed().toDouble(&ok);
+        if (!ok)
+            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(linha.utf8(coluna))));
+        return Decimal::deDouble(d);
+    }
+    return Decimal::deDouble(linha.real(coluna));
+}
+
+Decimal valorItem(const db::Cursor& item, int quantidade, int fator, int valorUnitario)
+{
+    Decimal v = decimalDaColuna(item, quantidade) * decimalDaColuna(item, valorUnitario);
+    if (!item.isNull(fator))
+        v = v * decimalDaColuna(item, fator);
+    return v;
+}
+
+void acrescentaTexto(QByteArray& out, QStringView valor) { acrescentaAnsi(out, valor, true); }
+
+namespace {
+// Trims the bytes up to and including the blank from both ends of the field
+// begun at `inicio`.
+void apara(QByteArray& out, qsizetype inicio)
+{
+    qsizetype a = inicio;
+    qsizetype b = out.size();
+    const char* d = out.constData();
+    while (a < b && static_cast<unsigned char>(d[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(d[b - 1]) <= ' ')
+        --b;
+    if (a > inicio)
+        std::memmove(out.data() + inicio, out.constData() + a, size_t(b - a));
+    out.truncate(inicio + (b - a));
+}
+} // namespace
+
+void ajustaCampoA(QByteArray& out, qsizetype inicio, int tamanho)
+{
+    apara(out, inicio);
+    const qsizetype n = out.size() - inicio;
+    if (n < tamanho)
+        out.append(tamanho - n, ' ');
+    else
+        out.truncate(inicio + tamanho);
+}
+
+void ajustaCampoN(QByteArray& out, qsizetype inicio, int tamanho)
+{
+    apara(out, inicio);
+    const qsizetype n = out.size() - inicio;
+    if (n < tamanho)
+        out.insert(inicio, tamanho - n, '0');
+    else
+        out.truncate(inicio + tamanho);
+}
+
+void campoA(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho)
+{
+    const qsizetype inicio = out.size();
+    acrescentaColuna(out, linha, coluna);
+    ajustaCampoA(out, inicio, tamanho);
+}
+
+void campoA(QByteArray& out, QStringView valor, int tamanho)
+{
+    const qsizetype inicio = out.size();
+    acrescentaTexto(out, valor);
+    ajustaCampoA(out, inicio, tamanho);
+}
+
+void campoN(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho)
+{
+    const qsizetype inicio = out.size();
+    acrescentaColuna(out, linha, coluna);
+    ajustaCampoN(out, inicio, tamanho);
+}
+
+bool campoValor(QByteArray& out, QByteArrayView numero, int tamanho)
+{
+    const qsizetype inicio = out.size();
+    acrescentaAnsiUtf8(out, numero, true);
+    if (!cabeNumero(QByteArrayView(out).sliced(inicio), tamanho)) {
+        out.truncate(inicio);
+        return false;
+    }
+    ajustaCampoN(out, inicio, tamanho);
+    return true;
+}
+
+void troca(QByteArray& out, qsizetype inicio, char de, char para)
+{
+    char* d = out.data();
+    for (qsizetype i = inicio; i < out.size(); ++i)
+        if (d[i] == de)
+            d[i] = para;
 }
 
 QString carimboArquivo(const QDateTime& servidor)

@@ -18,22 +18,33 @@ const char* const kPedidosMarcados =
 
 const char* const kUnidadePeso = "COALESCE(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA)";
 
-// The value of an item.
-QString valorItem()
+// The value of an item is quantity x factor x unit price, multiplied by the
+// writer in exact decimals (the SQL engine's doubles would round the sum of an
+// order half the wrong way). The quantity: what was shipped or weighed when
+// the item was shipped, else what was ordered.
+QString quantidadeValor()
 {
     return QStringLiteral(
                "(CASE WHEN COALESCE(I.EXPEDIDO, 0) = 1 THEN "
                "  (CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' AND %1 = 'KG' THEN "
-               "     (CASE WHEN COALESCE(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO "
-               "           ELSE COALESCE(I.QUANTIDADE, 0) * COALESCE(PR.PESO_LIQUIDO, 0) END) * COALESCE(I.VALOR_UNITARIO, 0) "
+               "     (CASE WHEN COALESCE(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO ELSE COALESCE(I.QUANTIDADE, 0) END) "
                "        WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN "
                "     (CASE WHEN COALESCE(I.QUANTIDADE_EXPEDIDO, 0) <> 0 THEN I.QUANTIDADE_EXPEDIDO "
-               "           ELSE COALESCE(I.QUANTIDADE, 0) END) * COALESCE(I.VALOR_UNITARIO, 0) "
+               "           ELSE COALESCE(I.QUANTIDADE, 0) END) "
                "        ELSE (CASE WHEN COALESCE(I.QUANTIDADE_PESO, 0) <> 0 THEN I.QUANTIDADE_PESO "
-               "                   ELSE COALESCE(I.QUANTIDADE, 0) END) * COALESCE(I.VALOR_UNITARIO, 0) END) "
-               " WHEN I.TIPO_UNIDADE_MEDIDA = 'U' AND %1 = 'KG' THEN "
-               "  COALESCE(I.QUANTIDADE, 0) * COALESCE(PR.PESO_LIQUIDO, 0) * COALESCE(I.VALOR_UNITARIO, 0) "
-               " ELSE COALESCE(I.QUANTIDADE, 0) * COALESCE(I.VALOR_UNITARIO, 0) END)")
+               "                   ELSE COALESCE(I.QUANTIDADE, 0) END) END) "
+               " ELSE COALESCE(I.QUANTIDADE, 0) END)")
+        .arg(QLatin1String(kUnidadePeso));
+}
+
+// The factor: the product's net weight when units of a product sold by the
+// kilogram are counted (not when the shipped weight is known); NULL otherwise.
+QString fatorValor()
+{
+    return QStringLiteral(
+               "(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' AND %1 = 'KG' "
+               "       AND NOT (COALESCE(I.EXPEDIDO, 0) = 1 AND COALESCE(I.QUANTIDADE_PESO, 0) <> 0) "
+               "      THEN COALESCE(PR.PESO_LIQUIDO, 0) END)")
         .arg(QLatin1String(kUnidadePeso));
 }
 
@@ -136,39 +147,40 @@ QString sqlRemessaPedido()
                "  strftime('%d', X.DATA_PEDIDO) AS DIA, "
                "  X.SEQUENCIAL_PEDIDO AS SEQUENCIAL_PEDIDO, X.NUMERO_PEDIDO AS NUMERO_PEDIDO, "
                "  X.CODIGO_REPRESENTANTE AS CODIGO_REPRESENTANTE, %1 AS NOME_REPRESENTANTE, "
-               "  %2 AS VALOR_TOTAL, %3 AS TOTAL_QTDE, %4 AS TOTAL_PESO, "
+               "  %2 AS TOTAL_QTDE, %3 AS TOTAL_PESO, "
                "  SUM(CASE WHEN X.TIPO_CLASSIFICACAO = 'CCO' THEN X.PESO ELSE 0 END) AS PESO_CCO "
                "FROM (SELECT COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) AS CODIGO_CLIENTE, "
                "        COALESCE(P.DATA_ENTREGA, P.DATA_EMISSAO) AS DATA_PEDIDO, P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, "
                "        P.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL AS RAZAO_REPRESENTANTE, PR.TIPO_CLASSIFICACAO, "
-               "        %5 AS VALOR, %6 AS QUANTIDADE, %7 AS PESO "
+               "        %4 AS QUANTIDADE, %5 AS PESO "
                "      FROM VORKA_VEN.PEDIDO P "
                "      JOIN VORKA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
                "      LEFT JOIN VORKA_VEN.PRODUTO PR ON PR.CODIGO_PRODUTO = I.CODIGO_PRODUTO "
                "      LEFT JOIN VORKA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-               "      WHERE %8) X "
+               "      WHERE %6) X "
                "GROUP BY X.SEQUENCIAL_PEDIDO "
                "ORDER BY X.CODIGO_CLIENTE, X.NUMERO_PEDIDO")
-        .arg(tresTrocas(QStringLiteral("X.RAZAO_REPRESENTANTE")), QStringLiteral("SUM(X.VALOR)"),
-             QStringLiteral("SUM(X.QUANTIDADE)"), QStringLiteral("SUM(X.PESO)"),
-             valorItem(), quantidadeItem(false), pesoItem(), QLatin1String(kPedidosMarcados));
+        .arg(tresTrocas(QStringLiteral("X.RAZAO_REPRESENTANTE")), QStringLiteral("SUM(X.QUANTIDADE)"),
+             QStringLiteral("SUM(X.PESO)"), quantidadeItem(false), pesoItem(), QLatin1String(kPedidosMarcados));
 }
 
 QString sqlRemessaItensPedido()
 {
     return QStringLiteral(
                "SELECT X.SEQUENCIAL_PEDIDO AS SEQUENCIAL_PEDIDO, X.CODIGO_PRODUTO AS CODIGO_PRODUTO, "
-               "  %1 AS QUANTIDADE_CAIXA, %2 AS PESO_BRUTO, %3 AS VALOR_TOTAL, 0 AS VOLUME, "
-               "  (CASE WHEN X.TIPO_CLASSIFICACAO = 'CCO' THEN X.PESO ELSE 0 END) AS PESO_CCO "
+               "  %1 AS QUANTIDADE_CAIXA, %2 AS PESO_BRUTO, 0 AS VOLUME, "
+               "  (CASE WHEN X.TIPO_CLASSIFICACAO = 'CCO' THEN X.PESO ELSE 0 END) AS PESO_CCO, "
+               "  X.QTDE_VALOR AS QTDE_VALOR, X.FATOR_VALOR AS FATOR_VALOR, X.VALOR_UNITARIO AS VALOR_UNITARIO "
                "FROM (SELECT I.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, PR.TIPO_CLASSIFICACAO, "
-               "        %4 AS VALOR, %5 AS QUANTIDADE, %6 AS PESO "
+               "        %3 AS QTDE_VALOR, %4 AS FATOR_VALOR, COALESCE(I.VALOR_UNITARIO, 0) AS VALOR_UNITARIO, "
+               "        %5 AS QUANTIDADE, %6 AS PESO "
                "      FROM VORKA_VEN.ITEM_PEDIDO I "
                "      JOIN VORKA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO "
                "      LEFT JOIN VORKA_VEN.PRODUTO PR ON PR.CODIGO_PRODUTO = I.CODIGO_PRODUTO "
                "      WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X "
                "ORDER BY X.CODIGO_PRODUTO")
-        .arg(QStringLiteral("ROUND(X.QUANTIDADE, 0)"), QStringLiteral("X.PESO"), QStringLiteral("ROUND(X.VALOR, 2)"),
-             valorItem(), quantidadeItem(true), pesoItem());
+        .arg(QStringLiteral("ROUND(X.QUANTIDADE, 0)"), QStringLiteral("X.PESO"), quantidadeValor(), fatorValor(),
+             quantidadeItem(true), pesoItem());
 }
 
 QString sqlRemessaVeiculo()

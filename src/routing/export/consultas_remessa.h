@@ -2,10 +2,12 @@
 // The statements the Pathfind and Roadnet writers read for an export of
 // orders: the ticked orders of key list 1 of `VORKA.CLAUSULA_IN`, restricted to
 // the company `:CODIGO_EMPRESA`. Numbers come as numbers; the writers turn
-// them into the planners' text (`textoNumero`) with the decimals of each field:
-// products' box quantity and weights 2; orders' value and quantity 2, weight 3;
-// items' quantity (a whole number) and value 2, weight 3. The vehicles'
-// capacities come as text already, two decimals without separator.
+// them into the planners' text (`TextoNumero`) with the decimals of each field:
+// products' box quantity and weights 2; orders' quantity 2, weight 3; items'
+// quantity (a whole number) 2, weight 3. An order's value is the exact sum of
+// its items' values, each the product of the item's QTDE_VALOR, FATOR_VALOR
+// (NULL: none) and VALOR_UNITARIO, rounded to 2 decimals by the writer. The
+// vehicles' capacities come as text already, two decimals without separator.
 #include <QString>
 
 namespace rot {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+
 namespace rot {
 
 void mostraFalhaRemessa(PainelRemessa& painel, const QString& assunto, const QString& mensagem)
@@ -17,32 +18,40 @@ void mostraFalhaRemessa(PainelRemessa& painel, const QString& assunto, const QSt
 
 QString dataArquivoServidor() { return dataArquivo(DataHoraServidor().date()); }
 
+void mostraProgressoArquivo(PainelRemessa& painel, int linhas, const QString& caminho)
+{
+    painel.setRotulo(QStringLiteral("..."));
+    painel.setMaximo(linhas);
+    painel.repinta();
+    painel.setRotulo(QStringLiteral("Gerando arquivo ") + QDir::toNativeSeparators(caminho) + QStringLiteral("..."));
+}
+
 bool escreveArquivoRemessa(const ArquivoRemessa& arquivo, PainelRemessa& painel, db::Query& linhas,
-                           const std::function<void()>& abre, const std::function<QString(const db::Query&)>& linha,
-                           QString* caminho)
+                           const std::function<void()>& abre,
+                           const std::function<EscreveRegistro(const db::Cursor&)>& prepara, QString* caminho)
 {
     if (caminho)
         caminho->clear();
-    bool completo = false;
     try {
         abre();
+        QDir().mkpath(arquivo.diretorio);
+        const QString data = dataArquivoServidor();
+        ArquivoTexto texto(arquivo.diretorio, arquivo.prefixo);
+        const int maximo = arquivo.pedidos > 0 ? arquivo.pedidos : linhas.countRows();
+        mostraProgressoArquivo(painel, maximo, primeiroNomeLivre(arquivo.diretorio, arquivo.prefixo, data));
         {
-            ArquivoTexto texto(criaArquivoLivre(arquivo.diretorio, arquivo.prefixo, dataArquivoServidor()));
-            if (caminho)
-                *caminho = texto.caminho();
-            painel.setRotulo(QStringLiteral("..."));
-            painel.setMaximo(linhas.rowCount());
-            painel.repinta();
-            painel.setRotulo(QStringLiteral("Gerando arquivo ") + QDir::toNativeSeparators(texto.caminho()) +
-                             QStringLiteral("..."));
-            for (linhas.first(); !linhas.eof(); linhas.next()) {
-                painel.setPosicao(linhas.recNo());
-                texto.linha(linha(linhas));
+            db::Cursor cursor(linhas);
+            const EscreveRegistro escreve = prepara(cursor);
+            while (cursor.next()) {
+                painel.setPosicao(std::min(maximo, arquivo.posicao ? arquivo.posicao(cursor) : cursor.rowsRead() - 1));
+                escreve(texto.registro());
+                texto.fimLinha();
                 painel.repinta();
             }
-            texto.fecha();
         }
-        completo = true;
+        const QString publicado = texto.publicaNumerado(arquivo.prefixo, data);
+        if (caminho)
+            *caminho = publicado;
     } catch (const std::exception& e) {
         linhas.close();
         mostraFalhaRemessa(painel, arquivo.assunto, mensagemDe(e));
@@ -53,7 +62,7 @@ bool escreveArquivoRemessa(const ArquivoRemessa& arquivo, PainelRemessa& painel,
         painel.esconde();
     if (!arquivo.mensagemSucesso.isEmpty())
         ui::informacao(arquivo.mensagemSucesso, painel.janela());
-    return completo;
+    return true;
 }
 
 } // namespace rot

@@ -2,222 +2,231 @@
 
 #include "host_bridge/rotinas.h"
 #include "routing/export/campos_exportacao.h"
-#include "routing/export/escritor_remessa.h"
+
+#include <optional>
 
 namespace rot {
 
 namespace {
 
-QString texto(const db::Query& q, const char* coluna)
+QString semAcentos(const db::Cursor& c, int coluna) { return RemoveAcentos(textoArquivo(textoDaColuna(c, coluna)), true); }
+
+// A quantity or value in a kind "N" field, refused when the field cannot hold
+// it. `registro` and `campo` name the record and the field for the refusal;
+// they are only called then.
+template <class Registro, class Campo>
+void valor(QByteArray& l, QByteArrayView numero, int tamanho, const Registro& registro, const Campo& campo)
 {
-    return umPorCaractere(q.fieldByName(QLatin1String(coluna)).asString());
+    if (!campoValor(l, numero, tamanho))
+        recusaCampo(registro(), campo(), TrimCampo(QString::fromUtf8(numero)), tamanho);
 }
 
-// A text field: blanks on the right, cut to the width.
-QString campoA(const QString& valor, int tamanho) { return FormataCampo(valor, u'A', tamanho, true); }
-
-// A code that names something: cutting it would name something else.
-QString campoCodigo(const QString& valor, int tamanho, const QString& registro, const QString& campo)
+// The same for a column whose text is the number.
+template <class Registro, class Campo>
+void valorColuna(QByteArray& l, const db::Cursor& c, int coluna, int tamanho, const Registro& registro,
+                 const Campo& campo)
 {
-    if (TrimCampo(valor).size() > tamanho)
-        recusaCampo(registro, campo, TrimCampo(valor), tamanho);
-    return campoA(valor, tamanho);
+    const qsizetype inicio = l.size();
+    acrescentaColuna(l, c, coluna);
+    if (cabeNumero(QByteArrayView(l).sliced(inicio), tamanho)) {
+        ajustaCampoN(l, inicio, tamanho);
+        return;
+    }
+    const QString numero = TrimCampo(QString::fromLatin1(QByteArrayView(l).sliced(inicio)));
+    l.truncate(inicio);
+    recusaCampo(registro(), campo(), numero, tamanho);
 }
 
-// A numeric field: zeros on the left; refused when the field cannot hold the number.
-QString campoN(const QString& valor, int tamanho, const QString& registro, const QString& campo)
+// The name of a field, for a refusal.
+auto nome(const char* campo)
 {
-    if (!cabeNumero(valor, tamanho))
-        recusaCampo(registro, campo, TrimCampo(valor), tamanho);
-    return FormataCampo(valor, u'N', tamanho, true);
+    return [campo] { return QString::fromUtf8(campo); };
 }
-
-// A number of the query as the planners' text with `casas` decimals.
-QString numero(const db::Query& q, const char* coluna, int casas)
-{
-    return textoNumero(q.fieldByName(QLatin1String(coluna)).value(), casas);
-}
-
-QString semAcentos(const QString& valor) { return RemoveAcentos(valor, true); }
 
 } // namespace
 
-QString linhaClientePathfind(const db::Query& c, bool coordenadasComVirgula)
+EscreveRegistro registroClientePathfind(const db::Cursor& c, bool coordenadasComVirgula)
 {
-    const QString codigo = texto(c, "CODIGO_CLIENTE");
-    const QString registro = QStringLiteral("cliente ") + TrimCampo(codigo);
-    QString latitude = texto(c, "LATITUDE");
-    QString longitude = texto(c, "LONGITUDE");
-    if (coordenadasComVirgula) {
-        latitude.replace(u'.', u',');
-        longitude.replace(u'.', u',');
-    }
-    QString l;
-    l.reserve(240);
-    l += QStringLiteral("10");
-    l += campoCodigo(semAcentos(codigo), 15, registro, QStringLiteral("código do cliente"));
-    l += campoA(semAcentos(texto(c, "RAZAO_SOCIAL")), 30);
-    l += campoA(semAcentos(texto(c, "ENDERECO")), 50);
-    l += campoA(semAcentos(texto(c, "MUNICIPIO")), 30);
-    l += campoA(semAcentos(texto(c, "BAIRRO")), 30);
-    l += campoA(semAcentos(texto(c, "ESTADO")), 20);
-    l += campoA(texto(c, "CEP"), 10);
-    l += campoA(texto(c, "CANAL"), 5);
-    l += campoA(texto(c, "SITUACAO"), 1);
-    l += campoA(latitude, 10);
-    l += QLatin1Char(' ');
-    l += campoA(longitude, 10);
-    l += QLatin1Char(' ');
-    l += campoA(texto(c, "HORA_INICIAL"), 4);
-    l += campoA(texto(c, "HORA_FINAL"), 4);
-    l += campoA(texto(c, "CNPJ"), 14);
-    return l;
-}
-
-QString linhaProdutoPathfind(const db::Query& p)
-{
-    const QString registro = QStringLiteral("produto ") + TrimCampo(texto(p, "CODIGO_PRODUTO"));
-    QString l;
-    l.reserve(160);
-    l += campoA(texto(p, "CODIGO_PRODUTO"), 15);
-    l += campoA(texto(p, "SEQUENCIAL_LINHA"), 10);
-    l += campoA(texto(p, "DESCRICAO"), 60);
-    l += campoA(QStringLiteral("  "), 2);
-    l += campoN(numero(p, "QUANTIDADE_CAIXA", 2), 5, registro, QStringLiteral("quantidade por caixa"));
-    l += campoN(numero(p, "PESO_BRUTO", 2), 15, registro, QStringLiteral("peso bruto"));
-    l += campoN(numero(p, "PESO_LIQUIDO", 2), 15, registro, QStringLiteral("peso líquido"));
-    l += FormataCampo(Espacos(15), u'N', 15, true);
-    l += FormataCampo(Espacos(15), u'N', 15, true);
-    l += campoA(texto(p, "SITUACAO"), 1);
-    return l;
-}
-
-QString parteOrdemPathfind(const db::Query& p)
-{
-    const QString registro = QStringLiteral("pedido ") + TrimCampo(texto(p, "SEQUENCIAL_PEDIDO"));
-    QString l;
-    l.reserve(118 + 5 * 68);
-    l += campoA(Espacos(15), 15);
-    l += campoA(Espacos(1), 1);
-    l += campoA(Espacos(3), 3);
-    l += campoCodigo(texto(p, "CODIGO_CLIENTE"), 15, registro, QStringLiteral("código do cliente"));
-    l += campoA(texto(p, "TIPO_ENTREGA"), 1);
-    l += campoN(texto(p, "ANO"), 4, registro, QStringLiteral("ano"));
-    l += campoN(texto(p, "MES"), 2, registro, QStringLiteral("mês"));
-    l += campoN(texto(p, "DIA"), 2, registro, QStringLiteral("dia"));
-    l += campoN(texto(p, "SEQUENCIAL_PEDIDO"), 15, registro, QStringLiteral("número do pedido"));
-    l += campoA(Espacos(3), 3);
-    l += campoN(texto(p, "CODIGO_REPRESENTANTE"), 8, registro, QStringLiteral("código do representante"));
-    l += campoA(texto(p, "NOME_REPRESENTANTE"), 40);
-    l += campoN(numero(p, "VALOR_TOTAL", 2), 9, registro, QStringLiteral("valor do pedido"));
-    return l;
-}
-
-QString parteItemPathfind(const db::Query& i, const QString& pedido)
-{
-    const QString produto = TrimCampo(texto(i, "CODIGO_PRODUTO"));
-    const QString registro = QStringLiteral("pedido ") + pedido;
-    QString l;
-    l.reserve(68);
-    l += campoA(texto(i, "CODIGO_PRODUTO"), 15);
-    l += campoN(numero(i, "PESO_BRUTO", 3), 15, registro, QStringLiteral("peso do produto ") + produto);
-    l += campoN(texto(i, "VOLUME"), 15, registro, QStringLiteral("volume do produto ") + produto);
-    l += FormataCampo(Espacos(16), u'N', 16, true);
-    l += campoN(numero(i, "QUANTIDADE_CAIXA", 2), 7, registro, QStringLiteral("quantidade do produto ") + produto);
-    return l;
-}
-
-QString linhaVeiculoPathfind(const db::Query& v)
-{
-    const QString registro = QStringLiteral("veículo ") + TrimCampo(texto(v, "NUMERO_PLACA"));
-    QString l;
-    l.reserve(71);
-    l += campoA(texto(v, "NUMERO_PLACA"), 20);
-    l += campoN(texto(v, "CODIGO"), 15, registro, QStringLiteral("código do veículo"));
-    l += campoN(texto(v, "SITUACAO"), 3, registro, QStringLiteral("situação"));
-    l += campoN(texto(v, "CAPACIDADE_CARGA"), 9, registro, QStringLiteral("capacidade de carga"));
-    l += FormataCampo(Espacos(4), u'N', 4, true);
-    l += FormataCampo(Espacos(3), u'N', 3, true);
-    l += FormataCampo(Espacos(7), u'N', 7, true);
-    l += campoN(texto(v, "CAPACIDADE_M3"), 10, registro, QStringLiteral("capacidade em m³"));
-    return l;
-}
-
-void abreItensPedido(db::Query& itens, qlonglong empresa, qlonglong sequencialPedido)
-{
-    itens.close();
-    itens.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-    itens.param(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido);
-    itens.open();
+    struct Colunas {
+        int codigo, razao, endereco, municipio, bairro, estado, cep, canal, situacao, latitude, longitude, horaInicial,
+            horaFinal, cnpj;
+    };
+    const Colunas k{c.column("CODIGO_CLIENTE"), c.column("RAZAO_SOCIAL"), c.column("ENDERECO"),
+                    c.column("MUNICIPIO"),      c.column("BAIRRO"),       c.column("ESTADO"),
+                    c.column("CEP"),            c.column("CANAL"),        c.column("SITUACAO"),
+                    c.column("LATITUDE"),       c.column("LONGITUDE"),    c.column("HORA_INICIAL"),
+                    c.column("HORA_FINAL"),     c.column("CNPJ")};
+    return [&c, k, coordenadasComVirgula](QByteArray& l) {
+        const auto coordenada = [&](int coluna) {
+            const qsizetype inicio = l.size();
+            acrescentaColuna(l, c, coluna);
+            if (coordenadasComVirgula)
+                troca(l, inicio, '.', ',');
+            ajustaCampoA(l, inicio, 10);
+        };
+        l.append("10", 2);
+        campoA(l, semAcentos(c, k.codigo), 15);
+        campoA(l, semAcentos(c, k.razao), 30);
+        campoA(l, semAcentos(c, k.endereco), 50);
+        campoA(l, semAcentos(c, k.municipio), 30);
+        campoA(l, semAcentos(c, k.bairro), 30);
+        campoA(l, semAcentos(c, k.estado), 20);
+        campoA(l, c, k.cep, 10);
+        campoA(l, c, k.canal, 5);
+        campoA(l, c, k.situacao, 1);
+        coordenada(k.latitude);
+        l.append(' ');
+        coordenada(k.longitude);
+        l.append(' ');
+        campoA(l, c, k.horaInicial, 4);
+        campoA(l, c, k.horaFinal, 4);
+        campoA(l, c, k.cnpj, 14);
+    };
 }
 
 bool ExportaClientesPathfind(const QString& diretorio, qlonglong empresa, db::Query& linhas, QString& nomeArquivo,
-                             PainelRemessa& painel)
+                             PainelRemessa& painel, int pedidos)
 {
-    const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_CLIENTE"), QStringLiteral("clientes"), false, {}};
+    const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_CLIENTE"), QStringLiteral("clientes"), false, {},
+                                 pedidos, {}};
     return escreveArquivoRemessa(
-        arquivo, painel, linhas,
-        [&] {
-            linhas.close();
-            linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            linhas.open();
-        },
-        [](const db::Query& c) { return linhaClientePathfind(c); }, &nomeArquivo);
+        arquivo, painel, linhas, [&] { linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa); },
+        [](const db::Cursor& c) { return registroClientePathfind(c, false); }, &nomeArquivo);
 }
 
 bool ExportaProdutosPathfind(const QString& diretorio, qlonglong empresa, bool cargaInicial, db::Query& linhas,
-                             PainelRemessa& painel)
+                             PainelRemessa& painel, int pedidos)
 {
-    const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_PRODUTO"), QStringLiteral("produtos"), true,
-                                 cargaInicial ? QStringLiteral("Arquivo gerado com sucesso!") : QString()};
+    // The rows of an export of orders come order by order: the bar counts orders.
+    qlonglong pedidoAtual = 0;
+    int pedidosVistos = 0;
+    int colunaPedido = -1;
+    const auto porPedido = [&](const db::Cursor& c) {
+        if (colunaPedido < 0)
+            colunaPedido = c.column("SEQUENCIAL_PEDIDO");
+        const qlonglong pedido = c.integer(colunaPedido);
+        if (c.rowsRead() == 1 || pedido != pedidoAtual)
+            ++pedidosVistos;
+        pedidoAtual = pedido;
+        return pedidosVistos - 1;
+    };
+    ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_PRODUTO"), QStringLiteral("produtos"), true,
+                           cargaInicial ? QStringLiteral("Arquivo gerado com sucesso!") : QString(), pedidos, {}};
+    if (pedidos > 0)
+        arquivo.posicao = porPedido;
     return escreveArquivoRemessa(
         arquivo, painel, linhas,
         [&] {
-            linhas.close();
             if (!cargaInicial)
                 linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            linhas.open();
         },
-        linhaProdutoPathfind, nullptr);
+        [](const db::Cursor& c) -> EscreveRegistro {
+            const int codigo = c.column("CODIGO_PRODUTO"), linha = c.column("SEQUENCIAL_LINHA"),
+                      descricao = c.column("DESCRICAO"), caixa = c.column("QUANTIDADE_CAIXA"),
+                      bruto = c.column("PESO_BRUTO"), liquido = c.column("PESO_LIQUIDO"),
+                      situacao = c.column("SITUACAO");
+            return [&c, codigo, linha, descricao, caixa, bruto, liquido, situacao](QByteArray& l) {
+                const auto registro = [&] { return QStringLiteral("produto ") + TrimCampo(textoDaColuna(c, codigo)); };
+                campoA(l, c, codigo, 15);
+                campoA(l, c, linha, 10);
+                campoA(l, c, descricao, 60);
+                enche(l, ' ', 2);
+                valor(l, TextoNumero(c, caixa, 2).texto(), 5, registro, nome("quantidade por caixa"));
+                valor(l, TextoNumero(c, bruto, 2).texto(), 15, registro, nome("peso bruto"));
+                valor(l, TextoNumero(c, liquido, 2).texto(), 15, registro, nome("peso líquido"));
+                enche(l, '0', 30);
+                campoA(l, c, situacao, 1);
+            };
+        },
+        nullptr);
+}
+
+void parametrosItensPedido(db::Query& itens, qlonglong empresa, qlonglong sequencialPedido)
+{
+    itens.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    itens.param(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido);
 }
 
 bool ExportaPedidosPathfind(const QString& diretorio, qlonglong empresa, db::Query& pedidos, db::Query& itens,
-                            QString& nomeArquivo, PainelRemessa& painel)
+                            QString& nomeArquivo, PainelRemessa& painel, int totalPedidos)
 {
-    const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_PEDIDO"), QStringLiteral("pedidos"), true,
-                                 QStringLiteral("Arquivos gerados com sucesso!")};
+    struct ColunasItem {
+        int produto, peso, volume, caixa, quantidadeValor, fatorValor, valorUnitario;
+    };
+    std::optional<ColunasItem> ki;
+    QByteArray partesItens; // the items of the current order, composed before its value is known
+    const ArquivoRemessa arquivo{diretorio,   QStringLiteral("REMESSA_PEDIDO"), QStringLiteral("pedidos"), true, {},
+                                 totalPedidos, {}};
     const bool completo = escreveArquivoRemessa(
-        arquivo, painel, pedidos,
-        [&] {
-            pedidos.close();
-            pedidos.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            pedidos.open();
-        },
-        [&](const db::Query& p) {
-            QString l = parteOrdemPathfind(p);
-            const qlonglong sequencial = p.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asInteger();
-            abreItensPedido(itens, empresa, sequencial);
-            const QString numero = QString::number(sequencial);
-            for (itens.first(); !itens.eof(); itens.next())
-                l += parteItemPathfind(itens, numero);
-            return l;
+        arquivo, painel, pedidos, [&] { pedidos.param(QStringLiteral("CODIGO_EMPRESA"), empresa); },
+        [&](const db::Cursor& p) -> EscreveRegistro {
+            const int cliente = p.column("CODIGO_CLIENTE"), entrega = p.column("TIPO_ENTREGA"), ano = p.column("ANO"),
+                      mes = p.column("MES"), dia = p.column("DIA"), seq = p.column("SEQUENCIAL_PEDIDO"),
+                      representante = p.column("CODIGO_REPRESENTANTE"), nomeRep = p.column("NOME_REPRESENTANTE");
+            return [&, cliente, entrega, ano, mes, dia, seq, representante, nomeRep](QByteArray& l) {
+                const qlonglong sequencial = p.integer(seq);
+                const auto registro = [&] { return QStringLiteral("pedido %1").arg(sequencial); };
+                enche(l, ' ', 19);
+                campoA(l, p, cliente, 15);
+                campoA(l, p, entrega, 1);
+                campoN(l, p, ano, 4);
+                campoN(l, p, mes, 2);
+                campoN(l, p, dia, 2);
+                campoN(l, p, seq, 15);
+                enche(l, ' ', 3);
+                campoN(l, p, representante, 8);
+                campoA(l, p, nomeRep, 40);
+
+                // The items follow on the line; the order's value, the last field
+                // before them, is their exact sum.
+                partesItens.resize(0);
+                Decimal total;
+                parametrosItensPedido(itens, empresa, sequencial);
+                db::Cursor i(itens);
+                if (!ki)
+                    ki = ColunasItem{i.column("CODIGO_PRODUTO"), i.column("PESO_BRUTO"),   i.column("VOLUME"),
+                                     i.column("QUANTIDADE_CAIXA"), i.column("QTDE_VALOR"), i.column("FATOR_VALOR"),
+                                     i.column("VALOR_UNITARIO")};
+                while (i.next()) {
+                    const auto produto = [&] { return TrimCampo(textoDaColuna(i, ki->produto)); };
+                    campoA(partesItens, i, ki->produto, 15);
+                    valor(partesItens, TextoNumero(i, ki->peso, 3).texto(), 15, registro,
+                          [&] { return QStringLiteral("peso do produto ") + produto(); });
+                    valorColuna(partesItens, i, ki->volume, 15, registro,
+                                [&] { return QStringLiteral("volume do produto ") + produto(); });
+                    enche(partesItens, '0', 16);
+                    valor(partesItens, TextoNumero(i, ki->caixa, 2).texto(), 7, registro,
+                          [&] { return QStringLiteral("quantidade do produto ") + produto(); });
+                    total += valorItem(i, ki->quantidadeValor, ki->fatorValor, ki->valorUnitario);
+                }
+                valor(l, TextoNumero(total, 2).texto(), 9, registro, nome("valor do pedido"));
+                l.append(partesItens);
+            };
         },
         &nomeArquivo);
-    itens.close();
     return completo;
 }
 
 bool ExportaVeiculosPathfind(const QString& diretorio, db::Query& linhas, PainelRemessa& painel)
 {
     const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_VEICULO"), QStringLiteral("veículos"), true,
-                                 QStringLiteral("Arquivo gerado com sucesso!")};
+                                 QStringLiteral("Arquivo gerado com sucesso!"), 0, {}};
     return escreveArquivoRemessa(
-        arquivo, painel, linhas,
-        [&] {
-            linhas.close();
-            linhas.open();
+        arquivo, painel, linhas, [] {},
+        [](const db::Cursor& c) -> EscreveRegistro {
+            const int placa = c.column("NUMERO_PLACA"), codigo = c.column("CODIGO"), situacao = c.column("SITUACAO"),
+                      carga = c.column("CAPACIDADE_CARGA"), m3 = c.column("CAPACIDADE_M3");
+            return [&c, placa, codigo, situacao, carga, m3](QByteArray& l) {
+                const auto registro = [&] { return QStringLiteral("veículo ") + TrimCampo(textoDaColuna(c, placa)); };
+                campoA(l, c, placa, 20);
+                campoN(l, c, codigo, 15);
+                campoN(l, c, situacao, 3);
+                valorColuna(l, c, carga, 9, registro, nome("capacidade de carga"));
+                enche(l, '0', 14);
+                valorColuna(l, c, m3, 10, registro, nome("capacidade em m³"));
+            };
         },
-        linhaVeiculoPathfind, nullptr);
+        nullptr);
 }
 
 } // namespace rot

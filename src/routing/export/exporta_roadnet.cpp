@@ -1,123 +1,189 @@
 #include "routing/export/exporta_roadnet.h"
 
+#include "platform/arquivo/arquivo_novo.h"
+#include "platform/text/encoding.h"
 #include "platform/text/format_settings.h"
-#include "platform/ui/ui.h"
 #include "routing/export/arquivo_texto.h"
 #include "routing/export/campos_exportacao.h"
 #include "routing/export/escritor_remessa.h"
 #include "routing/export/exporta_pathfind.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
 
 namespace rot {
 
 namespace {
 
-QString texto(const db::Query& q, const char* coluna)
-{
-    return umPorCaractere(q.fieldByName(QLatin1String(coluna)).asString());
-}
-
 // A value as the query gives it, safe for a ";"-separated line.
-QString valor(const db::Query& q, const char* coluna) { return valorSeparado(texto(q, coluna)); }
+void valor(QByteArray& l, const db::Cursor& c, int coluna)
+{
+    const qsizetype inicio = l.size();
+    acrescentaColuna(l, c, coluna);
+    troca(l, inicio, ';', ',');
+}
 
 // A decimal number of the query (`casas` decimals) with a comma for its point.
-QString decimal(const db::Query& q, const char* coluna, int casas)
+void decimal(QByteArray& l, const db::Cursor& c, int coluna, int casas)
 {
-    QString t = valorSeparado(textoNumero(q.fieldByName(QLatin1String(coluna)).value(), casas));
-    t.replace(u'.', u',');
-    return t;
+    const qsizetype inicio = l.size();
+    acrescentaAnsiUtf8(l, TextoNumero(c, coluna, casas).texto(), true);
+    troca(l, inicio, ';', ',');
+    troca(l, inicio, '.', ',');
 }
 
-// A number with three decimals and thousands grouping ("1.234,500").
-QString milhar(const db::Query& q, const char* coluna)
-{
-    return valorSeparado(formatSettings().formatFloat(q.fieldByName(QLatin1String(coluna)).asFloat(), 3, true));
-}
+// The separators of the library's format settings as code-page bytes.
+struct Separadores {
+    QByteArray decimal = paraAnsi(QString(formatSettings().decimalSeparator));
+    QByteArray milhar = paraAnsi(QString(formatSettings().thousandSeparator));
+};
 
-QString junta(std::initializer_list<QString> campos) { return QStringList(campos).join(u';'); }
+// A number with three decimals and thousands grouping ("1.234,500"), as the
+// format settings write it (`FormatSettings::formatFloat`).
+void milhar(QByteArray& l, const db::Cursor& c, int coluna, const Separadores& s)
+{
+    double v = 0;
+    if (c.isText(coluna)) {
+        bool ok = false;
+        v = QString::fromUtf8(c.utf8(coluna)).toDouble(&ok);
+        if (!ok)
+            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(c.utf8(coluna))));
+    } else if (!c.isNull(coluna)) {
+        v = c.real(coluna);
+    }
+    char digitos[64];
+    const char* fim = std::to_chars(digitos, digitos + sizeof digitos, std::fabs(v), std::chars_format::fixed, 3).ptr;
+    const char* ponto = fim - 4;
+    const qsizetype inicio = l.size();
+    bool algum = false;
+    for (const char* p = digitos; p < fim; ++p)
+        algum = algum || (*p >= '1' && *p <= '9');
+    if (std::signbit(v) && v != 0.0 && algum)
+        l.append('-');
+    for (const char* p = digitos; p < ponto; ++p) {
+        if (p != digitos && (ponto - p) % 3 == 0)
+            l.append(s.milhar);
+        l.append(*p);
+    }
+    l.append(s.decimal);
+    l.append(ponto + 1, 3);
+    troca(l, inicio, ';', ',');
+}
 
 } // namespace
 
-QString linhaProdutoRoadnet(const db::Query& p)
-{
-    return valor(p, "CODIGO_PRODUTO") + QLatin1Char(';') + valor(p, "DESCRICAO") + QLatin1Char(';');
-}
-
-QString linhaPedidoRoadnet(const db::Query& p)
-{
-    return junta({valor(p, "SEQUENCIAL_PEDIDO"), valor(p, "CODIGO_CLIENTE"), valor(p, "CODIGO_REPRESENTANTE"),
-                  valor(p, "NOME_REPRESENTANTE"), decimal(p, "TOTAL_PESO", 3), milhar(p, "PESO_CCO"),
-                  decimal(p, "TOTAL_QTDE", 2)});
-}
-
-QString linhaItemRoadnet(const db::Query& i, int numeroLinha)
-{
-    return junta({valor(i, "SEQUENCIAL_PEDIDO"), valor(i, "CODIGO_PRODUTO"), decimal(i, "PESO_BRUTO", 3),
-                  milhar(i, "PESO_CCO"), decimal(i, "QUANTIDADE_CAIXA", 2), QString::number(numeroLinha)});
-}
-
 bool ExportaClientesRoadnet(const QString& diretorio, qlonglong empresa, db::Query& linhas, QString& nomeArquivo,
-                            PainelRemessa& painel)
+                            PainelRemessa& painel, int pedidos)
 {
     const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_CLIENTE"), QStringLiteral("clientes"), false,
-                                 QStringLiteral("Arquivo gerado com sucesso!")};
+                                 QStringLiteral("Arquivo gerado com sucesso!"), pedidos, {}};
     return escreveArquivoRemessa(
-        arquivo, painel, linhas,
-        [&] {
-            linhas.close();
-            linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            linhas.open();
-        },
-        [](const db::Query& c) { return linhaClientePathfind(c, true); }, &nomeArquivo);
+        arquivo, painel, linhas, [&] { linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa); },
+        [](const db::Cursor& c) { return registroClientePathfind(c, true); }, &nomeArquivo);
 }
 
 bool ExportaProdutosRoadnet(const QString& diretorio, qlonglong empresa, bool cargaInicial, db::Query& linhas,
                             PainelRemessa& painel)
 {
     const ArquivoRemessa arquivo{diretorio, QStringLiteral("REMESSA_PRODUTO"), QStringLiteral("produtos"), true,
-                                 QStringLiteral("Arquivo gerado com sucesso!")};
+                                 QStringLiteral("Arquivo gerado com sucesso!"), 0, {}};
     return escreveArquivoRemessa(
         arquivo, painel, linhas,
         [&] {
-            linhas.close();
             if (!cargaInicial)
                 linhas.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            linhas.open();
         },
-        linhaProdutoRoadnet, nullptr);
+        [](const db::Cursor& c) -> EscreveRegistro {
+            const int codigo = c.column("CODIGO_PRODUTO"), descricao = c.column("DESCRICAO");
+            return [&c, codigo, descricao](QByteArray& l) {
+                valor(l, c, codigo);
+                l.append(';');
+                valor(l, c, descricao);
+                l.append(';');
+            };
+        },
+        nullptr);
 }
 
 bool ExportaPedidosRoadnet(const QString& diretorio, qlonglong empresa, db::Query& pedidos, db::Query& itens,
-                           QString& nomeArquivo, PainelRemessa& painel)
+                           QString& nomeArquivo, PainelRemessa& painel, int totalPedidos)
 {
     nomeArquivo.clear();
     try {
-        pedidos.close();
         pedidos.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-        pedidos.open();
+        QDir().mkpath(diretorio);
         // Each file takes its own first free name.
         const QString data = dataArquivoServidor();
-        ArquivoTexto arquivoPedidos(criaArquivoLivre(diretorio, QStringLiteral("Pedido"), data));
-        nomeArquivo = arquivoPedidos.caminho();
-        ArquivoTexto arquivoItens(criaArquivoLivre(diretorio, QStringLiteral("Produto"), data));
+        ArquivoTexto arquivoPedidos(diretorio, QStringLiteral("Pedido"));
+        ArquivoTexto arquivoItens(diretorio, QStringLiteral("Produto"));
+        const int maximo = totalPedidos > 0 ? totalPedidos : pedidos.countRows();
+        mostraProgressoArquivo(painel, maximo, primeiroNomeLivre(diretorio, QStringLiteral("Pedido"), data));
 
-        painel.setRotulo(QStringLiteral("..."));
-        painel.setMaximo(pedidos.rowCount());
-        painel.repinta();
-        painel.setRotulo(QStringLiteral("Gerando arquivo ") + QDir::toNativeSeparators(nomeArquivo) +
-                         QStringLiteral("..."));
+        const Separadores separadores;
         int numeroLinha = 1;
-        for (pedidos.first(); !pedidos.eof(); pedidos.next()) {
-            painel.setPosicao(pedidos.recNo());
-            arquivoPedidos.linha(linhaPedidoRoadnet(pedidos));
-            abreItensPedido(itens, empresa, pedidos.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asInteger());
-            for (itens.first(); !itens.eof(); itens.next())
-                arquivoItens.linha(linhaItemRoadnet(itens, numeroLinha++));
-            painel.repinta();
+        {
+            db::Cursor p(pedidos);
+            const int seq = p.column("SEQUENCIAL_PEDIDO"), cliente = p.column("CODIGO_CLIENTE"),
+                      representante = p.column("CODIGO_REPRESENTANTE"), nomeRep = p.column("NOME_REPRESENTANTE"),
+                      peso = p.column("TOTAL_PESO"), cco = p.column("PESO_CCO"), qtde = p.column("TOTAL_QTDE");
+            int iseq = -1, produto = -1, ipeso = -1, icco = -1, caixa = -1;
+            while (p.next()) {
+                painel.setPosicao(std::min(maximo, p.rowsRead() - 1));
+                QByteArray& l = arquivoPedidos.registro();
+                valor(l, p, seq);
+                l.append(';');
+                valor(l, p, cliente);
+                l.append(';');
+                valor(l, p, representante);
+                l.append(';');
+                valor(l, p, nomeRep);
+                l.append(';');
+                decimal(l, p, peso, 3);
+                l.append(';');
+                milhar(l, p, cco, separadores);
+                l.append(';');
+                decimal(l, p, qtde, 2);
+                arquivoPedidos.fimLinha();
+
+                parametrosItensPedido(itens, empresa, p.integer(seq));
+                db::Cursor i(itens);
+                if (iseq < 0) {
+                    iseq = i.column("SEQUENCIAL_PEDIDO");
+                    produto = i.column("CODIGO_PRODUTO");
+                    ipeso = i.column("PESO_BRUTO");
+                    icco = i.column("PESO_CCO");
+                    caixa = i.column("QUANTIDADE_CAIXA");
+                }
+                while (i.next()) {
+                    QByteArray& li = arquivoItens.registro();
+                    valor(li, i, iseq);
+                    li.append(';');
+                    valor(li, i, produto);
+                    li.append(';');
+                    decimal(li, i, ipeso, 3);
+                    li.append(';');
+                    milhar(li, i, icco, separadores);
+                    li.append(';');
+                    decimal(li, i, caixa, 2);
+                    li.append(';');
+                    char n[16];
+                    li.append(n, std::to_chars(n, n + sizeof n, numeroLinha++).ptr - n);
+                    arquivoItens.fimLinha();
+                }
+                painel.repinta();
+            }
         }
-        arquivoPedidos.fecha();
-        arquivoItens.fecha();
+        // The items first: orders never reach the planner without their items.
+        const QString caminhoItens = arquivoItens.publicaNumerado(QStringLiteral("Produto"), data);
+        try {
+            nomeArquivo = arquivoPedidos.publicaNumerado(QStringLiteral("Pedido"), data);
+        } catch (...) {
+            QFile::remove(caminhoItens);
+            throw;
+        }
     } catch (const std::exception& e) {
         pedidos.close();
         itens.close();
@@ -127,7 +193,6 @@ bool ExportaPedidosRoadnet(const QString& diretorio, qlonglong empresa, db::Quer
     pedidos.close();
     itens.close();
     painel.esconde();
-    ui::informacao(QStringLiteral("Arquivos gerados com sucesso!"), painel.janela());
     return true;
 }
 

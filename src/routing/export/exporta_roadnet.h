@@ -10,17 +10,17 @@
 
 namespace rot {
 
-QString linhaProdutoRoadnet(const db::Query& produto);
-QString linhaPedidoRoadnet(const db::Query& pedido);
-QString linhaItemRoadnet(const db::Query& item, int numeroLinha);
-
+// `pedidos`: as for the Pathfind writers, the progress bar's maximum in an
+// export of orders.
 bool ExportaClientesRoadnet(const QString& diretorio, qlonglong empresa, db::Query& linhas, QString& nomeArquivo,
-                            PainelRemessa& painel);
+                            PainelRemessa& painel, int pedidos = 0);
 bool ExportaProdutosRoadnet(const QString& diretorio, qlonglong empresa, bool cargaInicial, db::Query& linhas,
                             PainelRemessa& painel);
 // Gives back the full path of the `Pedido-` file; true when both files were
-// written completely.
+// written completely (then both are in the folder, otherwise neither).
+// Leaves "Arquivos gerados com sucesso!" to its caller, which says it once the
+// orders are recorded as sent.
 bool ExportaPedidosRoadnet(const QString& diretorio, qlonglong empresa, db::Query& pedidos, db::Query& itens,
-                           QString& nomeArquivo, PainelRemessa& painel);
+                           QString& nomeArquivo, PainelRemessa& painel, int totalPedidos = 0);
 
 } // namespace rot

@@ -8,16 +8,6 @@ namespace rot {
 
 namespace {
 
-// Runs `corpo` as one unit: inside the host's transaction when there is one,
-// on its own otherwise. A failure undoes only this record.
-template <class F>
-void comoUmaUnidade(db::Database& banco, F&& corpo)
-{
-    db::Savepoint unidade(banco);
-    corpo();
-    unidade.commit();
-}
-
 qlonglong numeroPedido(const QString& texto)
 {
     bool ok = false;
@@ -27,28 +17,41 @@ qlonglong numeroPedido(const QString& texto)
     return n;
 }
 
-void registraPedido(db::Database& banco, const QString& pedido, const QString& situacaoPedido,
-                    const QString& situacaoIntegracao, const QString& nomeArquivo)
+// The update and the insert of an order's row, prepared once for a whole list.
+struct GravacaoPedido {
+    explicit GravacaoPedido(db::Database& banco) : atualiza(banco), insere(banco)
+    {
+        atualiza.setSql(QStringLiteral("UPDATE VORKA_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
+                                       "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
+                                       "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
+        insere.setSql(QStringLiteral("INSERT INTO VORKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
+                                     "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, "
+                                     ":SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
+    }
+    db::Query atualiza;
+    db::Query insere;
+};
+
+// An order's row is written by one statement, the update or else the insert,
+// which the database applies whole or not at all; a failing order leaves no
+// trace but the key it drew, as a database sequence would.
+void registraPedido(GravacaoPedido& grava, qlonglong pedido, const QString& situacaoPedido,
+                    const QString& situacaoIntegracao, const QString& nome)
 {
-    comoUmaUnidade(banco, [&] {
-        // A key is drawn for every order, also one that only gets its row updated.
-        const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
-        db::Query q(banco);
-        q.setSql(QStringLiteral("UPDATE VORKA_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
-                                "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
-                                "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
-        q.param(QStringLiteral("SEQUENCIAL_PEDIDO"), numeroPedido(pedido));
-        q.param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido);
-        q.param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao);
-        q.param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo.left(100));
-        if (q.execSql() > 0)
-            return;
-        q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
-                                "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, "
-                                ":SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
-        q.param(QStringLiteral("ID_PEDIDO_INTEGRACAO"), id);
-        q.execSql();
-    });
+    // A key is drawn for every order, also one that only gets its row updated.
+    const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
+    grava.atualiza.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
+        .param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido)
+        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao)
+        .param(QStringLiteral("NOME_ARQUIVO"), nome);
+    if (grava.atualiza.execSql() > 0)
+        return;
+    grava.insere.param(QStringLiteral("ID_PEDIDO_INTEGRACAO"), id)
+        .param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
+        .param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido)
+        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao)
+        .param(QStringLiteral("NOME_ARQUIVO"), nome);
+    grava.insere.execSql();
 }
 
 // Runs the records of one list in one transaction of its own when the session
@@ -71,17 +74,27 @@ void emUmaTransacao(db::Database& banco, F&& registros)
     transacao.commit();
 }
 
-template <class T, class Id>
-void registraPedidos(const ListaExportacao<T>& pedidos, const QString& nomeArquivo,
-                     const std::function<void()>& localizar, Id id)
+// What the recording reads of an order.
+struct PedidoEnviado {
+    qlonglong sequencial;
+    QString situacaoPedido;
+    QString situacaoIntegracao;
+};
+
+// Records the orders 0 .. n - 1 of a list; `pedido(i)` reads the i-th.
+template <class Pedido>
+void registraPedidos(int n, const QString& nomeArquivo, const std::function<void()>& localizar, Pedido pedido)
 {
     // The lists are reopened once, when the recording ends however it ends.
     try {
         db::Database& banco = dataBase();
+        GravacaoPedido grava(banco);
+        const QString nome = nomeArquivo.left(100);
         emUmaTransacao(banco, [&] {
-            for (const auto& [chave, registro] : pedidos)
-                registraPedido(banco, id(*registro), registro->situacaoPedido, registro->situacaoIntegracao,
-                               nomeArquivo);
+            for (int i = 0; i < n; ++i) {
+                const PedidoEnviado p = pedido(i);
+                registraPedido(grava, p.sequencial, p.situacaoPedido, p.situacaoIntegracao, nome);
+            }
         });
     } catch (...) {
         if (localizar) {
@@ -102,43 +115,68 @@ void registraPedidos(const ListaExportacao<T>& pedidos, const QString& nomeArqui
 void atualizaPedidoIntegracao(const ListaExportacao<TPedidoRoteirizador>& pedidos, const QString& nomeArquivo,
                               const std::function<void()>& localizar)
 {
-    registraPedidos(pedidos, nomeArquivo, localizar, [](const TPedidoRoteirizador& p) { return p.numeroPedido; });
-}
-
-void atualizaPedidoIntegracao(const ListaExportacao<TPedidoRoadnet>& pedidos, const QString& nomeArquivo,
-                              const std::function<void()>& localizar)
-{
-    registraPedidos(pedidos, nomeArquivo, localizar, [](const TPedidoRoadnet& p) { return p.numeroPedido; });
+    registraPedidos(pedidos.count(), nomeArquivo, localizar, [&](int i) {
+        const TPedidoRoteirizador& p = pedidos.registro(i);
+        return PedidoEnviado{p.sequencial, p.situacaoPedido, p.situacaoIntegracao};
+    });
 }
 
 void atualizaPedidoIntegracao(const ListaExportacao<TPedidoRastreador>& pedidos, const QString& nomeArquivo,
                               const std::function<void()>& localizar)
 {
-    registraPedidos(pedidos, nomeArquivo, localizar, [](const TPedidoRastreador& p) { return p.Documento; });
+    registraPedidos(pedidos.count(), nomeArquivo, localizar, [&](int i) {
+        const TPedidoRastreador& p = pedidos.registro(i);
+        return PedidoEnviado{numeroPedido(p.Documento), p.situacaoPedido, p.situacaoIntegracao};
+    });
+}
+
+void atualizaPedidoIntegracao(const PedidosMarcados& pedidos, const QString& nomeArquivo,
+                              const std::function<void()>& localizar)
+{
+    registraPedidos(pedidos.count(), nomeArquivo, localizar, [&](int i) {
+        return PedidoEnviado{pedidos.sequencial(i), pedidos.situacaoPedido(i), QStringLiteral("E")};
+    });
+}
+
+PedidosMarcados::PedidosMarcados(const db::Query& lista, QList<int> linhas)
+    : m_lista(lista), m_linhas(std::move(linhas)),
+      m_sequencial(lista.columnIndex(QStringLiteral("SEQUENCIAL_PEDIDO"))),
+      m_situacao(lista.columnIndex(QStringLiteral("SITUACAO")))
+{
+}
+
+qlonglong PedidosMarcados::sequencial(int i) const
+{
+    return db::Field(QString(), m_lista.value(m_linhas[i], m_sequencial)).asInteger();
+}
+
+QString PedidosMarcados::situacaoPedido(int i) const
+{
+    return db::Field(QString(), m_lista.value(m_linhas[i], m_situacao)).asString();
 }
 
 void atualizaClienteIntegracao(const ListaExportacao<TClienteRastreador>& clientes, const QString& nomeArquivo)
 {
     db::Database& banco = dataBase();
+    db::Query atualiza(banco), insere(banco);
+    atualiza.setSql(QStringLiteral("UPDATE VORKA_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
+                                   "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"));
+    insere.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
+                                 "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
+                                 ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
     emUmaTransacao(banco, [&] {
+        // As for the orders: one statement per customer, the update or else the insert.
         for (const auto& [chave, registro] : clientes) {
             const TClienteRastreador& c = *registro;
-            comoUmaUnidade(banco, [&] {
-                const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
-                db::Query q(banco);
-                q.setSql(QStringLiteral("UPDATE VORKA_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
-                                        "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"));
-                q.param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ);
-                q.param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao);
-                q.param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo);
-                if (q.execSql() > 0)
-                    return;
-                q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
-                                        "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
-                                        ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
-                q.param(QStringLiteral("ID_CLIENTE_INTEGRACAO"), id);
-                q.execSql();
-            });
+            const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
+            for (db::Query* q : {&atualiza, &insere})
+                q->param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ)
+                    .param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao)
+                    .param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo);
+            if (atualiza.execSql() > 0)
+                continue;
+            insere.param(QStringLiteral("ID_CLIENTE_INTEGRACAO"), id);
+            insere.execSql();
         }
     });
 }

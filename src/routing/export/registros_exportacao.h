@@ -12,10 +12,12 @@
 
 namespace rot {
 
-// Order of the generic and Pathfind layouts.
+// Order of the generic layout (the Pathfind files are read from the database,
+// so that export builds no record per order).
 struct TPedidoRoteirizador {
     QString idCliente;
-    QString numeroPedido;
+    QString numeroPedido;      // right-aligned in its 15 positions (cut to them)
+    qlonglong sequencial = 0;  // the order's id whole: what key list 1 and the recording use
     QString pedidoInativo;
     QString peso;
     QString volume;
@@ -33,21 +35,6 @@ struct TClienteRoteirizador {
     QString cep;
     QString telefone;
     QString fax;
-};
-
-// Order of the Roadnet layout (the Roadnet files themselves are read from the
-// database; the record carries what the integration state needs).
-struct TPedidoRoadnet {
-    QString numeroPedido;
-    QString codigoCliente;
-    QString codigoRepresentante;
-    QString nomeRepresentante;
-    QString peso;
-    QString quantidade;
-    QString valor;
-    QString dataEntrega;
-    QString situacaoPedido;
-    QString situacaoIntegracao;
 };
 
 // Order of the Visilog layout, fields in the order of the orders sheet's columns.

@@ -44,13 +44,4 @@ void geraRemessa(ContextoRemessa& contexto, bool reenvio, ExportaRemessa exporta
 // `pedidos` whose SELECIONADO is 1; returns how many. 0 for a closed or empty list.
 int registraPedidosSelecionados(db::Query& pedidos);
 
-// Records of one row of an order list. `reenvio`: built from the sent list.
-// `larguraFixa`: the record goes to a fixed-width file, so a code or number
-// that does not fit its field is refused (ErroCampoExportacao).
-TPedidoRoteirizador pedidoRoteirizador(const db::Query& lista, int linha, bool larguraFixa);
-TClienteRoteirizador clienteRoteirizador(const db::Query& lista, int linha);
-TPedidoRoadnet pedidoRoadnet(const db::Query& lista, int linha);
-TPedidoRastreador pedidoRastreador(const db::Query& lista, int linha, bool reenvio);
-TClienteRastreador clienteRastreador(const db::Query& lista, int linha, bool reenvio, const QString& idEntrada);
-
 } // namespace rot

@@ -203,3 +203,69 @@ TEST(Builtins, OracleFunctionsTable)
     }
     EXPECT_THROW(host.valor(QStringLiteral("SELECT NEXTVAL('VORKA.SQ_NADA')")), std::runtime_error);
 }
+
+// Rows read one at a time: typed values by a column index resolved once, the
+// same statement run again with new parameters, and the query kept from
+// being opened under its cursor.
+TEST_F(Banco, CursorStreamsTypedRowsAndRerunsWithNewParameters)
+{
+    host.exec(QStringLiteral("INSERT INTO VORKA.T VALUES (1, 'Ação', 2.5, NULL), (2, NULL, 4.0, 'x'), (3, 'c', 7, 'y')"));
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT ID, NOME, VALOR, QUANDO FROM VORKA.T WHERE ID >= :DESDE ORDER BY ID"));
+    q.param(QStringLiteral("desde"), 1);
+    {
+        db::Cursor c(q);
+        const int nome = c.column("nome"), valor = c.column("VALOR"), quando = c.column("QUANDO");
+        EXPECT_THROW(c.column("NADA"), db::DbError);
+        EXPECT_THROW(q.open(), db::DbError);
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.rowsRead(), 1);
+        EXPECT_EQ(c.type(nome), db::Cursor::Type::Text);
+        EXPECT_EQ(QString::fromUtf8(c.utf8(nome)), QStringLiteral("Ação"));
+        EXPECT_EQ(c.type(valor), db::Cursor::Type::Real);
+        EXPECT_DOUBLE_EQ(c.real(valor), 2.5);
+        EXPECT_TRUE(c.isNull(quando));
+        EXPECT_TRUE(c.utf8(quando).isEmpty());
+        ASSERT_TRUE(c.next());
+        EXPECT_TRUE(c.isNull(nome));
+        // A whole number stored as a double reads as a whole number, as Query reads it.
+        EXPECT_EQ(c.type(valor), db::Cursor::Type::Integer);
+        EXPECT_EQ(c.integer(valor), 4);
+        EXPECT_EQ(c.value(valor).metaType().id(), QMetaType::LongLong);
+        ASSERT_TRUE(c.next());
+        EXPECT_FALSE(c.next());
+        EXPECT_FALSE(c.next());
+        EXPECT_EQ(c.rowsRead(), 3);
+    }
+    EXPECT_EQ(q.countRows(), 3);
+    for (int desde : {3, 2, 4}) {
+        q.param(QStringLiteral("DESDE"), desde);
+        db::Cursor c(q);
+        while (c.next())
+            EXPECT_GE(c.integer(0), desde);
+        EXPECT_EQ(c.rowsRead(), std::max(0, 4 - desde)) << desde;
+    }
+    q.param(QStringLiteral("DESDE"), 2);
+    q.open();
+    EXPECT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.countRows(), 2);
+}
+
+TEST_F(Banco, KeptStatementsSurviveGivingTheConnectionUp)
+{
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM VORKA.T WHERE ID > :ID"));
+    q.param(QStringLiteral("ID"), 0);
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toInt(), 0);
+    // The statements belong to the connection: they go before it is given up.
+    db.close();
+    db.adopt(host.handle());
+    host.exec(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (5)"));
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toInt(), 1);
+
+    db::Query varias(db);
+    varias.setSql(QStringLiteral("SELECT 1; SELECT 2"));
+    EXPECT_THROW(db::Cursor c(varias), db::DbError);
+}

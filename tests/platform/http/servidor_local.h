@@ -20,8 +20,12 @@ public:
     ServidorLocal()
     {
         m_porta = servidor.bind_to_any_port("127.0.0.1");
-        // The socket already listens; the loop only starts accepting.
+        // The socket already listens; the loop only starts accepting. A stop()
+        // before the loop runs would be lost and the join below would wait
+        // forever, so the constructor returns once the loop runs.
         m_thread = std::thread([this] { servidor.listen_after_bind(); });
+        while (!servidor.is_running())
+            std::this_thread::yield();
     }
     ~ServidorLocal()
     {

@@ -5,6 +5,7 @@
 #include "leitores_planilha.h"
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
+#include "support/locale_virgula.h"
 
 #include <QBrush>
 #include <QFile>
@@ -147,6 +148,19 @@ TEST_F(GridTest, ExportaXlsxSoOQueOGridMostra)
     grid->exportXlsx(arq);
     confereExportacao(rot::test::leXlsx(arq));
     EXPECT_FALSE(rot::test::xlsxTemFormula(arq));
+}
+
+// The host on a Brazilian installation runs with a decimal comma: the
+// workbook's numbers and dates are written as the format wants them all the same.
+TEST_F(GridTest, ExportaXlsxSobLocaleComVirgulaDecimal)
+{
+    rot::test::LocaleVirgula virgula;
+    if (!virgula.disponivel())
+        GTEST_SKIP() << "no decimal-comma locale on this machine (scripts/install-deps generates pt_BR.UTF-8)";
+    grid->setColumnFilter(col("SITUACAO"), {QStringLiteral("A")});
+    const QString arq = dir.filePath(QStringLiteral("g.xlsx"));
+    grid->exportXlsx(arq);
+    confereExportacao(rot::test::leXlsx(arq));
 }
 
 TEST_F(GridTest, ExportaXlsComoPastaBiff8)

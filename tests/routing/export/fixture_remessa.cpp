@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace rot::test {
@@ -134,6 +135,14 @@ QByteArray RemessaTest::conteudo(const QString& caminho)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<missing ") + caminho.toUtf8() + ">";
     return f.readAll();
+}
+
+void RemessaTest::escreve(const QString& caminho, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(caminho).path());
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
 }
 
 QStringList RemessaTest::arquivos() const

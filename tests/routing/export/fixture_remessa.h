@@ -33,6 +33,8 @@ protected:
     // ROT_GERA_GOLDEN=1 in the environment the file is written from `obtido` first.
     QByteArray golden(const QString& nome, const QByteArray& obtido);
     static QByteArray conteudo(const QString& caminho);
+    // Writes a file (its folder created first).
+    static void escreve(const QString& caminho, const QByteArray& bytes);
     // The one file of the directory whose name matches the pattern.
     QString arquivoUnico(const QString& padrao) const;
     QStringList arquivos() const;

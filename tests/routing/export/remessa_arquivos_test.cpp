@@ -16,14 +16,6 @@ using rot::test::RemessaTest;
 
 namespace {
 
-void escreve(const QString& caminho, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(caminho).path());
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 TEST_F(RemessaTest, PathfindFilesByteForByteAndFreeNameForAnExistingOrdersFile)
 {
     parametros(LayoutPathfind, diretorio);

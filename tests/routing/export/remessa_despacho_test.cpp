@@ -118,9 +118,9 @@ TEST_F(RemessaTest, OnlyTheTickedRowsTheGridShowsAreWrittenAndRecorded)
 struct CasoFalha {
     const char* nome;
     int layout;
-    bool codigoLongo;     // a customer code of 16 digits
+    bool pesoLongo;        // the weight of the last order's item does not fit its field
     bool diretorioArquivo; // the export directory is a file
-    const char* trecho;   // part of the orders writer's message
+    const char* trecho;    // part of the orders writer's message
 };
 
 class FalhaPedidos : public RemessaTest, public ::testing::WithParamInterface<CasoFalha> {};
@@ -128,10 +128,8 @@ class FalhaPedidos : public RemessaTest, public ::testing::WithParamInterface<Ca
 TEST_P(FalhaPedidos, AFailingOrdersWriterLeavesTheOrdersPending)
 {
     const CasoFalha& caso = GetParam();
-    if (caso.codigoLongo) {
-        host->exec(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET CODIGO_CLIENTE = 1234567890123456 WHERE CODIGO_CLIENTE = 101"));
-        host->exec(QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET CODIGO_CLIENTE = 1234567890123456 WHERE CODIGO_CLIENTE = 101"));
-    }
+    if (caso.pesoLongo) // order 5002 is the file's last line
+        host->exec(QStringLiteral("UPDATE VORKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 1e13 WHERE SEQUENCIAL_ITEM_PEDIDO = 3"));
     if (caso.diretorioArquivo) {
         QFile f(diretorio);
         QDir().mkpath(QFileInfo(diretorio).path());
@@ -152,13 +150,18 @@ TEST_P(FalhaPedidos, AFailingOrdersWriterLeavesTheOrdersPending)
     EXPECT_TRUE(ultima.contains(QString::fromUtf8(caso.trecho))) << ultima.toStdString();
     EXPECT_EQ(pedidosEnviados(*host), 0);
     EXPECT_EQ(localizacoes, 0);
+    // No half file for a planner polling the folder, no temporary file either.
+    for (const QString& nome : QDir(diretorio).entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_FALSE(nome.startsWith(QLatin1String("REMESSA_PEDIDO")) || nome.startsWith(QLatin1String("Pedido")) ||
+                     nome.startsWith(QLatin1String("Produto")) || nome.startsWith(u'.'))
+            << nome.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalhaPedidos,
-    ::testing::Values(CasoFalha{"codigoPathfind", LayoutPathfind, true, false,
-                                "Atenção! O pedido 5001 não pode ser exportado: o valor \"1234567890123456\" do campo "
-                                "\"código do cliente\" não cabe nas 15 posições do arquivo."},
+    ::testing::Values(CasoFalha{"pesoPathfind", LayoutPathfind, true, false,
+                                "Atenção! O pedido 5002 não pode ser exportado: o valor \""},
                       CasoFalha{"diretorioPathfind", LayoutPathfind, false, true, "Erro de E/S no arquivo"},
                       CasoFalha{"diretorioRoadnet", LayoutRoadnet, false, true, "Erro de E/S no arquivo"}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -222,6 +225,7 @@ TEST_F(RemessaTest, RecordingStopsAtAFailingOrderAndReopensTheListsOnce)
     for (const char* id : {"           5001", "  5002", "           5003"}) {
         auto p = std::make_unique<TPedidoRoteirizador>();
         p->numeroPedido = QString::fromLatin1(id);
+        p->sequencial = p->numeroPedido.trimmed().toLongLong();
         p->situacaoPedido = QStringLiteral("L");
         p->situacaoIntegracao = QStringLiteral("E");
         const QString chave = p->numeroPedido;

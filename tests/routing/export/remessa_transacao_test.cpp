@@ -22,7 +22,8 @@ TEST_F(RemessaTest, AnExportInsideTheHostsTransactionNeverEndsIt)
     host->exec(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE INSERT ON PEDIDO_INTEGRACAO "
                               "WHEN NEW.SEQUENCIAL_PEDIDO = 5003 BEGIN SELECT RAISE(ABORT, 'pedido recusado'); END"));
     ContextoRemessa c = contexto(lista);
-    EXPECT_THROW(geraRemessaPendentes(c), db::DbError);
+    EXPECT_THROW(geraRemessaPendentes(c), EAbort); // after saying the orders not recorded are pending
+    EXPECT_TRUE(ui->textos().constLast().endsWith(QStringLiteral("pedido recusado")));
 
     EXPECT_TRUE(dataBase().inTransaction()) << "the host's transaction is still open";
     EXPECT_EQ(host->valor(QStringLiteral("SELECT GROUP_CONCAT(SEQUENCIAL_PEDIDO) FROM (SELECT SEQUENCIAL_PEDIDO FROM "

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace rot::ui {
+namespace rot::planilha {
 
 class XlsWriter {
 public:
@@ -24,7 +24,8 @@ public:
 
     // The whole file.
     QByteArray toBytes() const;
-    // Writes the file; throws rot::Erro on failure.
+    // Writes the file, replacing one of that name (never through a link
+    // planted there); throws rot::Erro on failure and leaves nothing behind.
     void save(const QString& path) const;
 
     static constexpr int maxRows = 65536;
@@ -48,4 +49,4 @@ private:
 // Wraps a stream into a compound file as its only stream, under `name`.
 QByteArray compoundFile(const QString& name, QByteArray stream);
 
-} // namespace rot::ui
+} // namespace rot::planilha

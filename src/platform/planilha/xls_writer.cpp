@@ -1,13 +1,14 @@
-#include "platform/ui/xls_writer.h"
+#include "platform/planilha/xls_writer.h"
 
+#include "platform/arquivo/arquivo_novo.h"
 #include "platform/core/errors.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
 
-namespace rot::ui {
+namespace rot::planilha {
 
 namespace {
 
@@ -285,9 +286,10 @@ QByteArray XlsWriter::toBytes() const
 void XlsWriter::save(const QString& path) const
 {
     const QByteArray dados = toBytes();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dados) != dados.size())
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+    const QFileInfo destino(path);
+    arquivo::ArquivoNovo f(destino.path(), destino.fileName());
+    f.escreve(dados.constData(), dados.size());
+    f.substitui(path);
 }
 
 QByteArray compoundFile(const QString& name, QByteArray stream)
@@ -393,4 +395,4 @@ QByteArray compoundFile(const QString& name, QByteArray stream)
     return f.b;
 }
 
-} // namespace rot::ui
+} // namespace rot::planilha

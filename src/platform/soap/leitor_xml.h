@@ -1,0 +1,69 @@
+#pragma once
+// The hardened token reader under both response readers (document/literal
+// and rpc/encoded): no DTD (so no entity is ever declared or expanded,
+// external or internal), element nesting limited, malformed XML reported with
+// its line and column; and the envelope, Body and fault handling they share.
+#include "platform/soap/mensagem.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace soap::leitura {
+
+// "{namespace}name", or the bare name of an unqualified element.
+QString nomeQualificado(QStringView ns, QStringView nome);
+
+class LeitorXml {
+public:
+    LeitorXml(const QByteArray& xml, const OpcoesLeitura& opcoes, QStringList* avisos);
+
+    QXmlStreamReader r;
+
+    QXmlStreamReader::TokenType proximo();
+    // Moves to the root element.
+    void raiz();
+    // Moves to the next child element of the current element; false once the
+    // current element ends. Text beside child elements carries nothing.
+    bool proximoFilho();
+    // Skips the rest of the current element.
+    void pular();
+    // Text content of the current element (which must have no child elements).
+    QString texto(const QString& contexto);
+    // Text of the current element and of all its descendants.
+    QString textoCompleto();
+    void ateOFim();
+
+    bool nil() const;
+    bool em(const QString& uri, const QString& nome) const { return r.namespaceUri() == uri && r.name() == nome; }
+    QString atual() const { return nomeQualificado(r.namespaceUri(), r.name()); }
+    void avisar(const QString& texto);
+
+    // A literal message carries no references: an element with `href` is refused.
+    void recusarReferencias(bool sim) { m_recusarReferencias = sim; }
+    // Keeps the namespace declarations in scope, so that QName values
+    // (xsi:type) can be resolved with uriDoPrefixo.
+    void seguirNamespaces(bool sim) { m_seguirNamespaces = sim; }
+    // The URI a prefix stands for where the reader is; empty when undeclared.
+    QString uriDoPrefixo(QStringView prefixo) const;
+    int profundidadeMaxima() const { return m_maximo; }
+
+private:
+    int m_profundidade = 0;
+    int m_maximo;
+    QStringList* m_avisos;
+    bool m_recusarReferencias = true;
+    bool m_seguirNamespaces = false;
+    std::vector<QXmlStreamNamespaceDeclarations> m_namespaces;
+};
+
+// Reads the fault the Body holds (the reader stands on the Fault element).
+[[noreturn]] void lerFalha(LeitorXml& l, bool soap12);
+
+// Moves to the Body of an envelope and onto its first child; raises the fault
+// it holds. Returns false for a SOAP 1.2 envelope that is not a fault. With an
+// empty Body the reader stands on the Body's end.
+bool entrarNoCorpo(LeitorXml& l);
+
+} // namespace soap::leitura
