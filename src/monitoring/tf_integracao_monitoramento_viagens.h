@@ -19,9 +19,11 @@
 //   {
 //       exibirLog(QStringLiteral("Enviando Algo..."), corPreta());
 //       registroDoPasso(AIdAPI, ARecurso, ARecurso);        // aborts without its registry row
-//       PassoRest p("POST", recursoAtual());
-//       p.corpo.inserir(QStringLiteral("nome"), json::Valor::texto(...));
-//       return passo(AIdAPI, ARecurso, falhaEnviarAlgo, [&] {
+//       static const FalhaPasso falha{"enviarAlgo", "Envio de Algo Pendente",
+//                                     "Atenção! Falha no Envio de Algo - ", kFimFalha, DepoisDaFalha::Aborta};
+//       return passo(falha, [&] {
+//           PassoRest p("POST", recursoAtual());
+//           p.corpo.inserir(QStringLiteral("nome"), http::json::Valor::texto(...));
 //           const RespostaRest r = executaPasso(p);
 //           if (!sucesso(r))
 //               throw RespostaNaoAceita();                 // the step's failure handler runs
