@@ -8,7 +8,6 @@
 #include "routing/monitoramento.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -74,14 +73,6 @@ void enviaPedidosRavex(TF_IntegracaoPedidosRoteirizacao& janela)
 
 void processaRetornoRavex(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    if (!ui::confirma(QStringLiteral("Deseja Confirmar o Processo de Retorno?"), &janela))
-        return;
-    if (janela.empresaEscolhida().toLongLong() == 0) {
-        ui::informacao(t("Atenção! Selecione a empresa que deseja fazer a importação."), &janela);
-        if (janela.cmbEmpresa->isEnabled())
-            janela.cmbEmpresa->setFocus();
-        return;
-    }
     executaMonitoramentoConduzido(janela, nullptr,
                                   [](TF_IntegracaoMonitoramentoViagens& m) { m.btnProcessaRetornoClick(); });
     janela.B_LocalizarClick();

@@ -2,26 +2,10 @@
 
 #include "platform/core/errors.h"
 #include "routing/monitoramento.h"
-#include "routing/tf_integracao_pedidos_roteirizacao.h"
-#include "platform/ui/ui.h"
 
 namespace rot {
 
 namespace {
-
-// "Excluir" of an imported Ravex return: after the question, the refusal.
-// Ravex routes are planned and kept at the service; they are not undone here.
-void recusaDesfazerRetornoRavex(TF_IntegracaoPedidosRoteirizacao& janela)
-{
-    if (!janela.qryRetorno.active() || janela.qryRetorno.isEmpty())
-        return;
-    if (ui::facade().mensagem(&janela, {janela.windowTitle(), QStringLiteral("Deseja desfazer a rota importada pelo sistema?"),
-                                        ui::Icone::Pergunta, ui::Yes | ui::No, ui::Yes})
-        != ui::Yes)
-        return;
-    ui::facade().mensagem(&janela, {janela.windowTitle(), QStringLiteral("Processo desfazer rota Ravex não permitido."),
-                                    ui::Icone::Informacao, ui::Ok, ui::Ok});
-}
 
 // clang-format off
 const Roteirizador kRoteirizadores[] = {
@@ -51,7 +35,7 @@ const Roteirizador kRoteirizadores[] = {
         true, true, true,
         "Enviar", true, CargaProdutos | CargaClientes, 0u,
         remessaPathfind, enviaPedidosMonitoramento, processaRetornoMonitoramento, nullptr,
-        enviaVeiculosMonitoramento, nullptr, recusaDesfazerRetornoRavex},
+        enviaVeiculosMonitoramento, nullptr},
     {LayoutRoadnet, "Integração Pedidos Roadnet",
         true, true, true,
         nullptr, false, 0u, CargaClientes | CargaProdutos,

@@ -62,8 +62,6 @@ struct Roteirizador {
     Acao cargaProdutos;
     Acao cargaVeiculos;
     Acao cargaClientes;
-    // "Excluir" of an imported return (after the question).
-    Acao desfazRetorno = nullptr;
 };
 
 // The row of a layout; any value no planner has gives the row of layout 0,

@@ -812,9 +812,9 @@ void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() { operacaoNaoDispo
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() { operacaoNaoDisponivel(); }
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::alteraSelecaoCarga(ui::Grid*, int) { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { executa(roteirizadorAtual().desfazRetorno); }
 
 // The lists of the initial loads are not read in this version: entering their
 // tabs and "Localizar" on them leave them closed.

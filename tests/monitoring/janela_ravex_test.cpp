@@ -133,16 +133,6 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
                       .toString(),
                   QStringLiteral("9001"));
 
-    // Undoing a Ravex return is refused.
-    janela->qryRetorno.close();
-    janela->qryRetorno.setSql(u("SELECT ID_RETORNO_ROTEIRIZADOR FROM VORKA_VEN.RETORNO_ROTEIRIZADOR"));
-    janela->qryRetorno.open();
-    ui->mensagens.clear();
-    janela->btnExcluirRota->click();
-    EXPECT_EQ(ui->textos(), (QStringList{u("Deseja desfazer a rota importada pelo sistema?"),
-                                         u("Processo desfazer rota Ravex não permitido.")}));
-    EXPECT_EQ(valor(u("SELECT COUNT(*) FROM VORKA_VEN.RETORNO_ROTEIRIZADOR")).toInt(), 1);
-
     // Two ticked vehicles of the list go one after the other, then the list reopens without ticks.
     db::Query& veiculos = janela->qryVeiculos;
     veiculos.setSql(u("SELECT CODIGO_EQUIPAMENTO AS CODIGO, NUMERO_PLACA, ID_INTEGRACAO_RAVEX, 0 AS SELECIONADO "
