@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
