@@ -83,7 +83,9 @@ TEST_F(Veiculos, ThreeVehiclesTheSecondFailsAndTheThirdStillGoes)
 
 TEST_F(Veiculos, CarrierFoundIsStoredAndSentWithTheVehicle)
 {
-    ravex.adicionaTransportadora("61234567000108", 777);
+    // A document written with its "/" goes as one path segment.
+    host->exec(u("UPDATE VORKA_FRO.PROPRIETARIO SET CNPJ_CPF = '61.234.567/0001-08' WHERE CODIGO_PROPRIETARIO = 1"));
+    ravex.adicionaTransportadora("61.234.567/0001-08", 777);
     TF_IntegracaoMonitoramentoViagens& j = abreJanela();
     enviaVeiculos(j, {1});
     EXPECT_EQ(valor(u("SELECT ID_INTEGRACAO_RAVEX FROM VORKA_FRO.PROPRIETARIO WHERE CODIGO_PROPRIETARIO = 1")).toString(),
@@ -91,7 +93,7 @@ TEST_F(Veiculos, CarrierFoundIsStoredAndSentWithTheVehicle)
     EXPECT_TRUE(temLinha(u("Atualização Transportadora enviado com sucesso..."), TF_IntegracaoMonitoramentoViagens::corVerde()));
     ASSERT_EQ(ravex.aceitos("enviarVeiculo").size(), 1u);
     EXPECT_NE(ravex.aceitos("enviarVeiculo")[0].find(R"("transportadoraId":"777")"), std::string::npos);
-    EXPECT_EQ(ravex.recebidos("localizarTransportadora")[0].alvo, "/api/transportadoras/61234567000108");
+    EXPECT_EQ(ravex.recebidos("localizarTransportadora")[0].alvo, "/api/transportadoras/61.234.567%2F0001-08");
 
     // Everything has its id: the carrier is looked up again, nothing is sent.
     enviaVeiculos(j, {1});
