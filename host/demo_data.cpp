@@ -1,6 +1,7 @@
 #include "host/demo_data.h"
 
 #include "host/demo_ravex.h"
+#include "host/demo_sefaz.h"
 #include "host/routines.h"
 
 #include <sqlite3.h>
@@ -154,6 +155,8 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
         geraEmpresaPathfindPadraoDemo(db, opcoes.pastaExportacao);
         geraFrotaDemo(db);
         geraRetornosDemo(db, opcoes.pastaExportacao);
+        geraDadosSefazDemo(db);
+        geraCargaInicialDemo(db);
         geraRavexDemo(db);
 
         if (!opcoes.senhaPapel.isEmpty())

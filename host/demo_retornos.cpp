@@ -202,6 +202,14 @@ void geraEmpresaPathfindPadraoDemo(sqlite3* db, const QString& pastaExportacao)
                "  SELECT CODIGO_USUARIO, 6 FROM VORKA.USUARIO WHERE LOGIN = 'VORKA';"
                // A fifth of the first company's orders, sent and pending alike, belong to the new one.
                "UPDATE VORKA_VEN.PEDIDO SET CODIGO_EMPRESA = 6 WHERE CODIGO_EMPRESA = 1 AND SEQUENCIAL_PEDIDO % 5 = 0;");
+    // The moved orders already sent went out in the new company's own folder.
+    ComandoSql arquivos(db, "UPDATE VORKA_VEN.PEDIDO_INTEGRACAO SET NOME_ARQUIVO = SUBSTR(?1 || SUBSTR(NOME_ARQUIVO, "
+                            "LENGTH(P1.CAMINHO) + 1), 1, 100) "
+                            "FROM (SELECT CAMINHO_GRAVACAO_ARQUIVO_EXP AS CAMINHO FROM VORKA_VEN.PARAMETROS "
+                            "WHERE CODIGO_EMPRESA = 1) AS P1 "
+                            "WHERE SUBSTR(NOME_ARQUIVO, 1, LENGTH(P1.CAMINHO)) = P1.CAMINHO AND SEQUENCIAL_PEDIDO IN "
+                            "(SELECT SEQUENCIAL_PEDIDO FROM VORKA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 6)");
+    arquivos.executa({pasta});
 }
 
 void geraRetornosDemo(sqlite3* db, const QString& pastaExportacao)

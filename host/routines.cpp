@@ -491,6 +491,7 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     registerLoginRoutines(db, st);
     registerRoutinesVendas(db, st);
     registerRoutinesRomaneio(db, st);
+    registerRoutinesSessao(db, st);
     return SQLITE_OK;
 }
 

@@ -85,6 +85,24 @@ CREATE TABLE IF NOT EXISTS VORKA.PAPEL (
   SENHA_HASH TEXT NOT NULL
 );
 
+-- ---- Taxpayer-registry check (registry lookup, customer occurrences, postal codes) ----
+
+-- Registry answers kept for a day, per tax number (as the caller gave it) and
+-- state; DATA is the server time of the insert.
+CREATE TABLE IF NOT EXISTS VORKA.CACHE_CADASTRO (
+  CNPJ TEXT,
+  UF   TEXT,
+  XML  TEXT,
+  DATA TEXT DEFAULT (SYSDATE())
+);
+CREATE INDEX IF NOT EXISTS VORKA.IX_CACHE_CADASTRO ON CACHE_CADASTRO (CNPJ, UF);
+
+-- Sequences of the customer occurrences, block history and cities.
+INSERT OR IGNORE INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES
+  ('VORKA_FIN.SQ_OCORRENCIA_CLIENTE', 0, 1),
+  ('VORKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE', 0, 1),
+  ('VORKA_FIN.SQ_CIDADE', 0, 1);
+
 -- ---- Trip monitoring ----
 
 -- Sequence of the integration log.

@@ -87,3 +87,46 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.CIDADE (
   UF                    TEXT,
   CODIGO_MUNICIPIO_IBGE NUMERIC
 );
+
+-- ---- Taxpayer-registry check (customer occurrences, block history, cities, postal codes) ----
+
+-- What happened with a customer. TIPO_CONSULTA "Z" marks an automatic registry
+-- check; ARQUIVO holds the registry's answer, NOME_ARQUIVO its file name.
+CREATE TABLE IF NOT EXISTS VORKA_FIN.OCORRENCIA_CLIENTE (
+  SEQUENCIAL_OCORRENCIA_CLIENTE INTEGER PRIMARY KEY,
+  CODIGO_CLIENTE                NUMERIC,
+  DATA                          TEXT,
+  DATA_CRIACAO                  TEXT,
+  TIPO_CONSULTA                 TEXT,
+  TIPO_OCORRENCIA               NUMERIC,
+  HISTORICO                     TEXT,
+  USUARIO                       TEXT,
+  ARQUIVO                       TEXT,
+  NOME_ARQUIVO                  TEXT
+);
+CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_OCORRENCIA_CLIENTE ON OCORRENCIA_CLIENTE (CODIGO_CLIENTE);
+
+-- Blocks and releases of customers. TIPO "B" blocked; TIPO_MOTIVO 7: inactive
+-- at the taxpayer registry.
+CREATE TABLE IF NOT EXISTS VORKA_FIN.HISTORICO_BLOQUEIO_CLIENTE (
+  ID_HISTORICO_BLOQUEIO INTEGER PRIMARY KEY,
+  DATA                  TEXT,
+  MOTIVO                TEXT,
+  TIPO                  TEXT,
+  CODIGO_CLIENTE        NUMERIC,
+  USUARIO               TEXT,
+  TIPO_MOTIVO           NUMERIC
+);
+CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_HISTORICO_BLOQUEIO_CLIENTE ON HISTORICO_BLOQUEIO_CLIENTE (CODIGO_CLIENTE);
+
+-- Cities are looked up by state and name, and by municipality code.
+CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_CIDADE_UF_DESCRICAO ON CIDADE (UF, DESCRICAO);
+CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_CIDADE_IBGE ON CIDADE (CODIGO_MUNICIPIO_IBGE);
+
+-- Postal codes ("99999-999") with their street and district.
+CREATE TABLE IF NOT EXISTS VORKA_FIN.CEP (
+  CEP           TEXT PRIMARY KEY,
+  LOGRADOURO    TEXT,
+  CODIGO_CIDADE NUMERIC,
+  BAIRRO        TEXT
+);

@@ -16,6 +16,30 @@ CREATE TABLE IF NOT EXISTS VORKA_MAT.FORNECEDOR (
   RAZAO_SOCIAL      TEXT
 );
 
+-- ---- Initial loads (product families and groups) ----
+
+CREATE TABLE IF NOT EXISTS VORKA_MAT.FAMILIA (
+  CODIGO_FAMILIA INTEGER PRIMARY KEY,
+  DESCRICAO      TEXT
+);
+
+-- Groups inside a family; a group code may repeat in another family. ATIVO 1 active.
+CREATE TABLE IF NOT EXISTS VORKA_MAT.GRUPO (
+  CODIGO_FAMILIA NUMERIC NOT NULL,
+  CODIGO_GRUPO   NUMERIC NOT NULL,
+  DESCRICAO      TEXT,
+  ATIVO          NUMERIC,
+  PRIMARY KEY (CODIGO_FAMILIA, CODIGO_GRUPO)
+);
+
+-- Materials: what a product is made of, classified by family and group.
+CREATE TABLE IF NOT EXISTS VORKA_MAT.MATERIAL (
+  CODIGO_MATERIAL INTEGER PRIMARY KEY,
+  DESCRICAO       TEXT,
+  CODIGO_FAMILIA  NUMERIC,
+  CODIGO_GRUPO    NUMERIC
+);
+
 -- ---- Integration API registry of the trip-monitoring services ----
 
 -- One row per outside service a company talks to: its base address and the

@@ -1,9 +1,10 @@
 #include "monitoring/acoes_monitoramento.h"
 
-#include "host_bridge/rotinas.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 #include "platform/ui/ui.h"
+#include "routing/carga_inicial/carga_inicial.h"
+#include "routing/export/painel_remessa.h"
 #include "routing/export/remessa_pedidos.h"
 #include "routing/monitoramento.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
@@ -80,44 +81,25 @@ void processaRetornoRavex(TF_IntegracaoPedidosRoteirizacao& janela)
 
 void enviaVeiculosRavex(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    if (ui::facade().mensagem(&janela, {janela.windowTitle(), t("Deseja gerar a carga inicial dos veículos selecionados?"),
-                                        ui::Icone::Pergunta, ui::Yes | ui::No, ui::Yes})
-        != ui::Yes)
-        return;
-    db::Query& veiculos = janela.qryVeiculos;
-    const int linhaAtual = veiculos.recNo();
-    auto volta = qScopeGuard([&veiculos, linhaAtual] {
-        if (linhaAtual >= 0 && linhaAtual < veiculos.rowCount())
-            veiculos.setRecNo(linhaAtual);
-    });
-    mostraProgresso(janela);
-    auto escondePainel = qScopeGuard([&janela] { janela.pnlProgressBar->hide(); });
-
-    // Key list 2: the ticked vehicles, for whoever reads them after the run.
-    LimpaClausulaIn(2);
-    QList<int> marcados;
-    for (int linha = 0; veiculos.active() && linha < veiculos.rowCount(); ++linha) {
-        if (veiculos.value(linha, QStringLiteral("SELECIONADO")).toInt() != 1)
-            continue;
-        InsereClausulaIn(2, veiculos.value(linha, QStringLiteral("CODIGO")).toLongLong());
-        marcados << linha;
-    }
-    if (marcados.isEmpty()) {
-        ui::erro(t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."), &janela);
-        Abort();
-    }
-    // One action per ticked vehicle, in list order, on the same window; each
-    // reads the vehicle on the list's current row.
-    executaMonitoramentoConduzido(janela, nullptr, [&veiculos, &marcados](TF_IntegracaoMonitoramentoViagens& m) {
-        for (int linha : marcados) {
-            veiculos.setRecNo(linha);
-            m.btnEnviaCargaClick();
-        }
-    });
-    if (!veiculos.sql().isEmpty()) {
+    cargaVeiculosMarcados(janela, [&janela](PainelRemessa& painel) {
+        // One action per ticked vehicle, in list order, on the same window;
+        // each reads the vehicle on the list's current row.
+        db::Query& veiculos = janela.qryVeiculos;
+        QList<int> marcados;
+        for (int linha = 0; linha < veiculos.rowCount(); ++linha)
+            if (veiculos.value(linha, QStringLiteral("SELECIONADO")).toInt() == 1)
+                marcados << linha;
+        executaMonitoramentoConduzido(janela, nullptr, [&veiculos, &marcados](TF_IntegracaoMonitoramentoViagens& m) {
+            for (int linha : marcados) {
+                veiculos.setRecNo(linha);
+                m.btnEnviaCargaClick();
+            }
+        });
+        painel.esconde();
+        // The list reads again, without ticks.
         veiculos.close();
         veiculos.open();
-    }
+    });
 }
 
 void instalaAcoesMonitoramento()

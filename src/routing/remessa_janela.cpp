@@ -1,7 +1,9 @@
 #include "routing/remessa_janela.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/sem_pintura.h"
 #include "routing/roteirizadores.h"
+#include "routing/sefaz/tf_consulta_cliente_sefaz_multi_selecao.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QCoreApplication>
@@ -48,8 +50,12 @@ void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela)
     painel.setRotulo(QString());
     painel.processaMensagens();
     try {
+        const ui::SemPintura semPintura(janela.cxGridPendentes);
         QWidget* aba = janela.pgPedidos ? janela.pgPedidos->currentWidget() : nullptr;
         if (aba && aba == janela.tabPedidoPendente) {
+            // The customers of the ticked orders are checked at the taxpayer
+            // registry first; a blocked customer's orders come back unticked.
+            consultaClientesSefaz(janela);
             geraRemessaPendentes(janela);
             janela.B_LocalizarClick();
         } else if (aba && aba == janela.tabPedidoEnviado) {

@@ -15,7 +15,8 @@ void geraRemessaPendentes(TF_IntegracaoPedidosRoteirizacao& janela);
 void geraRemessaEnviados(TF_IntegracaoPedidosRoteirizacao& janela);
 
 // "&Gerar" for the file-based planners: the progress panel shown for the
-// operation; on "Pendentes" the pending export and the lists reopened, on
+// operation; on "Pendentes" the registry check of the ticked orders' customers,
+// then the pending export and the lists reopened, on
 // "Enviados" the sent export, on any other tab nothing; the panel hidden
 // again however the operation ends.
 void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela);

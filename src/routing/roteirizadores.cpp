@@ -1,6 +1,7 @@
 #include "routing/roteirizadores.h"
 
 #include "platform/core/errors.h"
+#include "routing/carga_inicial/carga_inicial.h"
 #include "routing/monitoramento.h"
 
 namespace rot {
@@ -28,7 +29,7 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutPathfind, "Integração Pedidos Pathfind",
         true, true, true,
         nullptr, false, 0u, 0u,
-        remessaPathfind, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaPathfind, nullptr, nullptr, cargaProdutosPathfind, cargaVeiculosPathfind, cargaClientesPathfind},
     // Ravex orders, vehicles and routes go through the trip monitoring window;
     // its files export is never reached from the window ("Enviar" instead).
     {LayoutRavex, "Integração Pedidos Ravex 2.0",
@@ -39,7 +40,7 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutRoadnet, "Integração Pedidos Roadnet",
         true, true, true,
         nullptr, false, 0u, CargaClientes | CargaProdutos,
-        remessaRoadnet, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaRoadnet, nullptr, nullptr, cargaProdutosRoadnet, cargaVeiculosPathfind, cargaClientesRoadnet},
 };
 // clang-format on
 

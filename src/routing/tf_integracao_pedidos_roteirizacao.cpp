@@ -2,6 +2,7 @@
 
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/data_module.h"
+#include "host_bridge/exporta_grid.h"
 #include "host_bridge/rotinas.h"
 #include "host_bridge/tf_pesquisa_global5.h"
 #include "platform/core/errors.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/tnum_edit.h"
 #include "platform/ui/ui.h"
+#include "routing/carga_inicial/carga_inicial.h"
 #include "routing/consultas_pedidos.h"
 #include "routing/operacao_longa.h"
 #include "routing/remessa_janela.h"
@@ -408,6 +410,11 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     tbProdutos = aba(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"));
     auto* lp = new QVBoxLayout(tbProdutos);
     cxGridCargaProduto = grade(tbProdutos, QStringLiteral("cxGridCargaProduto"), &qryProdutos);
+    cxGridCargaProduto->addTickColumn(QStringLiteral("SELECIONADO"), QString(), 1, 0);
+    cxGridCargaProduto->addColumn(QStringLiteral("FAMILIA"), t("Família"));
+    cxGridCargaProduto->addColumn(QStringLiteral("GRUPO"), QStringLiteral("Grupo"));
+    cxGridCargaProduto->addColumn(QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), {}, false);
+    cxGridCargaProduto->addColumn(QStringLiteral("CODIGO_GRUPO"), QStringLiteral("CODIGO_GRUPO"), {}, false);
     lp->addWidget(cxGridCargaProduto, 1);
     auto* bp = new QHBoxLayout;
     btnCargaProdutos = botao(tbProdutos, QStringLiteral("btnCargaProdutos"), QStringLiteral("Gerar Carga"));
@@ -464,6 +471,12 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     periodo->addStretch(1);
     lc->addLayout(periodo);
     cxGrid1 = grade(tbCargaClientes, QStringLiteral("cxGrid1"), &Q_CargaIinicialCliente);
+    cxGrid1->addColumn(QStringLiteral("CODIGO_CLIENTE"), t("Código"));
+    cxGrid1->addColumn(QStringLiteral("RAZAO_SOCIAL"), t("Razão Social"));
+    cxGrid1->addColumn(QStringLiteral("ENDERECO"), t("Endereço"));
+    cxGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"));
+    cxGrid1->addColumn(QStringLiteral("MUNICIPIO"), QStringLiteral("Cidade"));
+    cxGrid1->addColumn(QStringLiteral("ESTADO"), QStringLiteral("UF"));
     lc->addWidget(cxGrid1, 1);
 
     const struct {
@@ -719,8 +732,9 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick()
 {
     const OperacaoLonga ocupada(this);
-    // "Enviar": the planner the window was shown for takes the orders itself.
-    if (const Roteirizador::Acao envia = m_mostrado->enviaPedidos) {
+    // "Enviar": the planner of the company's parameters row takes the orders
+    // itself (the caption may still be that of the company first shown).
+    if (const Roteirizador::Acao envia = roteirizadorAtual().enviaPedidos) {
         envia(*this);
         return;
     }
@@ -808,18 +822,49 @@ void TF_IntegracaoPedidosRoteirizacao::defineAbasCarga(unsigned abas, bool visiv
 
 // --- actions whose work is not in this version yet ------------------------------
 
-void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { operacaoNaoDisponivel(); }
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::alteraSelecaoCarga(ui::Grid*, int) { operacaoNaoDisponivel(); }
 
-// The lists of the initial loads are not read in this version: entering their
-// tabs and "Localizar" on them leave them closed.
-void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {}
-void TF_IntegracaoPedidosRoteirizacao::abreClientesCargaInicial() {}
+// --- grid buttons ---------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick()
+{
+    if (Q_Pedidos.active() && !Q_Pedidos.isEmpty())
+        ExportaGridExcel(cxGridPendentes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click()
+{
+    if (Q_PedidosEnviados.active() && !Q_PedidosEnviados.isEmpty())
+        ExportaGridExcel(cxGridEnviados);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click()
+{
+    if (!Q_PedidosInconsistente.active() || Q_PedidosInconsistente.isEmpty()) {
+        ui::facade().mensagem(this, {windowTitle(),
+                                     t("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"),
+                                     ui::Icone::Nenhum, ui::Ok, ui::Ok});
+        return;
+    }
+    // PrintGridInconsistentes: A4 landscape, grey shading, columns fitted to the page.
+    ui::GridPrintSettings impressao;
+    impressao.paisagem = true;
+    impressao.titulo = windowTitle();
+    cxGridInconsistentes->printPreview(impressao);
+}
+
+// --- initial loads ----------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::alteraSelecaoCarga(ui::Grid* grade, int modo)
+{
+    const OperacaoLonga ocupada(this);
+    marcaLinhasCarga(*this, grade, modo, grade == cxGridCargaProduto ? qryProdutos : qryVeiculos);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() { abreListaCargaInicial(*this); }
+void TF_IntegracaoPedidosRoteirizacao::abreClientesCargaInicial() { reabreClientesCargaInicial(*this); }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() { executa(roteirizadorAtual().cargaProdutos); }
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() { executa(roteirizadorAtual().cargaVeiculos); }

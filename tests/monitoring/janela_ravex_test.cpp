@@ -134,12 +134,13 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
                   QStringLiteral("9001"));
 
     // Two ticked vehicles of the list go one after the other, then the list reopens without ticks.
+    janela->pgPrincipal->setCurrentWidget(janela->tbCargaInicial);
+    janela->pgCargaInicial->setCurrentWidget(janela->tbVeiculos);
+    janela->pgCargaInicialChange();
     db::Query& veiculos = janela->qryVeiculos;
-    veiculos.setSql(u("SELECT CODIGO_EQUIPAMENTO AS CODIGO, NUMERO_PLACA, ID_INTEGRACAO_RAVEX, 0 AS SELECIONADO "
-                      "FROM VORKA_FRO.EQUIPAMENTO WHERE ATIVO_INATIVO = 'A' ORDER BY CODIGO_EQUIPAMENTO"));
-    veiculos.open();
-    veiculos.setValue(0, QStringLiteral("SELECIONADO"), 1);
-    veiculos.setValue(2, QStringLiteral("SELECIONADO"), 1);
+    ASSERT_GE(veiculos.rowCount(), 3);
+    janela->cxGridCargaVeiculo->setTicked(0, true);
+    janela->cxGridCargaVeiculo->setTicked(2, true);
     janela->btnCargaVeiculos->click();
     ASSERT_EQ(logsMostrados.size(), 3);
     EXPECT_EQ(logsMostrados[2].split(u'\n').count(u("Veículo enviado com sucesso...")), 2) << logsMostrados[2].toStdString();

@@ -463,10 +463,8 @@ TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
     ASSERT_EQ(ui->mensagens.size(), 1);
     EXPECT_EQ(ui->mensagens[0].texto,
               s("Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?"));
-    for (QToolButton* b : {pathfind.B_ProcessarRetorno, pathfind.btnCargaVeiculos, pathfind.btnCargaProdutos,
-                           pathfind.SpeedButton2, pathfind.btnExportaExcel, pathfind.SpeedButton1,
-                           pathfind.SpeedButton3, pathfind.btnDetalhesRota, pathfind.btnExcluirRota,
-                           pathfind.btnVisualizarArq, pathfind.btnInverterSelecaoVeiculos})
+    for (QToolButton* b : {pathfind.B_ProcessarRetorno, pathfind.btnDetalhesRota, pathfind.btnExcluirRota,
+                           pathfind.btnVisualizarArq})
         EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
     EXPECT_TRUE(chamadas.isEmpty());
 }

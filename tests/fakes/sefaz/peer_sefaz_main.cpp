@@ -1,0 +1,111 @@
+// The demo's loopback peer of the registry check: serves the NF-e manager's
+// registry interface on 127.0.0.1 from canned answers, after pointing every
+// demo company's NF-e parameters at itself. Runs until interrupted.
+//
+//   roteirizacao-peer-sefaz --data DIR [--port N] [--watch-pid PID]
+//   roteirizacao-peer-sefaz --data DIR --stopped   (parameters only: nothing answers)
+//
+// With --watch-pid it also ends once that process is gone (the demo's host).
+#include "fakes/sefaz/gerenciador_nfe_fake.h"
+#include "host/routines.h"
+#include "platform/http/servidor_local.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Every company of the demo reaches the registry through this peer, with the
+// manager's authentication ("M") and credentials made up for this run.
+void configuraEmpresas(const QString& pasta, int porta, const QString& usuario, const QString& senha)
+{
+    sqlite3* db = host::openHostDatabase(pasta);
+    sqlite3_stmt* st = nullptr;
+    const char* sql =
+        "INSERT OR REPLACE INTO VORKA_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, "
+        "EDOC_USUARIO, EDOC_SENHA, MENSAGEIRO) SELECT CODIGO_EMPRESA, '127.0.0.1', ?1, 'DEMO', ?2, ?3, 'M' "
+        "FROM VORKA_FIS.EMPRESA";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const QByteArray p = QByteArray::number(porta);
+    const QByteArray u = usuario.toUtf8();
+    const QByteArray s = senha.toUtf8();
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, u.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, s.constData(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    const std::string erro = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    host::closeHostDatabase(db);
+    if (!erro.empty())
+        throw std::runtime_error(erro);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Loopback NF-e manager of the demo."));
+    cli.addHelpOption();
+    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
+                                     QStringLiteral("0"));
+    const QCommandLineOption optStopped(QStringLiteral("stopped"),
+                                        QStringLiteral("Write the parameters for a port nothing answers on, and exit."));
+    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
+                                      QStringLiteral("PID"));
+    cli.addOptions({optData, optPort, optStopped, optWatch});
+    cli.process(app);
+    if (!cli.isSet(optData)) {
+        std::fprintf(stderr, "--data DIR is required\n");
+        return 2;
+    }
+
+    // Block the stop signals before the server's threads start, so only sigwait sees them.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+
+    const QString usuario = QStringLiteral("demo");
+    const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
+    try {
+        if (cli.isSet(optStopped)) {
+            configuraEmpresas(cli.value(optData), portaFechada(), usuario, senha);
+            std::printf("roteirizacao-peer-sefaz: NF-e parameters point at a port nothing answers on\n");
+            return 0;
+        }
+        fakes::GerenciadorNFeFake gerenciador(cli.value(optPort).toInt());
+        if (gerenciador.porta() <= 0) {
+            std::fprintf(stderr, "roteirizacao-peer-sefaz: cannot listen on 127.0.0.1:%s\n",
+                         qPrintable(cli.value(optPort)));
+            return 1;
+        }
+        gerenciador.usuario = usuario.toStdString();
+        gerenciador.senha = senha.toStdString();
+        configuraEmpresas(cli.value(optData), gerenciador.porta(), usuario, senha);
+        std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d\n", gerenciador.porta());
+        std::fflush(stdout);
+        const pid_t vigiado = cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0;
+        const timespec umSegundo{1, 0};
+        while (sigtimedwait(&sinais, nullptr, &umSegundo) < 0) {
+            if (vigiado > 0 && ::kill(vigiado, 0) != 0)
+                break;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roteirizacao-peer-sefaz: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

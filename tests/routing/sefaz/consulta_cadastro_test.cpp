@@ -1,0 +1,282 @@
+// The registry lookup against the loopback NF-e manager: the request the
+// manager receives, the day-long cache, the several-entries answer, the city
+// from its municipality code, the NF-e kit, and what a failure leaves.
+#include "fakes/sefaz/kit_nfe_fake.h"
+#include "fakes/sefaz/respostas_cadastro.h"
+#include "platform/nfekit/kit_nfe.h"
+#include "platform/http/servidor_local.h"
+#include "routing/sefaz/apoio_sefaz.h"
+#include "routing/sefaz/consulta_cadastro.h"
+#include "routing/sefaz/tf_sefaz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace rot;
+using rot::test::kSenhaNFe;
+using rot::test::kUsuarioNFe;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class ConsultaCadastro : public rot::test::SefazTest {
+protected:
+    int consulta(const QString& cnpj = QStringLiteral("11.222.333/0001-81"), const QString& uf = QStringLiteral("MG"))
+    {
+        return sefaz.ConsultaCNPJ(cnpj, uf, 1);
+    }
+    int cacheLinhas() const
+    {
+        return host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.CACHE_CADASTRO")).toInt();
+    }
+    TF_SEFAZ sefaz;
+};
+
+TEST_F(ConsultaCadastro, ManagerReceivesTheEncodedQueryItsHeadersAndCredentialsWithoutAChallenge)
+{
+    parametrosNFe(QStringLiteral("M"), 0, QStringLiteral("Grupo A&B=1+2"));
+    EXPECT_EQ(consulta(QStringLiteral("11.222.333/0001-81"), QStringLiteral("MG")), CadastroHabilitado);
+
+    const auto recebidas = gerenciador.recebidas();
+    ASSERT_EQ(recebidas.size(), 1u) << "the credentials go with the first request";
+    const fakes::RequisicaoGerenciador& r = recebidas.front();
+    EXPECT_EQ(r.caminho, "/ManagerAPIWeb/nfe/conscad");
+    EXPECT_EQ(r.parametros.at("grupo"), "Grupo A&B=1+2");
+    EXPECT_EQ(r.parametros.at("cnpj"), rot::test::kCnpjEmpresa.toStdString());
+    EXPECT_EQ(r.parametros.at("CNPJConsCad"), "11.222.333/0001-81");
+    EXPECT_EQ(r.parametros.at("UF"), "MG");
+    EXPECT_EQ(r.parametros.size(), 4u);
+    EXPECT_EQ(r.consulta.find("grupo=Grupo%20A%26B%3D1%2B2&cnpj="), 0u) << r.consulta;
+    EXPECT_EQ(r.cabecalhos.at("encode"), "true");
+    EXPECT_EQ(r.cabecalhos.at("cnpj"), rot::test::kCnpjEmpresa.toStdString());
+    EXPECT_EQ(r.cabecalhos.at("grupo"), "Grupo A&B=1+2");
+    EXPECT_EQ(r.cabecalhos.at("authorization"),
+              "Basic " + (kUsuarioNFe + QLatin1Char(':') + kSenhaNFe).toUtf8().toBase64().toStdString());
+}
+
+TEST_F(ConsultaCadastro, WithoutTheAuthenticatedModeTheManagerGetsAPlainRequest)
+{
+    parametrosNFe(QStringLiteral("S"));
+    EXPECT_EQ(consulta(), CadastroHabilitado);
+    const auto recebidas = gerenciador.recebidas();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas.front().cabecalhos.count("authorization"), 0u);
+    EXPECT_EQ(recebidas.front().cabecalhos.count("encode"), 0u);
+    EXPECT_EQ(recebidas.front().parametros.at("grupo"), "G1");
+}
+
+TEST_F(ConsultaCadastro, HostWithItsSchemeKeepsIt)
+{
+    parametrosNFe();
+    host->exec(QStringLiteral("UPDATE VORKA_NFE.PARAMETROS SET EDOC_HOST = '  http://127.0.0.1'"));
+    EXPECT_EQ(consulta(), CadastroHabilitado);
+    EXPECT_EQ(gerenciador.recebidas().size(), 1u);
+}
+
+TEST_F(ConsultaCadastro, AnswerIsCachedForADayThenFetchedAgainAndReplaced)
+{
+    parametrosNFe();
+    const QDateTime t0(QDate(2026, 3, 31), QTime(15, 40));
+    host->sessao().relogioFixo = t0;
+    ASSERT_EQ(consulta(), CadastroHabilitado);
+    ASSERT_EQ(cacheLinhas(), 1);
+
+    host->sessao().relogioFixo = t0.addSecs(23 * 3600);
+    gerenciador.responde = [](const fakes::RequisicaoGerenciador&) { return QStringLiteral("nunca lido"); };
+    EXPECT_EQ(consulta(), CadastroHabilitado);
+    EXPECT_EQ(sefaz.XMLCadastro.SituacaoRetorno, QStringLiteral("111"));
+    EXPECT_EQ(gerenciador.recebidas().size(), 1u) << "a cached answer makes no outside call";
+    EXPECT_EQ(consulta(QStringLiteral("11.222.333/0001-81"), QStringLiteral("SP")), ConsultaSemResposta)
+        << "the cache is per state";
+    ASSERT_EQ(gerenciador.recebidas().size(), 2u);
+
+    host->sessao().relogioFixo = t0.addSecs(25 * 3600);
+    fakes::EntradaCadastro bloqueada;
+    bloqueada.cnpj = QStringLiteral("11222333000181");
+    bloqueada.cSit = QStringLiteral("0");
+    gerenciador.responde = [bloqueada](const fakes::RequisicaoGerenciador&) {
+        return fakes::respostaUmCadastro(bloqueada);
+    };
+    EXPECT_EQ(consulta(), CadastroNaoHabilitado);
+    EXPECT_EQ(gerenciador.recebidas().size(), 3u);
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.CACHE_CADASTRO WHERE UF = 'MG'")).toInt(), 1);
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT DATA FROM VORKA.CACHE_CADASTRO WHERE UF = 'MG'")).toString(),
+              QStringLiteral("2026-04-01 16:40:00"));
+    EXPECT_TRUE(host->valor(QStringLiteral("SELECT XML FROM VORKA.CACHE_CADASTRO WHERE UF = 'MG'"))
+                    .toString()
+                    .contains(QStringLiteral("<cSit>0</cSit>")));
+}
+
+TEST_F(ConsultaCadastro, CacheKeepsOnlyShortAnswersWithAStatusAndDropsOldEntries)
+{
+    parametrosNFe();
+    host->exec(QStringLiteral("INSERT INTO VORKA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES "
+                              "('11.222.333/0001-81', 'MG', '<retConsCad>sem situacao</retConsCad>', '2026-03-31 15:00:00'),"
+                              "('99', 'MG', '<cStat>111</cStat>', '2026-03-29 00:00:00'),"
+                              "('98', 'MG', '<cStat>111</cStat>', '2026-03-29 00:00:01')"));
+    EXPECT_EQ(consulta(), CadastroHabilitado);
+    EXPECT_EQ(gerenciador.recebidas().size(), 1u) << "an entry without cStat is ignored";
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT GROUP_CONCAT(CNPJ, ',') FROM (SELECT CNPJ FROM VORKA.CACHE_CADASTRO "
+                                         "ORDER BY CNPJ)"))
+                  .toString(),
+              QStringLiteral("11.222.333/0001-81,98"))
+        << "entries of the day before yesterday at midnight go, the replaced one too";
+
+    fakes::EntradaCadastro longa;
+    longa.cnpj = QStringLiteral("22333444000105");
+    longa.fantasia = QString(4000, QLatin1Char('X'));
+    gerenciador.responde = [longa](const fakes::RequisicaoGerenciador&) { return fakes::respostaUmCadastro(longa); };
+    EXPECT_EQ(consulta(QStringLiteral("22.333.444/0001-05")), CadastroHabilitado);
+    EXPECT_EQ(sefaz.XMLCadastro.Fantasia, longa.fantasia) << "a long answer is used";
+    EXPECT_EQ(consulta(QStringLiteral("22.333.444/0001-05")), CadastroHabilitado);
+    EXPECT_EQ(gerenciador.recebidas().size(), 3u) << "but not cached";
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.CACHE_CADASTRO WHERE CNPJ = '22.333.444/0001-05'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(ConsultaCadastro, SeveralEntriesStopAtTheEnabledOneOrAtTheCustomersStateRegistration)
+{
+    parametrosNFe();
+    host->exec(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET INSCRICAO_ESTADUAL = '062.000.222/0099' "
+                              "WHERE CODIGO_CLIENTE = 1"));
+    auto entrada = [](const char* ie, const char* cSit, const char* nome) {
+        fakes::EntradaCadastro e;
+        e.cnpj = QStringLiteral("11222333000181");
+        e.ie = QString::fromLatin1(ie);
+        e.cSit = QString::fromLatin1(cSit);
+        e.nome = QString::fromUtf8(nome);
+        return e;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<fakes::EntradaCadastro> entradas;
+        int codigo;
+        const char* escolhido;
+    };
+    const Caso casos[] = {
+        {"second enabled", {entrada("0620009990011", "0", "BAIXADA"), entrada("0620001110011", "1", "ATIVA & CIA")},
+         CadastroHabilitado, "ATIVA & CIA"},
+        {"customer's registration not enabled",
+         {entrada("0620009990011", "0", "BAIXADA"), entrada("0620002220099", "0", "SUSPENSA"),
+          entrada("0620001110011", "1", "ATIVA")},
+         CadastroNaoHabilitado, "SUSPENSA"},
+        {"none enabled", {entrada("1", "0", "UM"), entrada("2", "0", "DOIS")}, CadastroNaoHabilitado, "DOIS"},
+        {"no entry at all", {}, ConsultaSemResposta, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+        const QString resposta = fakes::respostaVariosCadastros(QStringLiteral("11222333000181"), c.entradas);
+        gerenciador.responde = [resposta](const fakes::RequisicaoGerenciador&) { return resposta; };
+        EXPECT_EQ(consulta(), c.codigo);
+        EXPECT_EQ(sefaz.XMLCadastro.Nome, s(c.escolhido));
+        EXPECT_EQ(sefaz.XMLCadastro.SituacaoRetorno, QStringLiteral("112"));
+    }
+    EXPECT_EQ(sefaz.XMLCadastro.XML.size() > 0, true);
+}
+
+TEST_F(ConsultaCadastro, OneEntryCopiesItsAddressWithTheCityFromItsCode)
+{
+    parametrosNFe();
+    host->exec(QStringLiteral("INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+                              "VALUES (1, 1, 'Contagem', 'MG', 3118601), (2, 2, 'Contagem', 'SP', 3118601)"));
+    fakes::EntradaCadastro e;
+    e.cnpj = QStringLiteral("11222333000181");
+    e.municipio = QStringLiteral("-");
+    e.codigoMunicipio = QStringLiteral("3118601");
+    e.logradouro = QStringLiteral("RUA A");
+    e.numero = QStringLiteral("10");
+    e.bairro = QStringLiteral("CENTRO");
+    e.cep = QStringLiteral("32010000");
+    gerenciador.responde = [e](const fakes::RequisicaoGerenciador&) { return fakes::respostaUmCadastro(e); };
+    EXPECT_EQ(consulta(), CadastroHabilitado);
+    EXPECT_EQ(sefaz.XMLCadastro.Cidade, QStringLiteral("Contagem"));
+    EXPECT_EQ(sefaz.XMLCadastro.CEP, QStringLiteral("32010-000"));
+    EXPECT_EQ(sefaz.R_endereco1->text(), QStringLiteral("RUA A 10 CENTRO Contagem-MG"));
+    EXPECT_EQ(sefaz.L_cep->text(), QStringLiteral("32010-000"));
+    EXPECT_EQ(sefaz.LProgresso->text(), s("Retorno: 111 - Consulta cadastro com uma ocorrência"));
+}
+
+TEST_F(ConsultaCadastro, FailuresEndWithoutStatusAndNeverShowTheCredentials)
+{
+    parametrosNFe(QStringLiteral("M"), portaFechada());
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_TRUE(sefaz.XMLCadastro.SituacaoRetorno.isEmpty());
+    EXPECT_FALSE(sefaz.XMLCadastro.MotivoRetorno.isEmpty());
+    EXPECT_FALSE(sefaz.XMLCadastro.MotivoRetorno.contains(kUsuarioNFe));
+    EXPECT_FALSE(sefaz.XMLCadastro.MotivoRetorno.contains(kSenhaNFe));
+
+    parametrosNFe();
+    gerenciador.usuario = "outro.usuario"; // the manager refuses our credentials
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, s("O gerenciador NF-e respondeu com o status HTTP 401."));
+
+    host->exec(QStringLiteral("DELETE FROM VORKA_NFE.PARAMETROS"));
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, s("Parametros NFE não configurado para a empresa"));
+    EXPECT_EQ(cacheLinhas(), 0);
+}
+
+TEST_F(ConsultaCadastro, SilentManagerIsGivenUpAfterTheReadLimit)
+{
+    parametrosNFe();
+    setTempoLimiteGerenciadorMs(150);
+    gerenciador.segura();
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_TRUE(sefaz.XMLCadastro.MotivoRetorno.startsWith(QStringLiteral("Tempo limite esgotado")))
+        << qPrintable(sefaz.XMLCadastro.MotivoRetorno);
+    gerenciador.solta();
+}
+
+TEST_F(ConsultaCadastro, KitOfThisPlatformEndsInAFailedLookup)
+{
+    parametrosNFe(QStringLiteral("N"));
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, nfekit::mensagemKitIndisponivel());
+    EXPECT_TRUE(gerenciador.recebidas().empty());
+}
+
+TEST_F(ConsultaCadastro, KitIsPreparedFromItsConfigurationFileWhenThereIsOne)
+{
+    parametrosNFe(QStringLiteral("N"));
+    QTemporaryDir pasta;
+    setPastaConfiguracaoNFe(pasta.path());
+    {
+        fakes::FabricaKitFake kit([](const QString& documento, const QString& uf) {
+            fakes::EntradaCadastro e;
+            e.cnpj = documento;
+            e.uf = uf;
+            return fakes::respostaUmCadastro(e);
+        });
+        EXPECT_EQ(consulta(), CadastroHabilitado);
+        EXPECT_EQ(kit.registro.chamadas, QStringList({QStringLiteral("setModoDiagnostico(false)"),
+                                                      QStringLiteral("setAtualizaArquivoServidores(false)")}))
+            << "without nfeConfig.ini the kit stays unconfigured";
+        EXPECT_EQ(kit.registro.consultas, QStringList(QStringLiteral("11.222.333/0001-81|CNPJ|MG")));
+    }
+
+    QFile ini(QDir(pasta.path()).filePath(QStringLiteral("nfeConfig.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[NFE]\nAmbiente=2\n");
+    ini.close();
+    host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+    fakes::FabricaKitFake kit; // a kit that cannot reach the registry
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_EQ(kit.registro.chamadas,
+              QStringList({QStringLiteral("setModoDiagnostico(false)"),
+                           QStringLiteral("setAtualizaArquivoServidores(false)"),
+                           QStringLiteral("setAtualizaArquivoServidores(false)"),
+                           QStringLiteral("LoadConfig(") + ini.fileName() + QLatin1Char(')'),
+                           QStringLiteral("setCNPJ(") + rot::test::kCnpjEmpresa + QLatin1Char(')'),
+                           QStringLiteral("setUF(MG)"), QStringLiteral("setCaminhoCertificado(/certificados/empresa1.pfx)"),
+                           QStringLiteral("setSenhaCertificado")}));
+    EXPECT_EQ(kit.registro.senhaCertificado, QStringLiteral("senha-do-certificado"));
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, s("Falha de comunicação com o webservice da SEFAZ."));
+}
+
+} // namespace
