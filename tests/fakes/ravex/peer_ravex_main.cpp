@@ -8,17 +8,16 @@
 #include "fakes/ravex/ravex_fake.h"
 #include "host/comando_sql.h"
 #include "host/demo_ravex.h"
+#include "fakes/fim_do_peer.h"
 #include "host/routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
-#include <signal.h>
 
 namespace {
 
@@ -75,12 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Block the stop signals before the server's threads start, so only sigwait sees them.
-    sigset_t sinais;
-    sigemptyset(&sinais);
-    sigaddset(&sinais, SIGINT);
-    sigaddset(&sinais, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    const fakes::FimDoPeer fim;
 
     try {
         fakes::RavexFake ravex(cli.value(optPort).toInt());
@@ -98,12 +92,7 @@ int main(int argc, char** argv)
         ravex.planejaRotas(c.placas, 6);
         std::printf("roteirizacao-peer-ravex: Ravex on %s\n", qPrintable(ravex.url()));
         std::fflush(stdout);
-        const pid_t vigiado = cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0;
-        const timespec umSegundo{1, 0};
-        while (sigtimedwait(&sinais, nullptr, &umSegundo) < 0) {
-            if (vigiado > 0 && ::kill(vigiado, 0) != 0)
-                break;
-        }
+        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roteirizacao-peer-ravex: %s\n", e.what());
         return 1;
