@@ -6,15 +6,12 @@
 // window can be shown) and returns with the library as the failure left it:
 // a refused call changes nothing, a failing DBSync keeps the session on the
 // host's handle with the parameters and language it had.
+#include "contracts/registra_unidades.h"
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
 #include "monitoring/acoes_monitoramento.h"
 #include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
-
-#ifdef ROT_TEM_CARGAS
-#include "contracts/cargo/registro_cargas.h"
-#endif
 
 #include <QApplication>
 
@@ -41,9 +38,7 @@ __attribute__((constructor)) void carregaBiblioteca()
     naFronteira([] {
         rot::mapasBoleto();
         rot::instalaAcoesMonitoramento();
-#ifdef ROT_TEM_CARGAS
-        contracts::cargo::RegistraUnidadeCargas();
-#endif
+        contracts::registraUnidades();
         // The windows live in the host's widget application; without one the
         // library stays inactive and every export says so in the log.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -3,8 +3,4 @@
 // contract, array and enumeration it reaches, with the SOAP runtime's
 // registries. Called once by the plug-in's load-time hook; a second call
 // registers nothing new.
-namespace contracts::cargo {
-
-void RegistraUnidadeCargas();
-
-} // namespace contracts::cargo
+#include "contracts/cargo/cargas_registro.h"

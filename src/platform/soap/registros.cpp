@@ -305,4 +305,106 @@ TRemotableTypeRegistry& RemClassRegistry()
     return registro;
 }
 
+namespace {
+
+std::vector<std::unique_ptr<RegistrosUnidade>>& unidades()
+{
+    static std::vector<std::unique_ptr<RegistrosUnidade>> lista;
+    return lista;
+}
+
+QString texto(const char* utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+// The external name of a type registered under the unit's name: its XML name
+// where the two differ.
+QString nomeExterno(const char* nomeXml, const QString& nome)
+{
+    const QString xml = texto(nomeXml);
+    return xml == nome ? QString() : xml;
+}
+
+void registraInterface(const TabelaInterface& tabela, TInvokableClassRegistry& registro)
+{
+    const QString i = texto(tabela.nome);
+    registro.RegisterInterface(i, tabela.ns, texto(tabela.codificacao));
+    if (tabela.acao)
+        registro.RegisterDefaultSOAPAction(i, *tabela.acao);
+    if (tabela.opcoes)
+        registro.RegisterInvokeOptions(i, *tabela.opcoes);
+    for (const EntradaMetodo& m : tabela.metodos) {
+        const QString metodo = texto(m.nome);
+        registro.RegisterMethodInfo(i, metodo, {}, OpcoesMetodo{texto(m.nomeRetorno)}, m.flags);
+        for (const EntradaParametro& p : m.parametros)
+            registro.RegisterParamInfo(i, metodo, texto(p.nome), {},
+                                       OpcoesParametro{p.ns, texto(p.nomeItem), p.qualificacao}, p.flags);
+    }
+}
+
+void registraTipo(const EntradaTipo& e, TRemotableTypeRegistry& registro)
+{
+    const QString nome = texto(e.nome);
+    switch (e.registro) {
+    case Registro::Classe:
+        registro.RegisterXSClass(*e.classe, e.classe->ns, nome, nomeExterno(e.classe->nomeXml, nome));
+        break;
+    case Registro::Array:
+        registro.RegisterXSInfo(*e.array, e.array->ns, nome, nomeExterno(e.array->nomeXml, nome));
+        break;
+    case Registro::Enumeracao:
+        registro.RegisterXSInfo(*e.enumeracao, e.enumeracao->ns, nome, nomeExterno(e.enumeracao->nomeXml, nome));
+        break;
+    case Registro::TipoNomeado:
+        registro.RegisterXSInfo(*e.nomeado, e.nomeado->ns, nome, nomeExterno(e.nomeado->nomeXml, nome));
+        break;
+    case Registro::NomeItem:
+        registro.RegisterExternalPropName(*e.classe, nome, QStringLiteral("[ArrayItemName=\"%1\"]").arg(texto(e.nomeItem)));
+        break;
+    }
+}
+
+} // namespace
+
+const RegistrosUnidade& registraUnidade(const TabelaUnidade& tabela)
+{
+    const QString nome = texto(tabela.nome);
+    if (const RegistrosUnidade* registrada = unidadeRegistrada(nome))
+        return *registrada;
+    auto unidade = std::make_unique<RegistrosUnidade>();
+    unidade->nome = nome;
+    // Each entry goes to the process-wide registries, where the first unit to
+    // register an interface or class keeps it, and to the unit's own view.
+    for (const TabelaInterface& i : tabela.interfaces) {
+        registraInterface(i, InvRegistry());
+        registraInterface(i, unidade->invocacao);
+    }
+    for (const TabelaTipos& parte : tabela.partes) {
+        for (const EntradaTipo& e : parte.entradas) {
+            registraTipo(e, RemClassRegistry());
+            registraTipo(e, unidade->tipos);
+        }
+    }
+    unidades().push_back(std::move(unidade));
+    return *unidades().back();
+}
+
+const RegistrosUnidade* unidadeRegistrada(const QString& nome)
+{
+    for (const auto& u : unidades())
+        if (u->nome == nome)
+            return u.get();
+    return nullptr;
+}
+
+std::vector<const RegistrosUnidade*> unidadesRegistradas()
+{
+    std::vector<const RegistrosUnidade*> lista;
+    lista.reserve(unidades().size());
+    for (const auto& u : unidades())
+        lista.push_back(u.get());
+    return lista;
+}
+
 } // namespace soap

@@ -9,11 +9,19 @@
 // reader take everything they put on or read from the wire from here.
 //
 // A registration made a second time has no effect; nothing is unregistered.
+//
+// The contract units do not call these entry by entry: each describes its
+// registrations as constant tables (see "Registration from constant tables"
+// below) that registraUnidade walks. Units that share catalogue classes each
+// register them; the registries above keep the first registration of each
+// interface and type, and every unit keeps its own view of what it registered.
 #include "platform/soap/tipos.h"
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace soap {
@@ -85,6 +93,7 @@ public:
                            const QString& externalName, const OpcoesParametro& options, int flags);
 
     const RegistroInterface* interfaceRegistrada(const QString& nome) const;
+    const std::vector<RegistroInterface>& interfaces() const { return m_interfaces; }
     std::size_t quantidadeMetodos(const QString& interfaceName) const;
     std::size_t quantidadeParametros(const QString& interfaceName) const;
 
@@ -168,5 +177,112 @@ private:
 // The process-wide registries.
 TInvokableClassRegistry& InvRegistry();
 TRemotableTypeRegistry& RemClassRegistry();
+
+// ---- Registration from constant tables
+//
+// A unit's registrations as constant data: one table per interface and one per
+// part of the catalogue the unit reaches, each entry one registration call.
+// Names are UTF-8. The generated code of a unit holds the tables and hands
+// them to registraUnidade.
+
+struct EntradaParametro {
+    const char* nome;
+    std::optional<Namespace> ns; // [Namespace="..."]
+    const char* nomeItem;        // [ArrayItemName="..."]; null when none
+    int flags;
+    Qualificacao qualificacao;
+};
+
+struct EntradaMetodo {
+    const char* nome;
+    const char* nomeRetorno; // [ReturnName="..."]; null when none
+    int flags;
+    // The operation's parameter entries in declaration order, the return
+    // element's last.
+    std::span<const EntradaParametro> parametros;
+};
+
+struct TabelaInterface {
+    const char* nome;
+    Namespace ns;
+    const char* codificacao;
+    std::optional<Namespace> acao; // default SOAP action, "%operationName%" standing for the operation
+    std::optional<int> opcoes;     // invoke options; none for an interface registered without them
+    std::span<const EntradaMetodo> metodos;
+};
+
+enum class Registro : unsigned char {
+    Classe,      // RegisterXSClass
+    Array,       // RegisterXSInfo of an array type
+    Enumeracao,  // RegisterXSInfo of an enumeration
+    TipoNomeado, // RegisterXSInfo of a named simple type
+    NomeItem,    // RegisterExternalPropName: the item name of an array member
+};
+
+struct EntradaTipo {
+    Registro registro;
+    const ClasseInfo* classe = nullptr;     // Classe; the contract of a NomeItem
+    const ArrayInfo* array = nullptr;       // Array
+    const EnumInfo* enumeracao = nullptr;   // Enumeracao
+    const TipoNomeadoInfo* nomeado = nullptr; // TipoNomeado
+    // The unit's name of the class or type (its XML name is registered as the
+    // external name where the two differ); for NomeItem, the member's name.
+    const char* nome = nullptr;
+    const char* nomeItem = nullptr;         // NomeItem: the item's XML name
+};
+
+constexpr EntradaTipo registroClasse(const ClasseInfo& classe, const char* nome)
+{
+    return {Registro::Classe, &classe, nullptr, nullptr, nullptr, nome, nullptr};
+}
+constexpr EntradaTipo registroArray(const ArrayInfo& array, const char* nome)
+{
+    return {Registro::Array, nullptr, &array, nullptr, nullptr, nome, nullptr};
+}
+constexpr EntradaTipo registroEnumeracao(const EnumInfo& enumeracao, const char* nome)
+{
+    return {Registro::Enumeracao, nullptr, nullptr, &enumeracao, nullptr, nome, nullptr};
+}
+constexpr EntradaTipo registroTipoNomeado(const TipoNomeadoInfo& tipo, const char* nome)
+{
+    return {Registro::TipoNomeado, nullptr, nullptr, nullptr, &tipo, nome, nullptr};
+}
+constexpr EntradaTipo registroNomeItem(const ClasseInfo& classe, const char* membro, const char* nomeItem)
+{
+    return {Registro::NomeItem, &classe, nullptr, nullptr, nullptr, membro, nomeItem};
+}
+
+// The entries of one part of the catalogue, in registration order: each
+// contract followed by the item names of its array members and by its twin.
+struct TabelaTipos {
+    const char* parte;
+    std::span<const EntradaTipo> entradas;
+};
+
+struct TabelaUnidade {
+    const char* nome;
+    std::span<const TabelaInterface> interfaces;
+    std::span<const TabelaTipos> partes;
+};
+
+// What one unit registered, under its own names, whether or not another unit
+// registered the same interface or class first: the per-unit figures.
+struct RegistrosUnidade {
+    QString nome;
+    TInvokableClassRegistry invocacao;
+    TRemotableTypeRegistry tipos;
+};
+
+// Registers a unit from its tables, with the process-wide registries and with
+// the unit's own view: each interface (RegisterInterface,
+// RegisterDefaultSOAPAction, RegisterInvokeOptions, then each method entry
+// followed by its parameter entries), then each part's entries in order. Once
+// per load: a second call for a unit of the same name registers nothing.
+const RegistrosUnidade& registraUnidade(const TabelaUnidade& unidade);
+
+// The view of a registered unit; null when no unit of that name was registered.
+const RegistrosUnidade* unidadeRegistrada(const QString& nome);
+// Every registered unit, in registration order.
+std::vector<const RegistrosUnidade*> unidadesRegistradas();
 
 } // namespace soap
