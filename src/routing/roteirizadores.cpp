@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "routing/carga_inicial/carga_inicial.h"
 #include "routing/monitoramento.h"
+#include "routing/retorno_janela.h"
 
 namespace rot {
 
@@ -25,11 +26,12 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutVisilog, "Integração Pedidos - Visilog",
         true, true, false,
         nullptr, false, 0u, 0u,
-        remessaVisilog, nullptr, nullptr, nullptr, nullptr, nullptr},
+        remessaVisilog, nullptr, processaRetornoVisilog, nullptr, nullptr, nullptr},
     {LayoutPathfind, "Integração Pedidos Pathfind",
         true, true, true,
         nullptr, false, 0u, 0u,
-        remessaPathfind, nullptr, nullptr, cargaProdutosPathfind, cargaVeiculosPathfind, cargaClientesPathfind},
+        remessaPathfind, nullptr, processaRetornoPathfind, cargaProdutosPathfind, cargaVeiculosPathfind,
+        cargaClientesPathfind},
     // Ravex orders, vehicles and routes go through the trip monitoring window;
     // its files export is never reached from the window ("Enviar" instead).
     {LayoutRavex, "Integração Pedidos Ravex 2.0",
@@ -40,7 +42,8 @@ const Roteirizador kRoteirizadores[] = {
     {LayoutRoadnet, "Integração Pedidos Roadnet",
         true, true, true,
         nullptr, false, 0u, CargaClientes | CargaProdutos,
-        remessaRoadnet, nullptr, nullptr, cargaProdutosRoadnet, cargaVeiculosPathfind, cargaClientesRoadnet},
+        remessaRoadnet, nullptr, processaRetornoRoadnet, cargaProdutosRoadnet, cargaVeiculosPathfind,
+        cargaClientesRoadnet},
 };
 // clang-format on
 

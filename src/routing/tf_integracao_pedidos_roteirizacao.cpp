@@ -12,8 +12,11 @@
 #include "platform/ui/ui.h"
 #include "routing/carga_inicial/carga_inicial.h"
 #include "routing/consultas_pedidos.h"
+#include "routing/import/arquivo_visualizado.h"
+#include "routing/import/tf_roteirizados_detalhes.h"
 #include "routing/operacao_longa.h"
 #include "routing/remessa_janela.h"
+#include "routing/retorno_janela.h"
 #include "routing/roteirizadores.h"
 
 #include <QAction>
@@ -149,7 +152,7 @@ QDateEdit* campoData(QWidget* pai, const QString& nome)
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* parent)
     : TF_Single_Form5(parent), Q_Empresa(dataBase()), Q_Parametros(dataBase()), Q_Pedidos(dataBase()),
       Q_PedidosInconsistente(dataBase()), Q_PedidosEnviados(dataBase()), qryRetorno(dataBase()),
-      qryProdutos(dataBase()), qryVeiculos(dataBase()), Q_CargaIinicialCliente(dataBase()),
+      qryDesfazerRoteirizador(dataBase()), qryProdutos(dataBase()), qryVeiculos(dataBase()), Q_CargaIinicialCliente(dataBase()),
       m_mostrado(&roteirizador(0))
 {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
@@ -161,6 +164,9 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* pare
     Q_Parametros.setSql(consultas::parametros());
     Q_Pedidos.setSql(consultas::pedidosPendentes());
     Q_PedidosInconsistente.setSql(consultas::pedidosInconsistentes());
+    qryRetorno.setSql(consultaRetornos());
+    qryDesfazerRoteirizador.setSql(QStringLiteral(
+        "SELECT \"VORKA_VEN.PKG_ROMANEIO.DESFAZER_ROTEIRIZADOS\"(:p_id_retorno_roteirizador) AS DESFEITO FROM DUAL"));
     Q_PedidosEnviados.setSql(consultas::pedidosEnviados());
     montaTela();
     FormCreate();
@@ -373,12 +379,27 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     tabPedidoRoteirizado = pagina(QStringLiteral("tabPedidoRoteirizado"), QStringLiteral("Roteirizados"));
     auto* l4 = new QHBoxLayout(tabPedidoRoteirizado);
     cxGridRota = grade(tabPedidoRoteirizado, QStringLiteral("cxGridRota"), &qryRetorno);
+    cxGridRota->addColumn(QStringLiteral("ID_RETORNO_ROTEIRIZADOR"), t("Código"), {}, true, ui::TipoColuna::Texto);
+    cxGridRota->addColumn(QStringLiteral("DATA_IMPORTACAO"), t("Data Importação"), {}, true, ui::TipoColuna::DataHora);
+    cxGridRota->addColumn(QStringLiteral("SITUACAODESC"), t("Situação"), {}, false);
+    cxGridRota->addColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), {}, false);
+    cxGridRota->addColumn(QStringLiteral("SITUACAO"), t("Situação"), {}, false);
+    cxGridRota->addColumn(QStringLiteral("ARQUIVO"), QString(), {}, false, ui::TipoColuna::Texto);
+    cxGridRota->addColumn(QStringLiteral("INCONSISTENCIAS"), t("Inconsistências"), {}, true, ui::TipoColuna::Texto);
     cxGridRota->setColumnsSizedToGrid(true);
     l4->addWidget(cxGridRota, 1);
+    connect(cxGridRota, &ui::Grid::currentRowChanged, this,
+            ui::guarded([this](int) { cxGridRotaDBTableView1CustomDrawCell(); }));
+    connect(cxGridRota, &ui::Grid::rowDoubleClicked, this,
+            ui::guarded([this](int) { cxGridRotaDBTableView1DblClick(); }));
     auto* direita = new QVBoxLayout;
-    btnDetalhesRota = botao(tabPedidoRoteirizado, QStringLiteral("btnDetalhesRota"), QStringLiteral("Detalhes"));
-    btnExcluirRota = botao(tabPedidoRoteirizado, QStringLiteral("btnExcluirRota"), QStringLiteral("Excluir"));
-    btnVisualizarArq = botao(tabPedidoRoteirizado, QStringLiteral("btnVisualizarArq"), QStringLiteral("Arquivo"));
+    btnDetalhesRota = botao(tabPedidoRoteirizado, QStringLiteral("btnDetalhesRota"), QStringLiteral("Detalhes"),
+                            QStringLiteral("Visualizar Detalhes"));
+    btnExcluirRota = botao(tabPedidoRoteirizado, QStringLiteral("btnExcluirRota"), QStringLiteral("Excluir"),
+                           QStringLiteral("Excluir Rota"));
+    btnVisualizarArq = botao(tabPedidoRoteirizado, QStringLiteral("btnVisualizarArq"), QStringLiteral("Arquivo"),
+                             QStringLiteral("Visualizar Arquivo de Retorno"));
+    btnVisualizarArq->setEnabled(false);
     for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq})
         direita->addWidget(b);
     connect(btnDetalhesRota, &QToolButton::clicked, this, ui::guarded([this](bool) { btnDetalhesRotaClick(); }));
@@ -534,6 +555,9 @@ void TF_IntegracaoPedidosRoteirizacao::executa(void (*acao)(TF_IntegracaoPedidos
 void TF_IntegracaoPedidosRoteirizacao::FormCreate()
 {
     // The base create handler already ran in the base window's constructor.
+    // The details of the routed orders live as long as this window.
+    auto* detalhes = new TF_RoteirizadosDetalhes(this);
+    detalhes->parametros = &Q_Parametros;
     ativaAba(pgPedidos, tabPedidoPendente);
 }
 
@@ -593,6 +617,8 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow()
 void TF_IntegracaoPedidosRoteirizacao::FormDestroy()
 {
     TF_Single_Form5::FormDestroy();
+    for (auto* detalhes : findChildren<TF_RoteirizadosDetalhes*>(Qt::FindDirectChildrenOnly))
+        delete detalhes;
 }
 
 // --- company and parameters ---------------------------------------------------
@@ -723,8 +749,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick()
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteBeforeOpen,
                   &TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen);
 
-    // The imported returns of the "Roteirizados" tab: closed, and not read again in this version.
-    qryRetorno.close();
+    reabreRetorno();
     pnlProgressBar->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -741,7 +766,110 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick()
     geraArquivosRemessa(*this);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() { executa(roteirizadorAtual().processaRetorno); }
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick()
+{
+    if (!ui::confirma(QStringLiteral("Deseja Confirmar o Processo de Retorno?"), this))
+        return;
+    // Only the planners that return routes have a return to process.
+    const Roteirizador& r = roteirizadorAtual();
+    if (!r.botaoProcessarRetorno)
+        return;
+    if (empresaEscolhida().toLongLong() == 0) {
+        ui::informacao(t("Atenção! Selecione a empresa que deseja fazer a importação."), this);
+        if (cmbEmpresa->isEnabled() && cmbEmpresa->isVisible())
+            cmbEmpresa->setFocus();
+        return;
+    }
+    executa(r.processaRetorno);
+}
+
+// --- "Roteirizados" ---------------------------------------------------------------
+
+void TF_IntegracaoPedidosRoteirizacao::qryRetornoBeforeOpen()
+{
+    qryRetorno.param(QStringLiteral("CODIGO_EMPRESA"), empresaEscolhida());
+    qryRetorno.param(QStringLiteral("DATA_INICIAL"), edtDataInicial->date());
+    qryRetorno.param(QStringLiteral("DATA_FINAL"), edtDataFinal->date());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::reabreRetorno()
+{
+    qryRetorno.close();
+    qryRetornoBeforeOpen();
+    qryRetorno.open();
+    if (!qryRetorno.isEmpty())
+        cxGridRota->setCurrentRow(0);
+    cxGridRotaDBTableView1CustomDrawCell();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1CustomDrawCell()
+{
+    // The list's current return is the grid's selected row; its stored file
+    // decides whether it can be viewed.
+    const int linha = cxGridRota->currentRow();
+    if (linha >= 0)
+        qryRetorno.setRecNo(linha);
+    btnVisualizarArq->setEnabled(qryRetorno.active() && !qryRetorno.eof() &&
+                                 !qryRetorno.fieldByName(QStringLiteral("ARQUIVO")).isNull());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1DblClick() { btnDetalhesRotaClick(); }
+
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick()
+{
+    if (!F_RoteirizadosDetalhes)
+        return;
+    F_RoteirizadosDetalhes->dsrRetorno = &qryRetorno;
+    ui::facade().exec(F_RoteirizadosDetalhes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick()
+{
+    if (!qryRetorno.active() || qryRetorno.eof())
+        return;
+    const QVariant arquivo = qryRetorno.fieldByName(QStringLiteral("ARQUIVO")).value();
+    if (arquivo.isNull())
+        return;
+    if (!m_arquivosRetorno)
+        m_arquivosRetorno = std::make_unique<PastaVisualizacao>();
+    const QString caminho = m_arquivosRetorno->grava(
+        arquivo.toByteArray(), qryRetorno.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString());
+    ui::facade().openWithApplication(caminho);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick()
+{
+    if (!qryRetorno.active() || qryRetorno.isEmpty() || qryRetorno.eof())
+        return;
+    if (ui::facade().mensagem(this, {windowTitle(), QStringLiteral("Deseja desfazer a rota importada pelo sistema?"),
+                                     ui::Icone::Pergunta, ui::Yes | ui::No, ui::Yes}) != ui::Yes)
+        return;
+    const QVariant id = qryRetorno.fieldByName(QStringLiteral("ID_RETORNO_ROTEIRIZADOR")).value();
+    auto informa = [this](const QString& texto) {
+        ui::facade().mensagem(this, {windowTitle(), texto, ui::Icone::Informacao, ui::Ok, ui::Ok});
+    };
+    if (layoutExportacao() == LayoutRavex) {
+        informa(t("Processo desfazer rota Ravex não permitido."));
+        return;
+    }
+    // The host's procedure tells nothing back: whether the return is still
+    // there afterwards is the answer. Its own failure is not reported.
+    try {
+        qryDesfazerRoteirizador.close();
+        qryDesfazerRoteirizador.param(QStringLiteral("p_id_retorno_roteirizador"), id);
+        qryDesfazerRoteirizador.open();
+    } catch (const std::exception&) {
+    }
+    reabreRetorno();
+    for (int r = 0; r < qryRetorno.rowCount(); ++r) {
+        if (qryRetorno.value(r, QStringLiteral("ID_RETORNO_ROTEIRIZADOR")) == id) {
+            cxGridRota->setCurrentRow(r);
+            informa(t("A rota não pode ser desfeita, verifique o motivo no campo inconsistências."));
+            return;
+        }
+    }
+    informa(t("Processo desfazer rota concluído."));
+}
 
 void TF_IntegracaoPedidosRoteirizacao::Q_PedidosBeforeOpen()
 {
@@ -819,12 +947,6 @@ void TF_IntegracaoPedidosRoteirizacao::defineAbasCarga(unsigned abas, bool visiv
     if (abas & CargaClientes)
         defineAbaVisivel(pgCargaInicial, tbCargaClientes, visiveis);
 }
-
-// --- actions whose work is not in this version yet ------------------------------
-
-void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { operacaoNaoDisponivel(); }
-void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() { operacaoNaoDisponivel(); }
 
 // --- grid buttons ---------------------------------------------------------------
 

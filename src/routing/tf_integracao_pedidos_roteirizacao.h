@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -33,6 +35,7 @@ class TNumEdit;
 } // namespace ui
 
 struct Roteirizador;
+class PastaVisualizacao;
 
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
@@ -118,6 +121,7 @@ public:
     db::Query Q_PedidosInconsistente;
     db::Query Q_PedidosEnviados;
     db::Query qryRetorno;
+    db::Query qryDesfazerRoteirizador;
     db::Query qryProdutos;
     db::Query qryVeiculos;
     db::Query Q_CargaIinicialCliente;
@@ -131,6 +135,9 @@ public:
     // The planner the window was shown for: caption, "Enviar" and the initial
     // loads' tabs follow it until the window is shown again.
     const Roteirizador& roteirizadorMostrado() const { return *m_mostrado; }
+    // Closes and opens qryRetorno (the "Roteirizados" tab) for the company and
+    // period; the first return becomes the current one.
+    void reabreRetorno();
 
     // --- handlers ---
     void FormCreate();
@@ -166,6 +173,10 @@ public:
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
+    void qryRetornoBeforeOpen();
+    // The routed list's current row (the row drawn as selected) changed.
+    void cxGridRotaDBTableView1CustomDrawCell();
+    void cxGridRotaDBTableView1DblClick();
     void pgCargaInicialChange();
     void abreClientesCargaInicial();
     void btnCargaProdutosClick();
@@ -203,6 +214,8 @@ private:
     static void inverte(ui::Grid* grade);
 
     const Roteirizador* m_mostrado;
+    // Where the stored return files are written for the user to open.
+    std::unique_ptr<PastaVisualizacao> m_arquivosRetorno;
 };
 
 // The most recently created routing window (null once it is destroyed).

@@ -123,7 +123,9 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
 
     // Ravex plans the orders it got into a route on the company's vehicles.
     ravex.planejaRotas({"KNE-2044"}, 8);
+    ui->mensagens.clear();
     janela->B_ProcessarRetorno->click();
+    EXPECT_EQ(ui->textos(), QStringList{u("Deseja Confirmar o Processo de Retorno?")});
     ASSERT_EQ(logsMostrados.size(), 2);
     EXPECT_TRUE(logsMostrados[1].contains(u("Roteirização id: 9001 concluída..."))) << logsMostrados[1].toStdString();
     for (qlonglong pedido : marcados)
@@ -132,6 +134,19 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
                         {pedido})
                       .toString(),
                   QStringLiteral("9001"));
+
+    // The return shows on "Roteirizados"; undoing it is refused for Ravex.
+    janela->pgPedidos->setCurrentWidget(janela->tabPedidoRoteirizado);
+    janela->pgPedidosChange();
+    ASSERT_EQ(janela->qryRetorno.rowCount(), 1);
+    ui->mensagens.clear();
+    janela->btnExcluirRota->click();
+    EXPECT_EQ(ui->textos(), (QStringList{u("Deseja desfazer a rota importada pelo sistema?"),
+                                         u("Processo desfazer rota Ravex não permitido.")}));
+    EXPECT_EQ(valor(u("SELECT COUNT(*) FROM VORKA_VEN.RETORNO_ROTEIRIZADOR WHERE NOME_ARQUIVO = ?1"),
+                    {u("Retorno Integração RAVEX")})
+                  .toInt(),
+              1);
 
     // Two ticked vehicles of the list go one after the other, then the list reopens without ticks.
     janela->pgPrincipal->setCurrentWidget(janela->tbCargaInicial);

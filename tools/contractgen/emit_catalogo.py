@@ -8,7 +8,7 @@
 <c>_tipos.h        every part header.
 """
 from emit_comum import Cpp, cstr, generated_notice, join, ns_expr
-from model import ArrayType, Contract, EnumType
+from model import ArrayType, Contract, EnumType, SimpleType
 
 
 class CatalogueEmitter:
@@ -58,15 +58,23 @@ class CatalogueEmitter:
         for c in v.types:
             if isinstance(c, Contract):
                 w('class %s;' % c.cls)
-                w('class %s;' % c.twin)
+                if c.twin:
+                    w('class %s;' % c.twin)
                 w('extern const ::soap::ClasseInfo info_%s;' % c.cls)
-                w('extern const ::soap::ClasseInfo info_%s;' % c.twin)
+                if c.twin:
+                    w('extern const ::soap::ClasseInfo info_%s;' % c.twin)
         w('')
         w('// Array types: arrays of contracts own their items.')
         for a in v.types:
             if isinstance(a, ArrayType):
                 w('using %s = std::vector<%s>;' % (a.cls, self.cpp.storage(a.item_kind, a.item_target)))
                 w('extern const ::soap::ArrayInfo info_%s;' % a.cls)
+        simples = [t for t in v.types if isinstance(t, SimpleType)]
+        if simples:
+            w('')
+            w('// Named simple types: their values are held as their kind\'s.')
+            for t in simples:
+                w('extern const ::soap::TipoNomeadoInfo info_%s;' % t.cls)
         w('')
         w('} // namespace %s' % v.cppns)
         return join(o)
@@ -130,13 +138,16 @@ class CatalogueEmitter:
                 w('    bool %s_Specified() const { return F%s_Specified; }' % (m.name, m.name))
         w('')
         w('private:')
-        initial = {'Int': ' = 0', 'Long': ' = 0', 'Boolean': ' = false', 'Double': ' = 0'}
+        initial = {'Int': ' = 0', 'Long': ' = 0', 'Boolean': ' = false', 'Double': ' = 0', 'Short': ' = 0',
+                   'Byte': ' = 0', 'UnsignedByte': ' = 0'}
         for m in c.members:
             w('    %s F%s%s;' % (cpp.storage(m.kind, m.target), m.name, initial.get(m.kind, '')))
             if not m.required:
                 w('    bool F%s_Specified = false;' % m.name)
         w('};')
         w('')
+        if not c.twin:
+            return
         w('// Element twin of %s: the global element of the same name.' % c.xml)
         w('class %s final : public %s {' % (c.twin, c.cls))
         w('public:')
@@ -167,6 +178,10 @@ class CatalogueEmitter:
         for t in types:
             if isinstance(t, ArrayType):
                 self.array_source(t, w)
+        for t in types:
+            if isinstance(t, SimpleType):
+                w('constinit const ::soap::TipoNomeadoInfo info_%s = {%s, %s, %s, ::soap::Tipo::%s};' % (
+                    t.cls, cstr(t.cls), cstr(t.xml), self.ns(t), t.base_kind))
         w('')
         for t in types:
             if isinstance(t, Contract):
@@ -229,7 +244,8 @@ class CatalogueEmitter:
         w('};')
         w('')
         self.class_info(c, c.cls, 'nullptr', w)
-        self.class_info(c, c.twin, '&info_%s' % c.cls, w)
+        if c.twin:
+            self.class_info(c, c.twin, '&info_%s' % c.cls, w)
         w('')
 
     def class_info(self, c, cls, contract, w):

@@ -1,5 +1,5 @@
 """What the catalogue and unit emitters share: C literals, namespaces and C++ type spellings."""
-from model import is_literal
+from model import SERVICE_ROOT, is_literal
 
 
 def cstr(text):
@@ -34,12 +34,14 @@ def qstr(text):
 def ns_expr(path, group):
     """The soap::Namespace of a description's namespace path, rooted in a settings group.
 
-    A path with a colon is a whole URI, written as it is; `Serialization/Arrays`
-    and `Message` hang from the serialization root, any other path from the
-    data-contract root + /2004/07/.
+    A path with a colon is a whole URI, written as it is; `(service)` is the
+    service root itself; `Serialization/Arrays` and `Message` hang from the
+    serialization root, any other path from the data-contract root + /2004/07/.
     """
     if is_literal(path):
         return '::soap::Namespace{nullptr, %s}' % cstr(path)
+    if path == SERVICE_ROOT:
+        return service_ns(group, '')
     if path == 'Serialization/Arrays':
         return '::soap::Namespace{%s, "/2003/10/Serialization/Arrays"}' % cstr(group + '/RaizNamespaceSerializacao')
     if path == 'Message':
@@ -67,6 +69,7 @@ class Cpp:
     def storage(self, kind, target):
         plain = {
             'String': 'QString', 'Int': 'qint32', 'Long': 'qint64', 'Boolean': 'bool', 'Double': 'double',
+            'Short': 'qint16', 'Byte': 'qint8', 'UnsignedByte': 'quint8',
             'Decimal': 'std::unique_ptr<::soap::TXSDecimal>', 'DateTime': 'std::unique_ptr<::soap::TXSDateTime>',
             'AnyType': '::soap::AnyType', 'StreamBody': '::soap::StreamBody',
         }

@@ -1,8 +1,8 @@
 """Reads contract description files into a Descricoes (format: docs/contract-descriptions.md)."""
 import re
 
-from model import (ArrayType, CatalogueDecl, Contract, DescError, Descricoes, EnumType, Interface, Member,
-                   Operation, Param, Unit, Where, is_literal)
+from model import (OPERATION_FLAGS, PARAM_MARKS, ArrayType, CatalogueDecl, Contract, DescError, Descricoes,
+                   EnumType, Interface, Member, Operation, Param, SimpleType, Unit, Where, is_literal)
 
 
 def keyword_args(words, allowed, where, flags=()):
@@ -69,7 +69,7 @@ class Parser:
                 ns = rest[0]
                 block = None
                 continue
-            if head in ('contract', 'result', 'page', 'array', 'enum') and ns is None:
+            if head in ('contract', 'result', 'page', 'array', 'enum', 'simple') and ns is None:
                 raise DescError('%s: %s before any namespace' % (where, head))
             if head == 'operation':
                 block = self.operation(block, rest, where)
@@ -85,10 +85,16 @@ class Parser:
         if not rest:
             raise DescError('%s: contract NAME' % where)
         c = Contract(rest[0], ns, where)
-        opts = keyword_args(rest[1:], ('class', 'twin'), where, flags=('listed-order',))
+        opts = keyword_args(rest[1:], ('class', 'twin'), where, flags=('listed-order', 'no-twin', 'plain'))
+        if 'no-twin' in opts:
+            if 'twin' in opts:
+                raise DescError('%s: a contract has a twin or no-twin, not both' % where)
+            # A record without element twin takes the bare XML name.
+            c.twin, c.cls = None, c.xml
         c.cls = opts.get('class', c.cls)
         c.twin = opts.get('twin', c.twin)
         c.listed_order = 'listed-order' in opts
+        c.plain = 'plain' in opts
         self.desc.add_type(c)
         return c
 
@@ -119,6 +125,14 @@ class Parser:
         self.desc.add_type(a)
         return None
 
+    def st_simple(self, rest, ns, where):
+        if len(rest) < 3 or rest[1] != 'of':
+            raise DescError('%s: simple NAME of KIND' % where)
+        t = SimpleType(rest[0], ns, rest[2], where)
+        t.cls = keyword_args(rest[3:], ('class',), where).get('class', t.cls)
+        self.desc.add_type(t)
+        return None
+
     def st_enum(self, rest, ns, where):
         if not rest:
             raise DescError('%s: enum NAME' % where)
@@ -132,12 +146,15 @@ class Parser:
         if not rest:
             raise DescError('%s: interface NAME' % where)
         i = Interface(rest[0], where)
-        opts = keyword_args(rest[1:], ('guid', 'namespace', 'action', 'style', 'encoding'), where)
+        opts = keyword_args(rest[1:], ('guid', 'namespace', 'action', 'style', 'encoding'), where, flags=('no-entries',))
         i.guid = opts.get('guid', '')
         i.namespace = opts.get('namespace', '')
         i.action = opts.get('action')
+        if i.action == '""':
+            i.action = ''        # an empty default action, registered as such
         i.style = opts.get('style')
         i.encoding = opts.get('encoding', 'utf-8')
+        i.entries = 'no-entries' not in opts
         if i.style not in (None, 'document', 'rpc'):
             raise DescError('%s: style is document or rpc' % where)
         if i.namespace and not is_literal(i.namespace):
@@ -150,9 +167,12 @@ class Parser:
             raise DescError('%s: operation outside an interface' % where)
         iface = block if isinstance(block, Interface) else block.iface
         if len(rest) < 3 or rest[1] != 'returns':
-            raise DescError('%s: operation NAME returns TYPE' % where)
-        opts = keyword_args(rest[3:], ('return',), where)
+            raise DescError('%s: operation NAME returns TYPE|none' % where)
+        opts = keyword_args(rest[3:], ('return', 'item'), where, flags=OPERATION_FLAGS)
         op = Operation(rest[0], rest[2], opts.get('return', rest[0] + 'Result'), where)
+        op.explicit_return = 'return' in opts
+        op.item = opts.get('item')
+        op.flags = {f for f in OPERATION_FLAGS if f in opts}
         op.iface = iface
         iface.ops.append(op)
         return op
@@ -185,11 +205,18 @@ class Parser:
             block.values.extend(words)
         elif isinstance(block, Operation):
             marks = set(words[2:])
-            if len(words) < 2 or not marks <= {'nullable', 'qualified'}:
-                raise DescError('%s: parameter NAME TYPE [nullable] [qualified]' % where)
+            if len(words) < 2 or not marks <= PARAM_MARKS:
+                raise DescError('%s: parameter NAME TYPE [nullable] [qualified|unqualified] [in-out|out] [secret]' % where)
+            if any(p.name == words[0] for p in block.params):
+                raise DescError('%s: parameter %s twice in %s' % (where, words[0], block.name))
             block.params.append(Param(words[0], words[1], marks, where))
         elif isinstance(block, Unit):
-            if words[0] == 'rename':
+            if words[0] == 'interface':
+                # One or more interfaces, on one line or several, in registration order.
+                if len(words) < 2:
+                    raise DescError('%s: interface NAME [NAME...]' % where)
+                block.interfaces.extend(words[1:])
+            elif words[0] == 'rename':
                 if len(words) < 2:
                     raise DescError('%s: rename TYPE [class NAME] [twin NAME]' % where)
                 opts = keyword_args(words[2:], ('class', 'twin'), where)

@@ -199,7 +199,7 @@ private:
 ResultadoImportacao importaRetornoPathfind(const ContextoImportacao& contexto, const QString& caminho,
                                            VariantePathfind variante)
 {
-    ImportacaoRetorno imp(Roteirizador::Pathfind, contexto);
+    ImportacaoRetorno imp(OrigemRetorno::Pathfind, contexto);
     LeitorPathfind leitor(imp, variante);
     QByteArray bytes;
     return imp.executa([&] { leitor.le(caminho, bytes); }, &bytes);

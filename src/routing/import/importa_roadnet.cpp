@@ -47,7 +47,7 @@ ResultadoImportacao importaRetornoRoadnet(const ContextoImportacao& contexto, co
     LimpaClausulaIn(2);
     QByteArray bytes = leArquivoRetorno(caminho);
 
-    ImportacaoRetorno imp(Roteirizador::Roadnet, contexto);
+    ImportacaoRetorno imp(OrigemRetorno::Roadnet, contexto);
     return imp.executa(
         [&] {
             const QStringList linhas = linhasDoRetorno(bytes);

@@ -87,7 +87,7 @@ void importaRota(ImportacaoRetorno& imp, const RotaVisilog& rota)
 
 ResultadoImportacao importaRetornoVisilog(const ContextoImportacao& contexto, const QString& resposta)
 {
-    ImportacaoRetorno imp(Roteirizador::Visilog, contexto);
+    ImportacaoRetorno imp(OrigemRetorno::Visilog, contexto);
     return imp.executa([&] {
         const QList<RotaVisilog> rotas = leRotasVisilog(resposta);
         imp.gravaRetorno(QStringLiteral("WSVisilog.txt"));

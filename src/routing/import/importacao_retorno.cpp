@@ -39,7 +39,7 @@ double numeroDoRetorno(const QString& texto)
     return valor;
 }
 
-ImportacaoRetorno::ImportacaoRetorno(Roteirizador roteirizador, ContextoImportacao contexto)
+ImportacaoRetorno::ImportacaoRetorno(OrigemRetorno roteirizador, ContextoImportacao contexto)
     : m_roteirizador(roteirizador), m_contexto(std::move(contexto)), m_banco(&dataBase())
 {
 }
@@ -53,7 +53,7 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     m_lista.clear();
     m_recusaSemLista.reset();
     m_usuario = UsuarioBanco();
-    const bool tudoOuNada = m_roteirizador != Roteirizador::Visilog;
+    const bool tudoOuNada = m_roteirizador != OrigemRetorno::Visilog;
 
     // The key lists are emptied outside the unit: a rolled-back import leaves
     // them empty, not as they were.
@@ -131,10 +131,13 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
 
 void ImportacaoRetorno::AjustaOrdemPedidos()
 {
+    // One unit of its own, after the import's: all the loading lists or none.
+    db::Transacao unidade(banco());
     db::Query q(banco());
     q.setSql(QStringLiteral("SELECT \"VORKA_VEN.PKG_ROMANEIO.AJUSTA_SEQUENCIA_PEDIDOS\"(CI.NUMERO) AS AJUSTE "
                             "FROM VORKA.CLAUSULA_IN CI WHERE CI.CHAVE = 2 ORDER BY CI.NUMERO"));
     q.open();
+    unidade.commit();
 }
 
 // --- the return model -------------------------------------------------------------
@@ -259,7 +262,7 @@ void ImportacaoRetorno::registraInconsistencia(double romaneio, double pedido, c
     i.descricao = descricao;
     i.placa = placa;
     i.data = DataHoraServidor();
-    if (m_roteirizador == Roteirizador::Visilog) {
+    if (m_roteirizador == OrigemRetorno::Visilog) {
         // Visilog stores its refusals at once, dated by the day alone.
         i.data = QDateTime(i.data.date(), QTime(0, 0));
         db::Query q(banco());
@@ -354,7 +357,7 @@ bool ImportacaoRetorno::pedidoRecusado(double romaneio, double pedido, const QSt
 
 QString ImportacaoRetorno::comparaPlaca(const QString& expressao) const
 {
-    if (m_roteirizador == Roteirizador::Pathfind)
+    if (m_roteirizador == OrigemRetorno::Pathfind)
         return QStringLiteral("TRIM(REPLACE(%1, '-', ' '))").arg(expressao);
     return QStringLiteral("REPLACE(REPLACE(TRIM(%1), '-', ''), ' ', '')").arg(expressao);
 }

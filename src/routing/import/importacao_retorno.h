@@ -5,7 +5,7 @@
 // checks, the vehicle of a route, the unit of work and the end messages.
 //
 // The three imports (Pathfind, Roadnet, Visilog) differ in a few points only;
-// `Roteirizador` selects them:
+// `OrigemRetorno` selects them:
 //   plate comparison  Pathfind: "-" as a blank, trimmed; Roadnet and Visilog:
 //                     every "-" and blank removed;
 //   inconsistencies   Pathfind and Roadnet: kept in the import's list and never
@@ -27,7 +27,7 @@
 
 namespace rot {
 
-enum class Roteirizador { Pathfind, Roadnet, Visilog };
+enum class OrigemRetorno { Pathfind, Roadnet, Visilog };
 
 // What an import takes from the routing window, as plain data.
 struct ContextoImportacao {
@@ -92,9 +92,9 @@ struct VinculoPedido {
 
 class ImportacaoRetorno {
 public:
-    ImportacaoRetorno(Roteirizador roteirizador, ContextoImportacao contexto);
+    ImportacaoRetorno(OrigemRetorno roteirizador, ContextoImportacao contexto);
 
-    Roteirizador roteirizador() const { return m_roteirizador; }
+    OrigemRetorno roteirizador() const { return m_roteirizador; }
     const ContextoImportacao& contexto() const { return m_contexto; }
     db::Database& banco() const { return *m_banco; }
 
@@ -146,7 +146,7 @@ private:
     // AjustaOrdemPedidos: the host's adjustment for every loading list under key 2.
     void AjustaOrdemPedidos();
 
-    Roteirizador m_roteirizador;
+    OrigemRetorno m_roteirizador;
     ContextoImportacao m_contexto;
     db::Database* m_banco;
     QString m_usuario; // the database session's user, read when the import starts

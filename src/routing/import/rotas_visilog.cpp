@@ -3,41 +3,46 @@
 #include "platform/core/errors.h"
 #include "routing/import/importacao_retorno.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/http/json.h"
 
 namespace rot {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using http::json::Valor;
 
-// The JSON layer of the library: the answer's text parsed, or nothing when it
-// is not JSON.
-std::optional<Json> leJson(const QString& texto)
+// The answer's text parsed, or nothing when it is not JSON.
+std::optional<Valor> leJson(const QString& texto)
 {
-    Json j = Json::parse(texto.toStdString(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded())
+    try {
+        return Valor::ler(texto.toUtf8());
+    } catch (const Erro&) {
         return std::nullopt;
-    return j;
+    }
 }
 
-CampoVisilog campo(const Json& objeto, const char* nome)
+CampoVisilog campo(const Valor& objeto, const char* nome)
 {
     CampoVisilog c;
-    const auto it = objeto.find(nome);
-    if (it == objeto.end())
+    const Valor* v = objeto.membro(QString::fromLatin1(nome));
+    if (!v)
         return c;
-    if (it->is_null()) {
+    switch (v->tipo()) {
+    case Valor::Tipo::Nulo:
         c.tipo = CampoVisilog::Nulo;
-    } else if (it->is_number()) {
+        break;
+    case Valor::Tipo::Numero:
         c.tipo = CampoVisilog::Numero;
-        c.texto = QString::fromStdString(it->dump());
-    } else if (it->is_string()) {
+        c.texto = v->comoTexto();
+        break;
+    case Valor::Tipo::Texto:
         c.tipo = CampoVisilog::Texto;
-        c.texto = QString::fromStdString(it->get<std::string>());
-    } else {
+        c.texto = v->comoTexto();
+        break;
+    default:
         c.tipo = CampoVisilog::Outro;
-        c.texto = QString::fromStdString(it->dump());
+        c.texto = QString::fromUtf8(v->escrever());
+        break;
     }
     return c;
 }
@@ -53,22 +58,22 @@ double CampoVisilog::comoNumero(const char* nome) const
 
 QList<RotaVisilog> leRotasVisilog(const QString& resposta)
 {
-    const std::optional<Json> json = leJson(resposta);
+    const std::optional<Valor> json = leJson(resposta);
     if (!json)
         throw Erro(QStringLiteral("A resposta do Visilog não é um texto JSON."));
-    if (!json->is_array())
+    if (!json->ehLista())
         throw Erro(QStringLiteral("A resposta do Visilog não é uma lista de rotas."));
     QList<RotaVisilog> rotas;
-    for (const Json& r : *json) {
-        if (!r.is_object())
+    for (const Valor& r : json->itens()) {
+        if (!r.ehObjeto())
             throw Erro(QStringLiteral("A resposta do Visilog tem uma rota que não é um objeto."));
         RotaVisilog rota;
         rota.placa = campo(r, "ROT_PLACA");
         rota.codigo = campo(r, "ROT_CODROTA");
-        const auto lista = r.find("ROT_LISTPED");
-        if (lista != r.end() && lista->is_array()) {
-            for (const Json& p : *lista) {
-                if (!p.is_object())
+        const Valor* lista = r.membro(u"ROT_LISTPED");
+        if (lista && lista->ehLista()) {
+            for (const Valor& p : lista->itens()) {
+                if (!p.ehObjeto())
                     throw Erro(QStringLiteral("A resposta do Visilog tem um pedido que não é um objeto."));
                 rota.pedidos.append({campo(p, "PED_DOC"), campo(p, "PED_ROTA_SEQ"), campo(p, "PED_ROTA")});
             }
@@ -80,8 +85,8 @@ QList<RotaVisilog> leRotasVisilog(const QString& resposta)
 
 bool respostaSemRotas(const QString& resposta)
 {
-    const std::optional<Json> json = leJson(resposta);
-    return json && json->is_array() && json->empty();
+    const std::optional<Valor> json = leJson(resposta);
+    return json && json->ehLista() && json->itens().empty();
 }
 
 } // namespace rot

@@ -1,15 +1,18 @@
 // Units over one shared catalogue (the generator's sample: alfa and beta reach
 // the same fleet records under different class names, alfa2 registers alfa's
-// interface a second time, gama's namespaces are whole URIs), registered in
-// one process after the units the
-// plug-in registers at load: one C++ class per XML type, each unit's figures
-// in its own view of the registries, the first registration kept by the
-// process-wide ones, and a call through a unit's own names.
+// interface a second time, gama's namespaces are whole URIs, delta has four
+// interfaces, some without entries, and names its classes itself), registered
+// in one process after the units the plug-in registers at load: one C++ class
+// per XML type, each unit's figures in its own view of the registries, the
+// first registration kept by the process-wide ones, and a call through a
+// unit's own names.
 #include "amostra/alfa2_registro.h"
 #include "amostra/alfa_registro.h"
 #include "amostra/alfa_servico.h"
 #include "amostra/beta_registro.h"
 #include "amostra/beta_servico.h"
+#include "amostra/delta_registro.h"
+#include "amostra/delta_servico.h"
 #include "amostra/gama_registro.h"
 #include "amostra/gama_servico.h"
 #include "contracts/registra_unidades.h"
@@ -36,41 +39,16 @@ static_assert(std::is_same_v<amostra::alfa::Veiculo4, catalogo::Veiculo4>);
 static_assert(std::is_same_v<amostra::beta::Veiculo7, catalogo::Veiculo4>);
 static_assert(std::is_same_v<amostra::beta::Veiculo8, catalogo::Veiculo2>);
 static_assert(std::is_same_v<amostra::beta::ArrayOfVeiculo5, amostra::alfa::ArrayOfVeiculo2>);
-
-class CatalogoCompartilhado : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        soap::definirFonteConfiguracao([](const QString& chave) -> QString {
-            if (chave == QLatin1StringView("Amostra/RaizNamespaceServico"))
-                return kServico;
-            if (chave == QLatin1StringView("Amostra/RaizNamespaceContratos"))
-                return kContratos;
-            if (chave == QLatin1StringView("Amostra/RaizNamespaceSerializacao"))
-                return kSerializacao;
-            return {};
-        });
-        registraTodas();
-    }
-    void TearDown() override { soap::definirFonteConfiguracao(nullptr); }
-
-    static void registraTodas()
-    {
-        contracts::registraUnidades();
-        contracts::unidades::alfa();
-        contracts::unidades::beta();
-        contracts::unidades::alfa2();
-        contracts::unidades::gama();
-    }
-
-    static const soap::RegistrosUnidade& unidade(const char* nome)
-    {
-        const auto* u = soap::unidadeRegistrada(QString::fromLatin1(nome));
-        if (!u)
-            throw std::runtime_error(std::string("unidade não registrada: ") + nome);
-        return *u;
-    }
-};
+// delta names its classes itself: a record's class is its XML name with 2 and
+// its twin the bare name; the twins of the two Registro records take the bare
+// name and the name with 2, their classes the next numbers.
+static_assert(std::is_same_v<amostra::delta::Veiculo2, catalogo::Veiculo4>);
+static_assert(std::is_same_v<amostra::delta::Veiculo, catalogo::Veiculo2>);
+static_assert(std::is_same_v<amostra::delta::Registro, catalogo::Registro>);
+static_assert(std::is_same_v<amostra::delta::Registro3, catalogo::Registro2>);
+static_assert(std::is_same_v<amostra::delta::Registro2, catalogo::Registro6>);
+static_assert(std::is_same_v<amostra::delta::Registro4, catalogo::Registro5>);
+static_assert(std::is_same_v<amostra::delta::ListaDeVeiculos, catalogo::ArrayOfVeiculo2>);
 
 struct Figuras {
     std::size_t interfaces, metodos, parametros, classes, xsInfos, nomesItem;
@@ -93,6 +71,59 @@ Figuras figuras(const soap::TInvokableClassRegistry& inv, const soap::TRemotable
     return f;
 }
 
+Figuras operator+(const Figuras& a, const Figuras& b)
+{
+    return {a.interfaces + b.interfaces, a.metodos + b.metodos, a.parametros + b.parametros,
+            a.classes + b.classes, a.xsInfos + b.xsInfos, a.nomesItem + b.nomesItem};
+}
+
+class CatalogoCompartilhado : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        soap::definirFonteConfiguracao([](const QString& chave) -> QString {
+            if (chave == QLatin1StringView("Amostra/RaizNamespaceServico"))
+                return kServico;
+            if (chave == QLatin1StringView("Amostra/RaizNamespaceContratos"))
+                return kContratos;
+            if (chave == QLatin1StringView("Amostra/RaizNamespaceSerializacao"))
+                return kSerializacao;
+            return {};
+        });
+        registraTodas();
+    }
+    void TearDown() override { soap::definirFonteConfiguracao(nullptr); }
+
+    static void registraTodas()
+    {
+        contracts::registraUnidades();
+        cargaInicial();
+        contracts::unidades::alfa();
+        contracts::unidades::beta();
+        contracts::unidades::alfa2();
+        contracts::unidades::gama();
+        contracts::unidades::delta();
+    }
+
+    // The process-wide figures once the units of the load were registered, before
+    // the sample's: taken the first time, when nothing else was registered yet.
+    static const Figuras& cargaInicial();
+
+    static const soap::RegistrosUnidade& unidade(const char* nome)
+    {
+        const auto* u = soap::unidadeRegistrada(QString::fromLatin1(nome));
+        if (!u)
+            throw std::runtime_error(std::string("unidade não registrada: ") + nome);
+        return *u;
+    }
+};
+
+const Figuras& CatalogoCompartilhado::cargaInicial()
+{
+    static const Figuras f = figuras(soap::InvRegistry(), soap::RemClassRegistry());
+    return f;
+}
+
 TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVezes)
 {
     const struct {
@@ -109,6 +140,14 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         {"beta", {1, 1, 2, 4, 2, 1}},
         {"alfa2", {1, 2, 6, 10, 3, 2}},
         {"gama", {1, 1, 2, 4, 0, 0}},
+        // The Visilog route service registered at load: three operations, all
+        // parameters texts, no contracts.
+        {"rotas_visilog", {1, 3, 17, 0, 0, 0}},
+        // Four interfaces, one method entry (execute) with its four parameter
+        // entries; the fleet record, both Registro records and the two
+        // envelopes with their twins, Nota without twin; the two arrays and two
+        // named simple types; the envelope's item name.
+        {"delta", {4, 1, 4, 11, 4, 1}},
     };
     for (int vez = 0; vez < 2; ++vez) {
         if (vez == 1)
@@ -116,16 +155,22 @@ TEST_F(CatalogoCompartilhado, FigurasDeCadaUnidadeComTodasRegistradasUmaOuDuasVe
         QStringList ordem;
         for (const auto* u : soap::unidadesRegistradas())
             ordem << u->nome;
-        EXPECT_EQ(ordem, QStringList({"cargas", "alfa", "beta", "alfa2", "gama"}));
+        // The units of the load first, the Visilog route service's and then the
+        // cargo unit leading, then the sample's.
+        ASSERT_GE(ordem.size(), 7);
+        EXPECT_EQ(ordem.mid(0, 2), QStringList({"rotas_visilog", "cargas"}));
+        EXPECT_EQ(ordem.mid(ordem.size() - 5), QStringList({"alfa", "beta", "alfa2", "gama", "delta"}));
         for (const auto& c : casos) {
             const auto& u = unidade(c.unidade);
             EXPECT_EQ(figuras(u.invocacao, u.tipos), c.esperado) << c.unidade;
         }
         // The process-wide registries hold each interface and type once:
         // IAlfa of alfa (not again for alfa2), beta's only new ones its
-        // envelope and twin, gama's its record and twin.
+        // envelope and twin, gama's its record and twin, delta's its
+        // interfaces, Nota, its own Registro and twin, NotaArray and the two
+        // named simple types.
         EXPECT_EQ(figuras(soap::InvRegistry(), soap::RemClassRegistry()),
-                  (Figuras{4, 101 + 2 + 1 + 1, 187 + 6 + 2 + 2, 468 + 12 + 2, 180 + 3, 117 + 3}));
+                  cargaInicial() + Figuras({3 + 4, 2 + 1 + 1 + 1, 6 + 2 + 2 + 4, 12 + 2 + 3, 3 + 3, 3}));
     }
 }
 
@@ -242,6 +287,55 @@ TEST_F(CatalogoCompartilhado, NamespacesEAcaoEscritosPorInteiroSemOpcoesDeInvoca
     const auto* parametro = i->metodo(QStringLiteral("Consultar"))->parametro(QStringLiteral("registro"));
     ASSERT_NE(parametro, nullptr);
     EXPECT_EQ(parametro->opcoes.texto(), QStringLiteral("[Namespace=\"urn:AmostraWebService\"]"));
+}
+
+TEST_F(CatalogoCompartilhado, InterfacesDeUmaUnidadeSemEntradasSemEstiloOuSemQualificacao)
+{
+    const auto& delta = unidade("delta").invocacao;
+    const struct {
+        const char* interface;
+        QString namespace_;
+        std::optional<QString> acao;
+        int opcoes;
+        std::size_t metodos;
+    } casos[] = {
+        {"IDelta", QStringLiteral("urn:AmostraConsulta-IDelta"), QStringLiteral("urn:AmostraConsulta-IDelta#%operationName%"),
+         soap::ioDefault, 0},
+        // An HTTP binding: an empty action registered as such, no style option.
+        {"IDeltaHttp", QStringLiteral("urn:AmostraConsulta-IDelta"), QString(), soap::ioDefault, 0},
+        {"IDeltaDados", kServico, kServico + QStringLiteral("%operationName%"), soap::ioDocument, 0},
+        {"ITransacao", QStringLiteral("http://transacao.amostra/"), std::nullopt, soap::ioDocument, 1},
+    };
+    ASSERT_EQ(delta.interfaces().size(), std::size(casos));
+    for (std::size_t k = 0; k < std::size(casos); ++k) {
+        const auto& c = casos[k];
+        const auto& i = delta.interfaces()[k];
+        EXPECT_EQ(i.nome, QLatin1StringView(c.interface));
+        EXPECT_EQ(soap::resolverNamespace(i.ns), c.namespace_) << c.interface;
+        ASSERT_EQ(i.acaoPadrao.has_value(), c.acao.has_value()) << c.interface;
+        if (c.acao) {
+            EXPECT_EQ(soap::resolverNamespace(*i.acaoPadrao), *c.acao) << c.interface;
+        }
+        EXPECT_EQ(i.opcoes, c.opcoes) << c.interface;
+        EXPECT_EQ(i.metodos.size(), c.metodos) << c.interface;
+    }
+    // The result optional only, unqualified with its item name; the parameter unqualified.
+    const auto& execute = delta.interfaces().back().metodos.front();
+    EXPECT_EQ(execute.flags, soap::Opcional);
+    EXPECT_EQ(execute.opcoes.returnName, QStringLiteral("return"));
+    const auto* retorno = execute.parametro(QStringLiteral("return"));
+    ASSERT_NE(retorno, nullptr);
+    EXPECT_EQ(retorno->opcoes.qualificacao, soap::Qualificacao::Nenhuma);
+    EXPECT_EQ(retorno->opcoes.arrayItemName, QStringLiteral("fields"));
+    EXPECT_EQ(execute.parametro(QStringLiteral("arg0"))->opcoes.qualificacao, soap::Qualificacao::Nenhuma);
+    EXPECT_EQ(execute.parametro(QStringLiteral("estado")), nullptr);
+    // The stream body and the named text type, each in its namespace.
+    const auto& tipos = unidade("delta").tipos;
+    ASSERT_NE(tipos.tipoNomeado(amostra::delta::info_StreamBody), nullptr);
+    EXPECT_EQ(soap::resolverNamespace(tipos.tipoNomeado(amostra::delta::info_StreamBody)->ns),
+              kSerializacao + QStringLiteral("/Message"));
+    ASSERT_NE(tipos.tipoNomeado(amostra::delta::info_ObterDadosResult), nullptr);
+    EXPECT_EQ(soap::resolverNamespace(tipos.tipoNomeado(amostra::delta::info_ObterDadosResult)->ns), kServico);
 }
 
 TEST_F(CatalogoCompartilhado, ChamadaPelosNomesDaUnidadeLeAsClassesDoCatalogo)

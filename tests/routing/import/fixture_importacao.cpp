@@ -78,6 +78,20 @@ QString ImportacaoTest::emColunas(std::initializer_list<std::pair<int, QString>>
     return largura > 0 ? linha.leftJustified(largura, QLatin1Char(' ')) : linha;
 }
 
+QString ImportacaoTest::cabecalhoPathfind(const char* placa, const char* entregas, const char* km, const char* pedagio)
+{
+    return emColunas({{1, QStringLiteral("HEADER")}, {8, QString::fromUtf8(placa)}, {25, QString::fromUtf8(entregas)},
+                      {76, QString::fromUtf8(km)}, {84, QString::fromUtf8(pedagio)}},
+                     90);
+}
+
+QString ImportacaoTest::pedidoPathfind(const char* placa, const char* ordem, const char* cliente, const char* numero,
+                                       const char* lat, const char* lon)
+{
+    return emColunas({{8, QString::fromUtf8(placa)}, {17, QString::fromUtf8(ordem)}, {20, QString::fromUtf8(cliente)},
+                      {44, QString::fromUtf8(numero)}, {62, QString::fromUtf8(lat)}, {73, QString::fromUtf8(lon)}});
+}
+
 QString ImportacaoTest::arquivo(const QString& nome, const QStringList& linhas) const
 {
     const QString caminho = QDir(pasta->path()).filePath(nome);

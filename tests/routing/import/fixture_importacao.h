@@ -27,6 +27,12 @@ protected:
     // A text with each value placed at its 1-based column, blanks between,
     // padded with blanks to `largura`.
     static QString emColunas(std::initializer_list<std::pair<int, QString>> campos, int largura = 0);
+    // Pathfind header: plate 8-15, deliveries 25-26, kilometres 76-83, toll 84-90.
+    static QString cabecalhoPathfind(const char* placa, const char* entregas, const char* km, const char* pedagio);
+    // Standard Pathfind order line: plate 8-15, loading order 17-19, customer
+    // 20-34, order 44-58, latitude 62-71, longitude 73-82.
+    static QString pedidoPathfind(const char* placa, const char* ordem, const char* cliente, const char* numero,
+                                  const char* lat = "-23.111111", const char* lon = "-46.222222");
     // Writes lines (CR LF after each) in Windows-1252 into the temporary folder.
     QString arquivo(const QString& nome, const QStringList& linhas) const;
 

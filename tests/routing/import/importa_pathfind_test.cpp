@@ -20,17 +20,14 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 class PathfindTest : public ImportacaoTest {
 protected:
-    // Header: plate 8-15, deliveries 25-26, kilometres 76-83, toll 84-90.
     static QString cabecalho(const char* placa, const char* entregas, const char* km, const char* pedagio)
     {
-        return emColunas({{1, s("HEADER")}, {8, s(placa)}, {25, s(entregas)}, {76, s(km)}, {84, s(pedagio)}}, 90);
+        return cabecalhoPathfind(placa, entregas, km, pedagio);
     }
-    // Standard order line: plate 8-15, loading order 17-19, customer 20-34,
-    // order 44-58, latitude 62-71, longitude 73-82.
     static QString pedido(const char* placa, const char* ordem, const char* cliente, const char* numero,
                           const char* lat = "-23.111111", const char* lon = "-46.222222")
     {
-        return emColunas({{8, s(placa)}, {17, s(ordem)}, {20, s(cliente)}, {44, s(numero)}, {62, s(lat)}, {73, s(lon)}});
+        return pedidoPathfind(placa, ordem, cliente, numero, lat, lon);
     }
     // 14.6 order line: route code 1-9, idRoute 10-34, plate 35-42, loading
     // order 44-46, customer 47-61, order 71-85, POI 87-101, latitude 105-114,

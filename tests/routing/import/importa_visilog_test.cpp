@@ -5,6 +5,8 @@
 
 #include "host_bridge/data_module.h"
 #include "platform/ui/grid.h"
+#include "platform/core/errors.h"
+#include "routing/import/credencial_visilog.h"
 #include "routing/import/importa_visilog.h"
 #include "routing/import/rotas_visilog.h"
 #include "routing/import/tf_importacao_visilog_rotas.h"
@@ -185,4 +187,21 @@ TEST_F(VisilogTest, WindowListsTheStoredRefusalsByOrderNumber)
     ASSERT_EQ(janela.qryInconsistencias.rowCount(), 1);
     EXPECT_EQ(janela.qryInconsistencias.value(0, QStringLiteral("DESCRICAO_INCONSISTENCIA")).toString(),
               s("Placa não Cadastrada para a Rota: R9"));
+}
+
+TEST(CredencialVisilog, WrittenAsAJsonListWithTheAccountAsANumberAndTextsEscaped)
+{
+    CredencialVisilog c{QStringLiteral("4711"), QStringLiteral("001"), s("se\"n\\ha ç"), QStringLiteral("demo")};
+    EXPECT_EQ(textoCredencialVisilog(c),
+              s(R"([{"AUT_CONTA":4711,"AUT_LOCAL":"001","AUT_SENHA":"se\"n\\ha ç","AUT_USUARIO":"demo"}])"));
+    for (const char* conta : {"", "12a", "0123", "-1"}) {
+        c.conta = s(conta);
+        try {
+            textoCredencialVisilog(c);
+            ADD_FAILURE() << conta;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.message(), s("A conta do Visilog não está configurada (Visilog/Conta em roteirizacao.ini)."));
+            EXPECT_FALSE(e.message().contains(c.senha));
+        }
+    }
 }

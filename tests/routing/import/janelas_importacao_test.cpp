@@ -29,9 +29,8 @@ TEST_F(ImportacaoTest, FileImportWindowsListTheRefusalsAndExportThem)
     EXPECT_EQ(pathfind.windowTitle(), s("Importação Pathfind Inconsistências"));
     EXPECT_EQ(F_ImportacaoPathFindRotas.data(), &pathfind);
     pathfind.idTipoDespesaPedagio = 7;
-    const QString cab = emColunas({{1, s("HEADER")}, {8, s("ABC-1234")}, {25, s("01")}, {76, s("5")}, {84, s("2.5")}}, 90);
-    const QString arquivoPathfind =
-        arquivo(QStringLiteral("p.txt"), {cab, emColunas({{8, s("ABC-1234")}, {17, s("1")}, {20, s("101")}, {44, s("5004")}})});
+    const QString cab = cabecalhoPathfind("ABC-1234", "01", "5", "2.5");
+    const QString arquivoPathfind = arquivo(QStringLiteral("p.txt"), {cab, pedidoPathfind("ABC-1234", "1", "101", "5004")});
 
     EXPECT_EQ(pathfind.processaRetorno(arquivoPathfind, 1), 0);
 

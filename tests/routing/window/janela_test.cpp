@@ -223,7 +223,8 @@ TEST_F(JanelaRoteirizacao, LocalizarAndTabChangesOpenTheListOfTheActiveTab)
     j.B_Localizar->click();
     EXPECT_EQ(pedidos(j.Q_Pedidos), QList<int>{1});
     EXPECT_FALSE(j.Q_PedidosInconsistente.active());
-    EXPECT_FALSE(j.qryRetorno.active());
+    // The routed returns are read again with every search.
+    EXPECT_TRUE(j.qryRetorno.active());
     // The lists' columns take their content's width; the routed returns share the grid's.
     for (const char* campo : {"RAZAO_SOCIAL", "CIDADE", "NOME"}) {
         const int c = j.cxGridPendentes->columnIndex(QString::fromLatin1(campo));
@@ -443,18 +444,22 @@ TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
     };
 
     // Ravex: the trip monitoring window's actions, refused while it has none installed.
+    // "&Processar Retorno" asks first (answered Yes by default).
     layout(1, 4);
     TF_IntegracaoPedidosRoteirizacao& ravex = abre();
     for (QToolButton* b : {ravex.B_Gerar, ravex.B_ProcessarRetorno, ravex.btnCargaVeiculos})
         EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
     instala();
+    ui->mensagens.clear();
     for (QToolButton* b : {ravex.B_Gerar, ravex.B_ProcessarRetorno, ravex.btnCargaVeiculos})
         EXPECT_EQ(recusa(b), QString()) << b->objectName().toStdString();
     EXPECT_EQ(chamadas, (QStringList{QStringLiteral("pedidos"), QStringLiteral("retorno"), QStringLiteral("veiculos")}));
     EXPECT_EQ(recebida, &ravex);
-    EXPECT_TRUE(ui->mensagens.isEmpty()) << "no file export was asked for";
+    EXPECT_EQ(ui->textos(), QStringList{QStringLiteral("Deseja Confirmar o Processo de Retorno?")})
+        << "no file export was asked for";
+    ui->mensagens.clear();
 
-    // Pathfind: "&Gerar" exports files (its question comes), the rest is not in this version.
+    // Pathfind: "&Gerar" exports files (its question comes).
     chamadas.clear();
     layout(1, 3);
     TF_IntegracaoPedidosRoteirizacao& pathfind = abre();
@@ -463,9 +468,6 @@ TEST_F(JanelaRoteirizacao, ButtonsRunThePlannersActionsOrRefuse)
     ASSERT_EQ(ui->mensagens.size(), 1);
     EXPECT_EQ(ui->mensagens[0].texto,
               s("Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?"));
-    for (QToolButton* b : {pathfind.B_ProcessarRetorno, pathfind.btnDetalhesRota, pathfind.btnExcluirRota,
-                           pathfind.btnVisualizarArq})
-        EXPECT_EQ(recusa(b), naoDisponivel) << b->objectName().toStdString();
     EXPECT_TRUE(chamadas.isEmpty());
 }
 

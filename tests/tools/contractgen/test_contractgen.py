@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(RAIZ, 'tools', 'contractgen'))
 import contractgen  # noqa: E402
 from model import DescError  # noqa: E402
 
-DESCRICOES = [os.path.join(AQUI, 'descricoes', f) for f in ('frota.desc', 'pessoas.desc', 'servicos.desc')]
+DESCRICOES = [os.path.join(AQUI, 'descricoes', f) for f in ('frota.desc', 'pessoas.desc', 'servicos.desc', 'consultas.desc')]
 ESPERADO = os.path.join(AQUI, 'esperado')
 
 
@@ -55,6 +55,9 @@ class Golden(unittest.TestCase):
 
     def test_unidade_com_namespaces_inteiros_sem_estilo_nem_endereco(self):
         self.compara('unit', 'gama')
+
+    def test_unidade_de_varias_interfaces_sem_entradas_e_com_nomes_proprios(self):
+        self.compara('unit', 'delta')
 
 
 class Erros(unittest.TestCase):
@@ -115,6 +118,36 @@ class Erros(unittest.TestCase):
          'catalogue', 't', 'a.desc', 2, 'namespace N hangs from a root, but catalogue t names no settings group'),
         ('operation outside an interface', {'a.desc': TIPOS + 'operation Op returns R\n'},
          'catalogue', 't', 'a.desc', 5, 'operation outside an interface'),
+        ('array taken back as an in-out value',
+         {'a.desc': TIPOS + 'array L of A\n', 'u.desc': UNIDADE.replace('p                 A', 'p  L in-out')},
+         'unit', 'u', 'u.desc', 3, 'an array is not taken as an in-out or out parameter'),
+        ('entry marks under an interface without entries',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('%operationName%', '%operationName% no-entries')
+                                            .replace('p                 A', 'p  int nullable')},
+         'unit', 'u', 'u.desc', 3, 'registers no entries, so its parameters take no nullable'),
+        ('return name under an interface without entries',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('%operationName%', '%operationName% no-entries')
+                                            .replace('returns R@N', 'returns R@N return Resultado')},
+         'unit', 'u', 'u.desc', 2, 'registers no entries, so its results take no return name'),
+        ('item name of a result that is no array',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('returns R@N', 'returns R@N item X')},
+         'unit', 'u', 'u.desc', 2, 'only an array result takes an item name'),
+        ('flags of an operation that answers nothing',
+         {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('returns R@N', 'returns none optional')},
+         'unit', 'u', 'u.desc', 2, 'answers nothing, so its result takes no item'),
+        ('named simple type as a member',
+         {'a.desc': TIPOS.replace('B                 int', 'B  Texto') + 'simple Texto of string\n'},
+         'catalogue', 't', 'a.desc', 3, 'named simple type is never a member'),
+        ('simple type of a kind that is no simple kind',
+         {'a.desc': TIPOS + 'simple Texto of A\n'},
+         'catalogue', 't', 'a.desc', 5, 'a simple type is made of a simple kind'),
+        ('parameter twice', {'a.desc': TIPOS, 'u.desc': UNIDADE.replace('p                 A', 'p  A\n  p  int')},
+         'unit', 'u', 'u.desc', 4, 'parameter p twice in Op'),
+        ('unknown way of naming classes', {'a.desc': TIPOS, 'u.desc': UNIDADE + '  class-names proprios\n'},
+         'unit', 'u', 'u.desc', 5, 'class-names is catalogue or unit'),
+        ('twin given to a record without twin',
+         {'a.desc': TIPOS.replace('contract A', 'contract A no-twin'), 'u.desc': UNIDADE + '  rename A twin A9\n'},
+         'unit', 'u', 'u.desc', 10, 'only a contract with an element twin has a twin'),
     ]
 
     def test_erros(self):

@@ -8,19 +8,19 @@ namespace amostra::alfa {
 namespace {
 
 // IAlfa: each operation's parameter entries, its return element's last.
-constexpr ::soap::EntradaParametro parametros_GravarPessoa[] = {
+constexpr ::soap::EntradaParametro parametros_IAlfa_GravarPessoa[] = {
     {"pessoa", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 4, ::soap::Qualificacao::Servico},
     {"conta", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, nullptr, 0, ::soap::Qualificacao::Servico},
     {"prazo", std::nullopt, nullptr, 4, ::soap::Qualificacao::Servico},
     {"GravarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
-constexpr ::soap::EntradaParametro parametros_BuscarPessoa[] = {
+constexpr ::soap::EntradaParametro parametros_IAlfa_BuscarPessoa[] = {
     {"nome", std::nullopt, nullptr, 4, ::soap::Qualificacao::Servico},
     {"BuscarPessoaResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IAlfa[] = {
-    {"GravarPessoa", "GravarPessoaResult", 5, parametros_GravarPessoa},
-    {"BuscarPessoa", "BuscarPessoaResult", 5, parametros_BuscarPessoa},
+    {"GravarPessoa", "GravarPessoaResult", 5, parametros_IAlfa_GravarPessoa},
+    {"BuscarPessoa", "BuscarPessoaResult", 5, parametros_IAlfa_BuscarPessoa},
 };
 constexpr ::soap::TabelaInterface interfaces[] = {
     {"IAlfa", ::soap::Namespace{"Amostra/RaizNamespaceServico", ""}, "utf-8", ::soap::Namespace{"Amostra/RaizNamespaceServico", "IAlfa/%operationName%"}, ::soap::ioDocument, metodos_IAlfa},

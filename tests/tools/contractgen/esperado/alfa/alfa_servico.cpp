@@ -17,7 +17,7 @@ std::unique_ptr<::amostra::alfa::RetornoOfboolean2> IAlfaProxy::GravarPessoa(con
     argumentos.push_back(::soap::Argumento::enumeracaoDe(u"conta"_s, static_cast<int>(conta), ::amostra::alfa::info_TipoConta));
     argumentos.push_back(::soap::Argumento::inteiro(u"tentativas"_s, tentativas));
     argumentos.push_back(::soap::Argumento::inteiroNulavel(u"prazo"_s, prazo));
-    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IAlfa"_s, u"GravarPessoa"_s, argumentos, ::amostra::alfa::RetornoOfboolean2::info);
+    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IAlfa"_s, u"GravarPessoa"_s, argumentos, ::soap::Retorno::contrato(::amostra::alfa::RetornoOfboolean2::info));
     return std::unique_ptr<::amostra::alfa::RetornoOfboolean2>(static_cast<::amostra::alfa::RetornoOfboolean2*>(r.release()));
 }
 
@@ -26,7 +26,7 @@ std::unique_ptr<::amostra::alfa::RetornoOfPessoa2> IAlfaProxy::BuscarPessoa(cons
     std::vector<::soap::Argumento> argumentos;
     argumentos.reserve(1);
     argumentos.push_back(::soap::Argumento::string(u"nome"_s, nome));
-    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IAlfa"_s, u"BuscarPessoa"_s, argumentos, ::amostra::alfa::RetornoOfPessoa2::info);
+    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IAlfa"_s, u"BuscarPessoa"_s, argumentos, ::soap::Retorno::contrato(::amostra::alfa::RetornoOfPessoa2::info));
     return std::unique_ptr<::amostra::alfa::RetornoOfPessoa2>(static_cast<::amostra::alfa::RetornoOfPessoa2*>(r.release()));
 }
 

@@ -48,11 +48,25 @@ class Registro2;
 class Registro;
 extern const ::soap::ClasseInfo info_Registro2;
 extern const ::soap::ClasseInfo info_Registro;
+class Nota;
+extern const ::soap::ClasseInfo info_Nota;
+class Situacao;
+extern const ::soap::ClasseInfo info_Situacao;
+class Registro5;
+class Registro6;
+extern const ::soap::ClasseInfo info_Registro5;
+extern const ::soap::ClasseInfo info_Registro6;
 
 // Array types: arrays of contracts own their items.
 using ArrayOfVeiculo2 = std::vector<std::unique_ptr<::amostra::catalogo::Veiculo4>>;
 extern const ::soap::ArrayInfo info_ArrayOfVeiculo2;
 using ArrayOfstring = std::vector<QString>;
 extern const ::soap::ArrayInfo info_ArrayOfstring;
+using NotaArray = std::vector<std::unique_ptr<::amostra::catalogo::Nota>>;
+extern const ::soap::ArrayInfo info_NotaArray;
+
+// Named simple types: their values are held as their kind's.
+extern const ::soap::TipoNomeadoInfo info_ObterDadosResult;
+extern const ::soap::TipoNomeadoInfo info_StreamBody;
 
 } // namespace amostra::catalogo

@@ -3,3 +3,4 @@
 #include "amostra_frota.h"
 #include "amostra_pessoas.h"
 #include "amostra_servicos.h"
+#include "amostra_consultas.h"

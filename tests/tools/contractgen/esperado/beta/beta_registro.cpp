@@ -8,12 +8,12 @@ namespace amostra::beta {
 namespace {
 
 // IBeta: each operation's parameter entries, its return element's last.
-constexpr ::soap::EntradaParametro parametros_ListarVeiculos[] = {
+constexpr ::soap::EntradaParametro parametros_IBeta_ListarVeiculos[] = {
     {"placas", ::soap::Namespace{"Amostra/RaizNamespaceSerializacao", "/2003/10/Serialization/Arrays"}, "string", 4, ::soap::Qualificacao::Servico},
     {"ListarVeiculosResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IBeta[] = {
-    {"ListarVeiculos", "ListarVeiculosResult", 5, parametros_ListarVeiculos},
+    {"ListarVeiculos", "ListarVeiculosResult", 5, parametros_IBeta_ListarVeiculos},
 };
 constexpr ::soap::TabelaInterface interfaces[] = {
     {"IBeta", ::soap::Namespace{"Amostra/RaizNamespaceServico", ""}, "utf-8", ::soap::Namespace{"Amostra/RaizNamespaceServico", "IBeta/%operationName%"}, ::soap::ioDocument, metodos_IBeta},

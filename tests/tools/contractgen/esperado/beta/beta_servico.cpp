@@ -14,7 +14,7 @@ std::unique_ptr<::amostra::beta::RetornoOfArrayOfVeiculo2> IBetaProxy::ListarVei
     std::vector<::soap::Argumento> argumentos;
     argumentos.reserve(1);
     argumentos.push_back(::soap::Argumento::arrayDe(u"placas"_s, &placas, ::amostra::beta::info_ArrayOfstring));
-    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IBeta"_s, u"ListarVeiculos"_s, argumentos, ::amostra::beta::RetornoOfArrayOfVeiculo2::info);
+    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IBeta"_s, u"ListarVeiculos"_s, argumentos, ::soap::Retorno::contrato(::amostra::beta::RetornoOfArrayOfVeiculo2::info));
     return std::unique_ptr<::amostra::beta::RetornoOfArrayOfVeiculo2>(static_cast<::amostra::beta::RetornoOfArrayOfVeiculo2*>(r.release()));
 }
 

@@ -8,9 +8,10 @@
 
 namespace amostra::gama {
 
-// IGama, GUID {00000000-0000-0000-0000-00000000000C}. Every operation answers with a result envelope owned by the
-// caller; a null pointer means the answer carried no envelope (its return
-// element was absent or nil). Objects passed in stay with the caller.
+// IGama, GUID {00000000-0000-0000-0000-00000000000C}. A record or envelope answered belongs to the caller; a null
+// pointer means the answer carried none (its return element was absent or
+// nil). Objects passed in stay with the caller; in-out and out values reach
+// the caller's variables only once the whole answer was read.
 class IGama {
 public:
     virtual ~IGama() = default;

@@ -8,12 +8,12 @@ namespace amostra::gama {
 namespace {
 
 // IGama: each operation's parameter entries, its return element's last.
-constexpr ::soap::EntradaParametro parametros_Consultar[] = {
+constexpr ::soap::EntradaParametro parametros_IGama_Consultar[] = {
     {"registro", ::soap::Namespace{nullptr, "urn:AmostraWebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
     {"ConsultarResult", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/DUD.WebService"}, nullptr, 4, ::soap::Qualificacao::Servico},
 };
 constexpr ::soap::EntradaMetodo metodos_IGama[] = {
-    {"Consultar", "ConsultarResult", 5, parametros_Consultar},
+    {"Consultar", "ConsultarResult", 5, parametros_IGama_Consultar},
 };
 constexpr ::soap::TabelaInterface interfaces[] = {
     {"IGama", ::soap::Namespace{nullptr, "urn:Amostra-IGama"}, "ISO-8859-1", ::soap::Namespace{nullptr, "urn:Amostra-IGama#%operationName%"}, std::nullopt, metodos_IGama},

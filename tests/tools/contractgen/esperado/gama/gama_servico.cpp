@@ -15,7 +15,7 @@ std::unique_ptr<::amostra::gama::RetornoOfboolean2> IGamaProxy::Consultar(const 
     std::vector<::soap::Argumento> argumentos;
     argumentos.reserve(1);
     argumentos.push_back(::soap::Argumento::contrato(u"registro"_s, registro, ::amostra::gama::Registro2::info));
-    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IGama"_s, u"Consultar"_s, argumentos, ::amostra::gama::RetornoOfboolean2::info);
+    std::unique_ptr<::soap::TRemotable> r = m_rio.invocar(u"IGama"_s, u"Consultar"_s, argumentos, ::soap::Retorno::contrato(::amostra::gama::RetornoOfboolean2::info));
     return std::unique_ptr<::amostra::gama::RetornoOfboolean2>(static_cast<::amostra::gama::RetornoOfboolean2*>(r.release()));
 }
 
