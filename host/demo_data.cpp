@@ -1,5 +1,6 @@
 #include "host/demo_data.h"
 
+#include "host/demo_ravex.h"
 #include "host/demo_sefaz.h"
 #include "host/routines.h"
 
@@ -156,6 +157,7 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
         geraRetornosDemo(db, opcoes.pastaExportacao);
         geraDadosSefazDemo(db);
         geraCargaInicialDemo(db);
+        geraRavexDemo(db);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

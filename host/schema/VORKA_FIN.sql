@@ -27,7 +27,10 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.CLIENTE (
   ID_JANELA_ENTREGA       NUMERIC,
   SEQUENCIAL_REGIAO_VENDA NUMERIC,
   ID_TIPO_CLIENTE         NUMERIC,
-  ID_TIPO_CADASTRO        NUMERIC
+  ID_TIPO_CADASTRO        NUMERIC,
+  -- The customer's state and city at Ravex.
+  ID_UF_RAVEX             TEXT,
+  ID_CIDADE_RAVEX         TEXT
 );
 
 -- Other places a customer takes deliveries at; an order may name one.
@@ -41,7 +44,9 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.LOCAL_ENTREGA (
   UF                       TEXT,
   CEP                      TEXT,
   LATITUDE                 TEXT,
-  LONGITUDE                TEXT
+  LONGITUDE                TEXT,
+  ID_UF_RAVEX              TEXT,
+  ID_CIDADE_RAVEX          TEXT
 );
 CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_LOCAL_ENTREGA_CLIENTE ON LOCAL_ENTREGA (CODIGO_CLIENTE);
 
@@ -57,9 +62,11 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.REGIAO_VENDA (
   NOME                    TEXT
 );
 
+-- Customer types; Ravex knows each as a reference group.
 CREATE TABLE IF NOT EXISTS VORKA_FIN.TIPO_CLIENTE (
-  ID_TIPO_CLIENTE INTEGER PRIMARY KEY,
-  DESCRICAO       TEXT
+  ID_TIPO_CLIENTE     INTEGER PRIMARY KEY,
+  DESCRICAO           TEXT,
+  ID_INTEGRACAO_RAVEX TEXT
 );
 
 -- Registration types of customers; the Pathfind and Roadnet customers files

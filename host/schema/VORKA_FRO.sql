@@ -14,7 +14,12 @@ CREATE TABLE IF NOT EXISTS VORKA_FRO.EQUIPAMENTO (
   CODIGO_MODELO      NUMERIC,
   CODIGO_PROPRIETARIO NUMERIC,
   CODIGO_DENOMINACAO NUMERIC,
-  ID_INTEGRACAO_RAVEX TEXT
+  ID_INTEGRACAO_RAVEX TEXT,
+  -- The fleet number, the tare, the wheel set ("00" to "05") and the fleet type.
+  NUMERO_PATRIMONIO  TEXT,
+  TARA_KG            NUMERIC,
+  TIPO_RODADO        TEXT,
+  CODIGO_TIPO        NUMERIC
 );
 
 -- ---------------------------------------------------------------------------
@@ -85,3 +90,16 @@ CREATE TABLE IF NOT EXISTS VORKA_FRO.ITEM_LANCAMENTO_DESPESA (
   USUARIO_CRIACAO            TEXT
 );
 CREATE INDEX IF NOT EXISTS VORKA_FRO.IX_ITEM_LANCAMENTO_CONTROLE ON ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE);
+
+-- ---- Trip monitoring (fleet types, the vehicles as the fleet module shows them) ----
+
+-- Fleet types with their capacities; Ravex knows each as a vehicle type.
+CREATE TABLE IF NOT EXISTS VORKA_FRO.TIPO_FROTA (
+  CODIGO_TIPO         INTEGER PRIMARY KEY,
+  DESCRICAO           TEXT,
+  CAPACIDADE_M3       NUMERIC,
+  CAPACIDADE_KG       NUMERIC,
+  ID_INTEGRACAO_RAVEX TEXT
+);
+
+CREATE VIEW IF NOT EXISTS VORKA_FRO.V_EQUIPAMENTO AS SELECT * FROM EQUIPAMENTO;

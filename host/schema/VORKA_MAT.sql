@@ -39,3 +39,47 @@ CREATE TABLE IF NOT EXISTS VORKA_MAT.MATERIAL (
   CODIGO_FAMILIA  NUMERIC,
   CODIGO_GRUPO    NUMERIC
 );
+
+-- ---- Integration API registry of the trip-monitoring services ----
+
+-- One row per outside service a company talks to: its base address and the
+-- credentials it is called with (DOMINIO: operator or account code), and the
+-- last access token it issued.
+CREATE TABLE IF NOT EXISTS VORKA_MAT.INTEGRACAO_API (
+  ID_INTEGRACAO_API INTEGER PRIMARY KEY,
+  NOME              TEXT,
+  DOMINIO           TEXT,
+  USUARIO           TEXT,
+  SENHA             TEXT,
+  TOKEN             TEXT,
+  URL               TEXT
+);
+
+-- The operations of a service: the path after the API's address (it may hold
+-- markers such as ":id_rota") and, as text "dd/mm/yyyy hh24:mi:ss", the time
+-- of the operation's last logged call.
+CREATE TABLE IF NOT EXISTS VORKA_MAT.INTEGRACAO_RECURSO (
+  ID_INTEGRACAO_RECURSO INTEGER PRIMARY KEY,
+  ID_INTEGRACAO_API     NUMERIC NOT NULL,
+  NOME_RECURSO          TEXT,
+  STORED_PROCEDURE      TEXT,
+  PONTEIRO_INTEGRACAO   TEXT,
+  FREQUENCIA            NUMERIC
+);
+CREATE INDEX IF NOT EXISTS VORKA_MAT.IX_INTEGRACAO_RECURSO_API ON INTEGRACAO_RECURSO (ID_INTEGRACAO_API);
+
+-- One row per call to a service (and per failed operation), read by the
+-- host's integration console. RESOLVE_INTEGRACAO 1: pending.
+CREATE TABLE IF NOT EXISTS VORKA_MAT.INTEGRACAO_LOG (
+  ID_INTEGRACAO_LOG     INTEGER PRIMARY KEY,
+  ID_INTEGRACAO_RECURSO NUMERIC,
+  TIMESTAMP_LOG         TEXT,
+  IDENTIFICADOR         TEXT,
+  CHAVE                 TEXT,
+  SITUACAO              TEXT,
+  JSON_ENVIO            TEXT,
+  JSON_RETORNO          TEXT,
+  MENSAGEM_RETORNO      TEXT,
+  RESOLVE_INTEGRACAO    NUMERIC
+);
+CREATE INDEX IF NOT EXISTS VORKA_MAT.IX_INTEGRACAO_LOG_RECURSO ON INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO);

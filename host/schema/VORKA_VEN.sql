@@ -15,7 +15,18 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.PARAMETROS (
   USUARIO_WS_VISILOG            TEXT,
   SENHA_WS_VISILOG              TEXT,
   ATUALIZAR_COORDENADAS_CLIENTE NUMERIC,
-  ID_CATEGORIA_VIAGEM           NUMERIC
+  ID_CATEGORIA_VIAGEM           NUMERIC,
+  -- Trip monitoring: the integration API of each monitoring service
+  -- (VORKA_MAT.INTEGRACAO_API), the Ravex unit and shipper of the company, the
+  -- default risk-management code and the shipper's CNPJ at ApisulLog.
+  ID_API_CARGA_PATHFIND         NUMERIC,
+  ID_API_CARGA_TRAFEGUS         NUMERIC,
+  CODIGO_PGR_PADRAO             TEXT,
+  ID_API_RAVEX                  NUMERIC,
+  ID_EMPRESA_RAVEX              TEXT,
+  ID_EMBARCADOR_RAVEX           TEXT,
+  ID_API_APISUL                 NUMERIC,
+  CNPJ_EMBARCADOR_APISULLOG     TEXT
 );
 
 -- Delivery windows customers can be given.
@@ -81,7 +92,8 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ITEM_PEDIDO (
   EXPEDIDO               NUMERIC,
   MODO_EMBARQUE          TEXT,
   TIPO_UNIDADE_MEDIDA    TEXT,
-  ROTULO                 TEXT
+  ROTULO                 TEXT,
+  ID_INTEGRACAO_RAVEX    TEXT
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ITEM_PEDIDO_PEDIDO ON ITEM_PEDIDO (SEQUENCIAL_PEDIDO);
 
@@ -97,7 +109,10 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.PRODUTO (
   CODIGO_UNIDADE_MEDIDA TEXT,
   CODIGO_UNIDADE_PESO   TEXT,
   TIPO_CLASSIFICACAO    TEXT,
-  SITUACAO              NUMERIC
+  SITUACAO              NUMERIC,
+  -- Unit of measure as the trip-monitoring services know it, and the product's id at Ravex.
+  UNIDADE_MEDIDA_INDEA  TEXT,
+  ID_INTEGRACAO_RAVEX   TEXT
 );
 
 -- Order categories; CONSULTA_SIT_CLIENTE_SEFAZ 1 asks for the customer's
@@ -210,7 +225,12 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   CROSS_DOCKING                NUMERIC,
   ID_RETORNO_ROTEIRIZADOR      NUMERIC,
   ID_INTEGRACAO_RAVEX          TEXT,
-  STATUS_MONITORAMENTO         NUMERIC
+  -- Trip monitoring: where the trip stands at the service, the driver, the
+  -- Trafegus trip and the ApisulLog plan ("number/year").
+  STATUS_MONITORAMENTO         NUMERIC,
+  CODIGO_MOTORISTA             NUMERIC,
+  ID_VIAGEM_TRAFEGUS           NUMERIC,
+  ID_INTEGRACAO_APISUL         TEXT
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 

@@ -9,6 +9,7 @@
 #include "contracts/registra_unidades.h"
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/mapas_json.h"
+#include "monitoring/acoes_monitoramento.h"
 #include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
@@ -36,6 +37,7 @@ __attribute__((constructor)) void carregaBiblioteca()
 {
     naFronteira([] {
         rot::mapasBoleto();
+        rot::instalaAcoesMonitoramento();
         contracts::registraUnidades();
         // The windows live in the host's widget application; without one the
         // library stays inactive and every export says so in the log.

@@ -201,11 +201,11 @@ namespace {
 using EscritorCarga = std::function<void(const QString&, qlonglong, db::Query&, PainelRemessa&)>;
 
 // A load of ticked rows: the question, the progress panel, the ticked rows
-// into their key lists (a refusal when there are none), then the file written
-// from `linhas`; the grid's current row is put back however it ends.
-void cargaMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const QString& pergunta, ui::Grid* grade,
-                   const std::function<int()>& registra, const QString& recusa, const QString& sqlLinhas,
-                   const std::function<void(db::Query&, PainelRemessa&)>& escreve)
+// into their key lists (a refusal when there are none), then `carrega`; the
+// grid's current row is put back however it ends.
+void cargaMarcadosCom(TF_IntegracaoPedidosRoteirizacao& janela, const QString& pergunta, ui::Grid* grade,
+                      const std::function<int()>& registra, const QString& recusa,
+                      const std::function<void(PainelRemessa&)>& carrega)
 {
     if (!confirmaCarga(janela, pergunta))
         return;
@@ -214,9 +214,19 @@ void cargaMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const QString& perg
     iniciaPainel(p);
     if (registra() == 0)
         recusaSemMarcados(p, recusa);
-    db::Query linhas(dataBase());
-    linhas.setSql(sqlLinhas);
-    escreve(linhas, p);
+    carrega(p);
+}
+
+// The same with the file written from `linhas`.
+void cargaMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const QString& pergunta, ui::Grid* grade,
+                   const std::function<int()>& registra, const QString& recusa, const QString& sqlLinhas,
+                   const std::function<void(db::Query&, PainelRemessa&)>& escreve)
+{
+    cargaMarcadosCom(janela, pergunta, grade, registra, recusa, [&](PainelRemessa& p) {
+        db::Query linhas(dataBase());
+        linhas.setSql(sqlLinhas);
+        escreve(linhas, p);
+    });
 }
 
 void cargaProdutos(TF_IntegracaoPedidosRoteirizacao& janela, const EscritorCarga& escreve)
@@ -257,15 +267,21 @@ void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela)
     });
 }
 
+void cargaVeiculosMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const std::function<void(PainelRemessa&)>& carga)
+{
+    cargaMarcadosCom(janela, t("Deseja gerar a carga inicial dos veículos selecionados?"), janela.cxGridCargaVeiculo,
+                     [&janela] { return registraVeiculosSelecionados(janela.qryVeiculos); },
+                     t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."),
+                     carga);
+}
+
 void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    cargaMarcados(
-        janela, t("Deseja gerar a carga inicial dos veículos selecionados?"), janela.cxGridCargaVeiculo,
-        [&janela] { return registraVeiculosSelecionados(janela.qryVeiculos); },
-        t("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."),
-        sqlRemessaVeiculo(), [&janela](db::Query& veiculos, PainelRemessa& p) {
-            ExportaVeiculosPathfind(diretorioExportacao(janela), veiculos, p);
-        });
+    cargaVeiculosMarcados(janela, [&janela](PainelRemessa& p) {
+        db::Query veiculos(dataBase());
+        veiculos.setSql(sqlRemessaVeiculo());
+        ExportaVeiculosPathfind(diretorioExportacao(janela), veiculos, p);
+    });
 }
 
 void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela)

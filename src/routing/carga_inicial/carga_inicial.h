@@ -5,6 +5,8 @@
 // vehicles; Roadnet: customers and products).
 #include <QString>
 
+#include <functional>
+
 namespace rot {
 
 class TF_IntegracaoPedidosRoteirizacao;
@@ -15,6 +17,7 @@ class Query;
 namespace ui {
 class Grid;
 }
+class PainelRemessa;
 
 // How the tick buttons change the ticks.
 enum ModoSelecaoCarga : int { DesmarcaCarga = 0, MarcaCarga = 1, InverteCarga = 2 };
@@ -41,6 +44,11 @@ int registraGruposSelecionados(db::Query& grupos);
 void cargaProdutosPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
 void cargaProdutosRoadnet(TF_IntegracaoPedidosRoteirizacao& janela);
 void cargaVeiculosPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
+
+// "Gerar Carga" of the ticked vehicles, whoever takes them: the question, the
+// progress panel, key list 2 (refused when no vehicle is ticked), then
+// `carga`; the grid's current row is put back however it ends.
+void cargaVeiculosMarcados(TF_IntegracaoPedidosRoteirizacao& janela, const std::function<void(PainelRemessa&)>& carga);
 void cargaClientesPathfind(TF_IntegracaoPedidosRoteirizacao& janela);
 void cargaClientesRoadnet(TF_IntegracaoPedidosRoteirizacao& janela);
 

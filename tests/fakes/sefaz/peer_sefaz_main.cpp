@@ -7,6 +7,7 @@
 //
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
+#include "fakes/fim_do_peer.h"
 #include "host/routines.h"
 #include "platform/http/servidor_local.h"
 
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -71,12 +71,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Block the stop signals before the server's threads start, so only sigwait sees them.
-    sigset_t sinais;
-    sigemptyset(&sinais);
-    sigaddset(&sinais, SIGINT);
-    sigaddset(&sinais, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    const fakes::FimDoPeer fim;
 
     const QString usuario = QStringLiteral("demo");
     const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
@@ -97,12 +92,7 @@ int main(int argc, char** argv)
         configuraEmpresas(cli.value(optData), gerenciador.porta(), usuario, senha);
         std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d\n", gerenciador.porta());
         std::fflush(stdout);
-        const pid_t vigiado = cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0;
-        const timespec umSegundo{1, 0};
-        while (sigtimedwait(&sinais, nullptr, &umSegundo) < 0) {
-            if (vigiado > 0 && ::kill(vigiado, 0) != 0)
-                break;
-        }
+        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roteirizacao-peer-sefaz: %s\n", e.what());
         return 1;

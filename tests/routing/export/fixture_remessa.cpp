@@ -37,7 +37,8 @@ void RemessaTest::SetUp()
         " 'Centro', 'São Paulo', 'SP', '01234-567', '-23.550520', '-46.633308', 3, 1), "
         "(2024, NULL, 'Mercado Ação & Cia (Filial)', 'Ação', '98.765.432/0001-10', 'J', 'I', 'Rua Sem Saída', NULL, "
         " 'Bairro Novo', 'Contagem', 'MG', '32000-000', NULL, NULL, NULL, NULL)",
-        "INSERT INTO VORKA_FIN.LOCAL_ENTREGA VALUES (900, 2024, "
+        "INSERT INTO VORKA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, NUMERO, BAIRRO, CIDADE, "
+        " UF, CEP, LATITUDE, LONGITUDE) VALUES (900, 2024, "
         " 'Avenida Presidente Juscelino Kubitschek de Oliveira Cruzeiro', '123', 'Savassi', 'Belo Horizonte', 'MG', "
         " '30140-071', '-19.9167', '-43.9345')",
         "INSERT INTO VORKA_VEN.PRODUTO (CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_LINHA, QUANTIDADE_CAIXA, PESO_BRUTO, "

@@ -1,0 +1,436 @@
+#include "monitoring/tf_integracao_monitoramento_viagens.h"
+
+#include "host_bridge/data_module.h"
+#include "host_bridge/rotinas.h"
+#include "monitoring/consultas_monitoramento.h"
+#include "monitoring/textos_monitoramento.h"
+#include "platform/core/errors.h"
+#include "platform/ui/guard.h"
+#include "routing/tf_integracao_pedidos_roteirizacao.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace rot {
+
+QPointer<TF_IntegracaoMonitoramentoViagens> F_IntegracaoMonitoramentoViagens;
+
+using monitoramento::numero;
+namespace sql = consultas_monitoramento;
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kMensagemApi = "Atenção, API para comunicação com sistema de monitoramento não parametrizada. "
+                                 "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento";
+
+bool temLinha(const db::Query& q) { return q.active() && !q.isEmpty(); }
+
+QVariant valor(const db::Query& q, const QString& coluna) { return monitoramento::valorCampo(q, coluna); }
+
+QDateTime relogioDoSistema()
+{
+    // The pointers and the token's validity are written with whole seconds.
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    return agora;
+}
+
+QLabel* rotuloDeDado(QWidget* pai, const QString& nome)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
+    return l;
+}
+
+} // namespace
+
+TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* parent)
+    : QDialog(parent), Q_Parametros(dataBase()), Q_Romaneio(dataBase()), Q_ValidaStatusRomaneio(dataBase()),
+      Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase()), Q_Pedido(dataBase()),
+      Q_ValidaClienteRavex(dataBase()), Q_Peso(dataBase()), Q_ItemPedido(dataBase()), Q_PedidoIntegracao(dataBase()),
+      Q_TipoVeiculo(dataBase()), Q_Veiculo(dataBase()), Q_ParametrosIntegracao(dataBase()), Q_ValidaToken(dataBase()),
+      m_relogio(relogioDoSistema)
+{
+    setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
+    setWindowTitle(t("Integração Monioramento de Viagem"));
+    Q_Parametros.setSql(sql::parametros());
+    Q_Romaneio.setSql(sql::romaneio());
+    Q_ValidaStatusRomaneio.setSql(sql::validaStatusRomaneio());
+    Q_ValidaRotaIdRomaneio.setSql(sql::validaRotaIdRomaneio());
+    Q_ValidaRotaMonitoramentoPOI.setSql(sql::validaRotaMonitoramentoPoi());
+    Q_Pedido.setSql(sql::pedido());
+    Q_ValidaClienteRavex.setSql(sql::validaClienteRavex());
+    Q_Peso.setSql(sql::peso());
+    Q_ItemPedido.setSql(sql::itemPedido());
+    Q_PedidoIntegracao.setSql(sql::pedidoIntegracao());
+    Q_TipoVeiculo.setSql(sql::tipoVeiculo());
+    Q_Veiculo.setSql(sql::veiculo());
+    Q_ParametrosIntegracao.setSql(sql::parametrosIntegracao());
+    Q_ValidaToken.setSql(sql::validaToken());
+    // What the last exchange answered: the status the vehicles' failure
+    // message depends on and the text a failing step reports.
+    m_cliente.setObservador([this](const http::Troca& troca) {
+        m_statusUltimaResposta = troca.resposta ? troca.resposta->status : 0;
+        m_textoUltimaResposta = troca.resposta ? QString::fromUtf8(troca.resposta->corpo) : QString();
+    });
+    montaTela();
+}
+
+TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
+
+void TF_IntegracaoMonitoramentoViagens::montaTela()
+{
+    resize(809, 468);
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPointSize(8);
+    setFont(fonte);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    pnlGeral = new QWidget(this);
+    pnlGeral->setObjectName(QStringLiteral("pnlGeral"));
+    raiz->addWidget(pnlGeral);
+    auto* geral = new QVBoxLayout(pnlGeral);
+
+    // The shipment header.
+    pnlRomaneio = new QWidget(pnlGeral);
+    pnlRomaneio->setObjectName(QStringLiteral("pnlRomaneio"));
+    pnlRomaneio->setFixedHeight(87);
+    auto* cab = new QHBoxLayout(pnlRomaneio);
+    cab->addWidget(new QLabel(QStringLiteral("Romaneio:"), pnlRomaneio));
+    dbRomaneio = rotuloDeDado(pnlRomaneio, QStringLiteral("dbRomaneio"));
+    cab->addWidget(dbRomaneio);
+    cab->addSpacing(16);
+    cab->addWidget(new QLabel(QStringLiteral("Transportador:"), pnlRomaneio));
+    dbCodTransportador = rotuloDeDado(pnlRomaneio, QStringLiteral("dbCodTransportador"));
+    dbTransportador = rotuloDeDado(pnlRomaneio, QStringLiteral("dbTransportador"));
+    cab->addWidget(dbCodTransportador);
+    cab->addWidget(dbTransportador);
+    cab->addSpacing(16);
+    cab->addWidget(new QLabel(QStringLiteral("Placa:"), pnlRomaneio));
+    dbPlaca = rotuloDeDado(pnlRomaneio, QStringLiteral("dbPlaca"));
+    cab->addWidget(dbPlaca);
+    cab->addStretch(1);
+    geral->addWidget(pnlRomaneio);
+
+    // The log pane.
+    pnlProgresso = new QWidget(pnlGeral);
+    pnlProgresso->setObjectName(QStringLiteral("pnlProgresso"));
+    pnlProgresso->setMinimumHeight(306);
+    auto* prog = new QVBoxLayout(pnlProgresso);
+    prog->setContentsMargins(0, 0, 0, 0);
+    gbProgresso = new QGroupBox(QStringLiteral(" Progresso "), pnlProgresso);
+    gbProgresso->setObjectName(QStringLiteral("gbProgresso"));
+    auto* gb = new QVBoxLayout(gbProgresso);
+    memoRetorno = new QTextEdit(gbProgresso);
+    memoRetorno->setObjectName(QStringLiteral("memoRetorno"));
+    memoRetorno->setReadOnly(true);
+    memoRetorno->setFrameShape(QFrame::NoFrame);
+    memoRetorno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gb->addWidget(memoRetorno, 1);
+    mmRequest = new QPlainTextEdit(gbProgresso);
+    mmRequest->setObjectName(QStringLiteral("mmRequest"));
+    mmRequest->setReadOnly(true);
+    mmRequest->hide();
+    gb->addWidget(mmRequest);
+    prog->addWidget(gbProgresso);
+    geral->addWidget(pnlProgresso, 1);
+    connect(memoRetorno, &QTextEdit::textChanged, this, ui::guarded([this] { memoRetornoPropertiesChange(); }));
+
+    // The operations panel.
+    pnlOperacoes = new QWidget(pnlGeral);
+    pnlOperacoes->setObjectName(QStringLiteral("pnlOperacoes"));
+    auto* ops = new QHBoxLayout(pnlOperacoes);
+    ops->addWidget(new QLabel(t("Operações"), pnlOperacoes));
+    auto botao = [this, ops](const char* nome, const char* caption, bool visivel) {
+        auto* b = new QPushButton(t(caption), pnlOperacoes);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setVisible(visivel);
+        ops->addWidget(b);
+        return b;
+    };
+    btn_Envia = botao("btn_Envia", "Envia", true);
+    btnCorrige = botao("btnCorrige", "Resolve", true);
+    btnCancela = botao("btnCancela", "Cancela", true);
+    btnEnviaCarga = botao("btnEnviaCarga", "Envia Carga", false);
+    btnProcessaRetorno = botao("btnProcessaRetorno", "Processa Retorno", false);
+    btnCancelaRota = botao("btnCancelaRota", "Cancelar Rotas", false);
+    btnEnviaPedidos = botao("btnEnviaPedidos", "Envia Pedidos", false);
+    btnApisulEnvia = botao("btnApisulEnvia", "Envia Apisul", false);
+    btnApisulCancela = botao("btnApisulCancela", "Cancela Apisul", false);
+    btnApisulBusca = botao("btnApisulBusca", "Busca Apisul", false);
+    ops->addStretch(1);
+    geral->addWidget(pnlOperacoes);
+    connect(btnEnviaCarga, &QPushButton::clicked, this, ui::guarded([this](bool) { btnEnviaCargaClick(); }));
+    connect(btnProcessaRetorno, &QPushButton::clicked, this, ui::guarded([this](bool) { btnProcessaRetornoClick(); }));
+    connect(btnEnviaPedidos, &QPushButton::clicked, this, ui::guarded([this](bool) { btnEnviaPedidosClick(); }));
+}
+
+void TF_IntegracaoMonitoramentoViagens::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { FormShow(); });
+}
+
+// --- opening --------------------------------------------------------------------
+
+QString TF_IntegracaoMonitoramentoViagens::layoutIntegracao() const
+{
+    return valor(Q_Parametros, QStringLiteral("LAYOUT_INTEGRACAO")).toString();
+}
+
+void TF_IntegracaoMonitoramentoViagens::FormShow()
+{
+    Q_Parametros.close();
+    Q_Parametros.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
+    Q_Parametros.open();
+
+    struct Servico {
+        const char* layout;
+        const char* coluna;
+        const char* nome;
+    };
+    static const Servico servicos[] = {
+        {"P", "ID_API_CARGA_PATHFIND", "PathFind"},
+        {"T", "ID_API_CARGA_TRAFEGUS", "Trafegus"},
+        {"X", "ID_API_RAVEX", "Ravex"},
+        {"A", "ID_API_APISUL", "ApisulLog"},
+    };
+    const QString layout = layoutIntegracao();
+    for (const Servico& s : servicos) {
+        if (layout != QLatin1String(s.layout))
+            continue;
+        vIdApi = static_cast<int>(Q_Parametros.fieldByName(QString::fromLatin1(s.coluna)).asInteger());
+        TF_IntegracaoMonitoramentoViagens* janela = F_IntegracaoMonitoramentoViagens ? F_IntegracaoMonitoramentoViagens.data() : this;
+        janela->setWindowTitle(t("Integração Monioramento de Viagem - ") + QString::fromLatin1(s.nome));
+    }
+    CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio);
+}
+
+void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double)
+{
+    Q_Romaneio.close();
+    Q_Romaneio.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
+    Q_Romaneio.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
+    Q_Romaneio.open();
+    // PathFind names the carrier by the driver's code and name.
+    const bool pathfind = layoutIntegracao() == QLatin1String("P");
+    const QString codigo = pathfind ? QStringLiteral("CODIGO_MOTORISTA") : QStringLiteral("ID_ENTIDADE_MOTORISTA");
+    dbRomaneio->setText(monitoramento::textoCampo(valor(Q_Romaneio, QStringLiteral("SEQUENCIAL_ROMANEIO"))));
+    dbCodTransportador->setText(monitoramento::textoCampo(valor(Q_Romaneio, codigo)));
+    dbTransportador->setText(valor(Q_Romaneio, QStringLiteral("NOME")).toString());
+    dbPlaca->setText(valor(Q_Romaneio, QStringLiteral("PLACA_VEICULO")).toString());
+}
+
+void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
+{
+    if (layoutIntegracao() != QLatin1String("X"))
+        return;
+    if (vProcesso == QLatin1String("EnviaPedidoRavex")) {
+        Q_Pedido.close();
+        Q_Pedido.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
+        Q_Pedido.param(QStringLiteral("SEQUENCIAL_PEDIDO"), vSequencialPedido);
+        Q_Pedido.open();
+        Q_ValidaClienteRavex.close();
+        Q_ValidaClienteRavex.param(QStringLiteral("CODIGO_CLIENTE"), valor(Q_Pedido, QStringLiteral("CODIGO_CLIENTE")));
+        Q_ValidaClienteRavex.open();
+        vCodigoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("CODIGO_CLIENTE")).toDouble();
+        vSequencialTipoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("SEQUENCIAL_TIPO_CLIENTE")).toDouble();
+    }
+}
+
+double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence)
+{
+    return static_cast<double>(ProximoSequencial(ANome_Sequence));
+}
+
+// --- the guard ------------------------------------------------------------------
+
+void TF_IntegracaoMonitoramentoViagens::recusa(bool& resultado, const QString& recurso, const QString& identificador,
+                                                const QString& mensagem)
+{
+    vStatusCode = 999;
+    vRecurso = recurso;
+    vJsonEnvio.clear();
+    vIdentificador = identificador;
+    exibirLog(mensagem, corVermelha());
+    vErro = true;
+    resultado = false;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QString& AIntegracao)
+{
+    Q_ValidaStatusRomaneio.close();
+    Q_ValidaStatusRomaneio.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
+    Q_ValidaStatusRomaneio.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
+    Q_ValidaStatusRomaneio.open();
+    const QVariant lido = valor(Q_ValidaStatusRomaneio, QStringLiteral("STATUS_MONITORAMENTO"));
+    const QString status = lido.isNull() ? QStringLiteral("0") : numero(lido.toDouble());
+    const QString romaneio = numero(vSequencialRomaneio);
+    const bool pathfind = AIntegracao == QLatin1String("P");
+    const bool trafegus = AIntegracao == QLatin1String("T");
+    const QString parametrizacao = t("Parametrização");
+    const QString apiNaoEncontrada = t("API não encontrada");
+    const bool envia = actionButton == QLatin1String("Envia");
+    const bool resolve = actionButton == QLatin1String("Resolve");
+    const bool cancela = actionButton == QLatin1String("Cancela");
+    bool resultado = true;
+
+    if (pathfind) {
+        if (valor(Q_Parametros, QStringLiteral("ID_API_CARGA_PATHFIND")).isNull())
+            recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
+        else if (status.toInt() != 3 && cancela)
+            recusa(resultado, t("Validação Romaneio "), t("Viagem não liberada"), t("Atenção viagem não liberada!"));
+    }
+    if (trafegus) {
+        if (valor(Q_Parametros, QStringLiteral("ID_API_CARGA_TRAFEGUS")).isNull())
+            recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
+        else if (valor(Q_Parametros, QStringLiteral("CODIGO_PGR_PADRAO")).isNull())
+            recusa(resultado, parametrizacao, t("Código PGR Padrão não encontrada"),
+                   t("Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não parametrizada. "
+                     "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento"));
+        if (status == QLatin1String("1") && envia)
+            recusa(resultado, t("Validação Romaneio Trafegus"), romaneio, t("Atenção Viagem Agendada, utilize a opção resolve!"));
+        if (status == QLatin1String("3") && cancela)
+            recusa(resultado, t("Validação Romaneio Trafegus"), romaneio, t("Atenção, Viagem Cancelada"));
+    }
+    if (AIntegracao == QLatin1String("X") && valor(Q_Parametros, QStringLiteral("ID_API_RAVEX")).isNull())
+        recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
+
+    if (AIntegracao != QLatin1String("X")) {
+        const QString recursoStatus = pathfind   ? t("Validação Romaneio Pathfind")
+                                      : trafegus ? t("Validação Romaneio Trafegus")
+                                                 : vRecurso;
+        // The status rules of the other services only fill the failure record.
+        auto regra = [&](const char* mensagemPathfind, const char* mensagemTrafegus) {
+            if (pathfind || trafegus) {
+                recusa(resultado, recursoStatus, romaneio, t(pathfind ? mensagemPathfind : mensagemTrafegus));
+            } else {
+                vStatusCode = 999;
+                vJsonEnvio.clear();
+                vIdentificador = romaneio;
+            }
+        };
+        if (status == QLatin1String("0") && resolve)
+            recusa(resultado, recursoStatus, romaneio, t("Atenção, viagem não enviada, utilize o botão Envia"));
+        if (status == QLatin1String("3") && (envia || resolve))
+            regra("Viagem Liberada", "Atenção Viagem Cancelada");
+        if (status == QLatin1String("2") && envia)
+            regra("Viagem em Liberação, utilize a opção Resolve", "Atenção Viagem Enviada!");
+    }
+
+    if (pathfind) {
+        auto abre = [this](db::Query& q) {
+            q.close();
+            q.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
+            q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
+            q.open();
+        };
+        abre(Q_ValidaRotaIdRomaneio);
+        if (temLinha(Q_ValidaRotaIdRomaneio))
+            recusa(resultado, t("Validação Romaneio"), t("Pedido sem id de monitoramento"),
+                   t("Atenção, pedido ") + numero(valor(Q_ValidaRotaIdRomaneio, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble())
+                       + t(" não possui id de monitoramento informado "));
+        if (!resultado)
+            return false;
+        abre(Q_ValidaRotaMonitoramentoPOI);
+        if (!temLinha(Q_ValidaRotaMonitoramentoPOI)) {
+            // Every order lacks its point then: the message names the shipment's first.
+            db::Query primeiro(dataBase());
+            primeiro.setSql(sql::primeiroPedidoRomaneio());
+            abre(primeiro);
+            recusa(resultado, t("Validação Romaneio"), t("Pedido sem poi de monitoramento"),
+                   t("Atenção, pedido ") + monitoramento::textoCampo(valor(primeiro, primeiro.columns().value(0)))
+                       + t(" não possui poi de monitoramento informado "));
+        }
+    }
+    return resultado;
+}
+
+// --- the action frame ------------------------------------------------------------
+
+void TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick()
+{
+    executaAcao(QStringLiteral("Envia Pedido"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido, false);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick()
+{
+    executaAcao(QStringLiteral("Processa Retorno"), &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorRetorno,
+                false);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick()
+{
+    executaAcao(QStringLiteral("Envia Carga"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga, true);
+}
+
+void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
+                                                    void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
+                                                    bool mensagemPorStatus)
+{
+    actionButton = nome;
+    vRecurso.clear();
+    vJsonEnvio.clear();
+    vJsonRetorno.clear();
+    vIdentificador.clear();
+    // Each action starts without the error flag: a vehicle that failed does
+    // not refuse the vehicles after it in the same window.
+    vErro = false;
+    try {
+        (this->*operacao)(vIdApi, layoutIntegracao());
+        return;
+    } catch (const std::exception& e) {
+        const QString mensagem = mensagemDe(e);
+        if (!mensagemPorStatus) {
+            vJsonRetorno = mensagem;
+            exibirLog(vJsonRetorno, corPreta());
+        } else {
+            switch (m_statusUltimaResposta) {
+            case 400: vJsonRetorno = t("Falha de Comunicação, verifique a URL no Cadastro de API"); break;
+            case 403: vJsonRetorno = t("Falha de Comunicação, verifique as regras de Acesso a Internet"); break;
+            case 401: vJsonRetorno = t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"); break;
+            default:
+                vJsonRetorno = mensagem.compare(QLatin1String("Operation aborted"), Qt::CaseInsensitive) == 0 ? QString()
+                                                                                                          : mensagem;
+            }
+            exibirLog(vJsonRetorno, corVermelha());
+        }
+    }
+    // The failure goes to the integration log under the resource the run opened last.
+    try {
+        registraFalha();
+    } catch (const std::exception& e) {
+        exibirLog(mensagemDe(e), corVermelha());
+    }
+}
+
+// --- environment -------------------------------------------------------------------
+
+void TF_IntegracaoMonitoramentoViagens::setRelogio(std::function<QDateTime()> relogio)
+{
+    m_relogio = relogio ? std::move(relogio) : std::function<QDateTime()>(relogioDoSistema);
+}
+
+QDateTime TF_IntegracaoMonitoramentoViagens::agora() const { return m_relogio(); }
+
+TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const
+{
+    return rot::janelaRoteirizacao(roteirizacao.data());
+}
+
+} // namespace rot

@@ -1,0 +1,295 @@
+#pragma once
+// The trip monitoring window: connects a company's shipments, orders and
+// vehicles with the one monitoring service the company uses (parameter
+// LAYOUT_INTEGRACAO: "P" PathFind, "T" Trafegus, "X" Ravex, "A" ApisulLog).
+//
+// What every operation of the window shares lives here:
+// - the window's fields (company, shipment, the object being sent) and the
+//   failure record (vStatusCode, vRecurso, vJsonEnvio, vJsonRetorno,
+//   vIdentificador) that a failing step fills and its action writes to the log;
+// - the guard ValidaParametrizacao and the action frame of the Ravex actions;
+// - the integration API registry (Q_ParametrosIntegracao, Q_ValidaToken), the
+//   authentication Autenticacao and the REST step (registroDoPasso,
+//   executaPasso, passo): every step of every layout is written with them;
+// - the log pane (exibirLog) and the integration log (RegistrarLogIntegracao).
+//
+// A step method follows one pattern (the Ravex order export is the model):
+//
+//   bool TF_...::enviarAlgo(double AIdAPI, const QString& ARecurso)
+//   {
+//       exibirLog(QStringLiteral("Enviando Algo..."), corPreta());
+//       registroDoPasso(AIdAPI, ARecurso, ARecurso);        // aborts without its registry row
+//       static const FalhaPasso falha{"enviarAlgo", "Envio de Algo Pendente",
+//                                     "Atenção! Falha no Envio de Algo - ", kFimFalha, DepoisDaFalha::Aborta};
+//       return passo(falha, [&] {
+//           PassoRest p("POST", recursoAtual());
+//           p.corpo.inserir(QStringLiteral("nome"), http::json::Valor::texto(...));
+//           const RespostaRest r = executaPasso(p);
+//           if (!sucesso(r))
+//               throw RespostaNaoAceita();                 // the step's failure handler runs
+//           ... store the id, green line, RegistrarLogIntegracao(...)
+//           return true;
+//       });
+//   }
+//
+// Secrets never reach the pane or the log: exibirLog and RegistrarLogIntegracao
+// pass every text through the window's mask, which knows each password and
+// token the registry or a service handed the window.
+#include "monitoring/segredos.h"
+#include "platform/db/database.h"
+#include "platform/http/cliente_http.h"
+#include "platform/http/json.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace rot {
+
+class TF_IntegracaoPedidosRoteirizacao;
+
+// A service's answer that is not the success a step waits for; the step's
+// failure handler takes it like any other error of the call.
+class RespostaNaoAceita : public Erro {
+public:
+    RespostaNaoAceita() : Erro(QStringLiteral("Resposta não aceita pelo serviço.")) {}
+};
+
+class TF_IntegracaoMonitoramentoViagens : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_IntegracaoMonitoramentoViagens(QWidget* parent = nullptr);
+    ~TF_IntegracaoMonitoramentoViagens() override;
+
+    // --- visual components -------------------------------------------------
+    QWidget* pnlGeral = nullptr;
+    QWidget* pnlRomaneio = nullptr;
+    QLabel* dbRomaneio = nullptr;
+    QLabel* dbCodTransportador = nullptr;
+    QLabel* dbTransportador = nullptr;
+    QLabel* dbPlaca = nullptr;
+    QWidget* pnlProgresso = nullptr;
+    QGroupBox* gbProgresso = nullptr;
+    QTextEdit* memoRetorno = nullptr;     // the log pane
+    QPlainTextEdit* mmRequest = nullptr;  // last SOAP request (hidden)
+    QWidget* pnlOperacoes = nullptr;
+    QPushButton* btn_Envia = nullptr;
+    QPushButton* btnCorrige = nullptr;
+    QPushButton* btnCancela = nullptr;
+    QPushButton* btnEnviaCarga = nullptr;
+    QPushButton* btnProcessaRetorno = nullptr;
+    QPushButton* btnCancelaRota = nullptr;
+    QPushButton* btnEnviaPedidos = nullptr;
+    QPushButton* btnApisulEnvia = nullptr;
+    QPushButton* btnApisulCancela = nullptr;
+    QPushButton* btnApisulBusca = nullptr;
+
+    // --- queries on the shared connection ------------------------------------
+    db::Query Q_Parametros;
+    db::Query Q_Romaneio;
+    db::Query Q_ValidaStatusRomaneio;
+    db::Query Q_ValidaRotaIdRomaneio;
+    db::Query Q_ValidaRotaMonitoramentoPOI;
+    db::Query Q_Pedido;
+    db::Query Q_ValidaClienteRavex;
+    db::Query Q_Peso;
+    db::Query Q_ItemPedido;
+    db::Query Q_PedidoIntegracao;
+    db::Query Q_TipoVeiculo;
+    db::Query Q_Veiculo;
+    db::Query Q_ParametrosIntegracao;
+    db::Query Q_ValidaToken;
+
+    // --- fields: the state the operations share ------------------------------
+    int vCodigoEmpresa = 0;
+    int vIdApi = 0;
+    int vStatusCode = 0;        // HTTP status of the last outside call; 999: refused here
+    int token = 0;              // ApisulLog token
+    double vSequencialRomaneio = 0;
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialPedido = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
+    double vidRetornoRoteirizador = 0;
+    double vSequencialNota = 0;
+    double vSequencialItemNota = 0;
+    QString accessToken;
+    QString actionButton;
+    QString vRecurso;
+    QString vJsonEnvio;
+    QString vJsonRetorno;
+    QString vIdentificador;
+    QString vIdRota;
+    QString vForm;
+    QString vMsgRetorno;
+    bool vExisteTransportadora = false;
+    bool vErro = false;
+
+    // The routing window the Ravex actions read (vehicle list, parameters
+    // row); null: the most recently created one.
+    QPointer<TF_IntegracaoPedidosRoteirizacao> roteirizacao;
+
+    // --- opening ---------------------------------------------------------------
+    void FormShow();
+    void CarregaDadosRomaneio(double CodigoEmpresa, double SequencialRomaneio);
+    void openQuerys(const QString& vProcesso);
+    double Sequence(const QString& ANome_Sequence);
+    bool ValidaParametrizacao(double AIdAPI, const QString& AIntegracao);
+    // LAYOUT_INTEGRACAO of Q_Parametros as it stands.
+    QString layoutIntegracao() const;
+
+    // --- the Ravex actions (the routing window calls them in driven mode) -----
+    void btnEnviaPedidosClick();
+    void btnProcessaRetornoClick();
+    void btnEnviaCargaClick();
+    void memoRetornoPropertiesChange() {}
+
+    // --- authentication and the REST step --------------------------------------
+    bool Autenticacao(double AIdAPI, const QString& ARecurso);
+    // Raises the communication message of a 4xx status; nothing for others.
+    static void VerificarStatusHttp(int status);
+
+    struct PassoRest {
+        PassoRest(QByteArray metodoDoPasso, QString enderecoDoPasso)
+            : metodo(std::move(metodoDoPasso)), endereco(std::move(enderecoDoPasso))
+        {
+        }
+        QByteArray metodo;                           // "POST" sends, "GET" looks up
+        QString endereco;                            // the registry's address (url + path)
+        QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
+        QString sufixo;                              // appended to the address, percent-encoded
+        http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
+    };
+    struct RespostaRest {
+        int status = 0;
+        QString texto;
+    };
+    // How most failure lines end.
+    static constexpr const char* kFimFalha = ", verifique no console de integração";
+    // How a step ends when its call fails (the step's error handler).
+    enum class DepoisDaFalha { RetornaFalso, MarcaErro, Aborta };
+    struct FalhaPasso {
+        const char* recurso;   // vRecurso
+        const char* pendente;  // vIdentificador
+        const char* texto;     // red line before the answer, "Atenção! Falha ..."
+        const char* fim;       // red line after the answer
+        DepoisDaFalha depois;
+    };
+
+    // Reopens Q_ParametrosIntegracao for the step's resource. A missing row or
+    // credentials, or another resource name, writes the red line, fills the
+    // failure record (vRecurso := `recursoFalha`) and ends with the silent
+    // abort; with `abortar` false it sets vErro and returns false instead.
+    bool registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar = true);
+    // The address of the row Q_ParametrosIntegracao holds (url + path).
+    QString recursoAtual() const;
+    // Performs a step's call with the client's current authentication: 30 s
+    // (tempoLimiteMs), JSON first in Accept, the body as JSON. Keeps the body
+    // text for the failure record. Raises for no answer and for statuses of
+    // 500 and above (the answer's text is kept for the failure handler).
+    RespostaRest executaPasso(const PassoRest& passo);
+    // Status 200 and "success" reading exactly "true".
+    static bool sucesso(const RespostaRest& resposta);
+    // Runs a step's work under its failure handler: an error (no answer, 5xx,
+    // RespostaNaoAceita, a database error) fills the failure record, writes
+    // the red line "texto" + answer + "fim" and ends as `falha.depois` says:
+    // the silent abort (the action logs the failure), or false after the
+    // failure's own log row.
+    bool passo(const FalhaPasso& falha, const std::function<bool()>& trabalho);
+    // Writes the failure record to the integration log under the resource
+    // Q_ParametrosIntegracao holds (the one the run opened last); a 2xx status
+    // is written as 999, a failure is never logged as a call that succeeded.
+    void registraFalha();
+
+    // --- log pane and integration log -------------------------------------------
+    static QColor corPreta() { return QColor(Qt::black); }
+    static QColor corVermelha() { return QColor(Qt::red); }
+    static QColor corVerde() { return QColor(Qt::darkGreen); }
+    static QColor corDestaque();
+    static QColor corAzul() { return QColor(Qt::blue); }
+    void exibirLog(const QString& texto, const QColor& cor);
+    // Kinds: 0 "INCLUSÃO", 1 "ALTERAÇÃO", 2 "CONSULTA", 3 "EXCLUSÃO", 4 "PATCH".
+    void RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI, int status, const QString& chave,
+                                const QString& envio, const QString& retorno, const QString& identificador);
+
+    // --- what the run environment sets -----------------------------------------
+    // The local clock of the log rows, the pointers and the token's validity
+    // (whole seconds). Tests pin it.
+    void setRelogio(std::function<QDateTime()> relogio);
+    QDateTime agora() const;
+    // Deadline of each outside call.
+    int tempoLimiteMs = 30000;
+    monitoramento::MascaraSegredos& mascara() { return m_mascara; }
+    // The texts of the failure record and of any answer as they may be stored.
+    QString semSegredos(const QString& texto) const { return m_mascara.aplica(texto); }
+
+    // --- the Ravex flows ---------------------------------------------------------
+    // Orders of key list 1 with their reference data.
+    void OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
+    bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso);
+    bool ObterEstado(double AIdAPI, const QString& ARecurso);
+    bool ObterCidade(double AIdAPI, const QString& ARecurso);
+    bool enviarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool enviarProdutos(double AIdAPI, const QString& ARecurso);
+    bool enviarPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarItensPedido(double AIdAPI, const QString& ARecurso);
+    // The vehicle on the routing window's vehicle list.
+    void OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao);
+    bool enviarTipoVeiculo(double AIdAPI, const QString& ARecurso);
+    bool localizarTransportadora(double AIdAPI, const QString& ARecurso);
+    bool enviarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    // The routes planned since the last import, as loading lists.
+    void OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao);
+    bool obterRotas(double AIdAPI, const QString& ARecurso);
+    bool obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca, double idRetornoRoterizador);
+    double LocalizarVeiculoPorPlaca(const QString& placa, double empresa, double romaneio);
+    bool ValidarPedidoEmpresa(const QString& placa, double empresa, double pedido);
+    bool ValidarPedidoVinculado(const QString& placa, double empresa, double pedido);
+    bool ValidarPedidoCancelado(const QString& placa, double empresa, double pedido, double romaneio);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void montaTela();
+    // The action frame: the operation under the failure handler that logs it.
+    void executaAcao(const QString& nome, void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
+                     bool mensagemPorStatus);
+    // The failure handler of a step: failure record, red line, then as `falha` says.
+    bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro);
+    void recusa(bool& resultado, const QString& recurso, const QString& identificador, const QString& mensagem);
+    // Reopens Q_ParametrosIntegracao for a resource of an API.
+    void abreRegistro(double AIdAPI, const QString& ARecurso);
+    // Writes the Ravex id the service returned into a host row (statements fixed in code).
+    void gravaId(const QString& sql, const QString& id, const QVariant& chave);
+    void gravaLocalidadeRavex(const char* coluna, const QString& id);
+    TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao() const;
+    // Moves the time of a resource's last call (its pointer) to now.
+    void movePonteiro(const QVariant& idRecurso);
+
+    http::Cliente m_cliente;
+    http::Autenticacao m_autenticacao;
+    int m_statusUltimaResposta = 0;     // status of the last answer; 0 when none arrived
+    QString m_textoUltimaResposta;      // text of the last answer
+    QString m_corpoPasso;               // body text of the last step's call
+    std::function<QDateTime()> m_relogio;
+    monitoramento::MascaraSegredos m_mascara;
+};
+
+// The window of the Ravex action running now (null between actions).
+extern QPointer<TF_IntegracaoMonitoramentoViagens> F_IntegracaoMonitoramentoViagens;
+
+} // namespace rot

@@ -1,0 +1,101 @@
+// The demo's loopback Ravex: points the demo's Ravex API at itself with
+// credentials made up for this run, plans the orders it receives into routes
+// on the Ravex company's vehicles, and serves until interrupted.
+//
+//   roteirizacao-peer-ravex --data DIR [--port N] [--watch-pid PID]
+//
+// With --watch-pid it also ends once that process is gone (the demo's host).
+#include "fakes/ravex/ravex_fake.h"
+#include "host/comando_sql.h"
+#include "host/demo_ravex.h"
+#include "fakes/fim_do_peer.h"
+#include "host/routines.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <stdexcept>
+
+
+namespace {
+
+// The demo's Ravex company and its API.
+constexpr int kEmpresaRavex = 4;
+constexpr int kApiRavex = 1;
+
+struct Configuracao {
+    std::vector<std::string> placas;         // the Ravex company's own active vehicles
+    std::vector<std::string> transportadoras; // hired carriers' tax numbers
+};
+
+Configuracao configuraDemo(const QString& pasta, const QString& url, const QString& usuario, const QString& senha)
+{
+    sqlite3* db = host::openHostDatabase(pasta);
+    Configuracao c;
+    try {
+        host::apontaApiRavex(db, kApiRavex, url, usuario, senha);
+        host::ComandoSql placas(db, "SELECT E.NUMERO_PLACA FROM VORKA_FRO.EQUIPAMENTO E "
+                                    "WHERE E.ATIVO_INATIVO = 'A' AND E.CODIGO_PROPRIETARIO = ?1 ORDER BY 1");
+        placas.liga({kEmpresaRavex});
+        while (placas.proxima())
+            c.placas.push_back(placas.texto(0).toStdString());
+        host::ComandoSql donos(db, "SELECT CNPJ_CPF FROM VORKA_FRO.PROPRIETARIO WHERE CODIGO_PROPRIETARIO > 5 "
+                                   "AND CNPJ_CPF IS NOT NULL ORDER BY CODIGO_PROPRIETARIO");
+        donos.liga({});
+        while (donos.proxima())
+            c.transportadoras.push_back(donos.texto(0).toStdString());
+    } catch (...) {
+        host::closeHostDatabase(db);
+        throw;
+    }
+    host::closeHostDatabase(db);
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Loopback Ravex of the demo."));
+    cli.addHelpOption();
+    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
+                                     QStringLiteral("0"));
+    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
+                                      QStringLiteral("PID"));
+    cli.addOptions({optData, optPort, optWatch});
+    cli.process(app);
+    if (!cli.isSet(optData)) {
+        std::fprintf(stderr, "--data DIR is required\n");
+        return 2;
+    }
+
+    const fakes::FimDoPeer fim;
+
+    try {
+        fakes::RavexFake ravex(cli.value(optPort).toInt());
+        if (ravex.porta() <= 0) {
+            std::fprintf(stderr, "roteirizacao-peer-ravex: cannot listen on 127.0.0.1:%s\n", qPrintable(cli.value(optPort)));
+            return 1;
+        }
+        ravex.usuario = "nordeste.logistica";
+        ravex.senha = QString::number(QRandomGenerator::system()->generate64(), 36).toStdString();
+        const Configuracao c = configuraDemo(cli.value(optData), ravex.url(), QString::fromStdString(ravex.usuario),
+                                             QString::fromStdString(ravex.senha));
+        long long idTransportadora = 300;
+        for (const std::string& documento : c.transportadoras)
+            ravex.adicionaTransportadora(documento, ++idTransportadora);
+        ravex.planejaRotas(c.placas, 6);
+        std::printf("roteirizacao-peer-ravex: Ravex on %s\n", qPrintable(ravex.url()));
+        std::fflush(stdout);
+        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roteirizacao-peer-ravex: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

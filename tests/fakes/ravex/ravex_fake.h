@@ -1,0 +1,118 @@
+#pragma once
+// A loopback Ravex on 127.0.0.1: the token, reference groups, states, cities,
+// reference points, products, orders and their items, vehicle types, carriers,
+// vehicles, and the routes with their items, at the paths the host's
+// integration registry gives them (host/demo_ravex.h). It keeps every request
+// it received and the objects it accepted, and can be told to refuse an
+// operation, answer it with a status of its choice, answer garbage or stall.
+//
+//   fakes::RavexFake ravex;                       // a free port
+//   host::registraApiRavex(db, 1, ravex.url(), ravex.usuario, ravex.senha);
+//   ravex.adicionaRota({"R-1", "ABC-1234", "12345", {{"101", "1"}, {"102", "null"}}});
+//   ravex.roteiro("enviarVeiculo", {{}, fakes::RavexFake::status(500, "falhou")});  // 2nd call fails
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace fakes {
+
+class RavexFake {
+public:
+    // How one call of an operation is answered.
+    struct Resposta {
+        enum class Tipo { Normal, NaoAceita, Status, Lixo, Parado };
+        Tipo tipo = Tipo::Normal;
+        int status = 200;
+        std::string corpo;
+    };
+    static Resposta normal() { return {}; }
+    // 200 with "success" false.
+    static Resposta naoAceita() { return {Resposta::Tipo::NaoAceita, 200, {}}; }
+    static Resposta status(int codigo, std::string corpo = {}) { return {Resposta::Tipo::Status, codigo, std::move(corpo)}; }
+    // 200 with a body that is not JSON.
+    static Resposta lixo() { return {Resposta::Tipo::Lixo, 200, "<html>erro interno{"}; }
+    // No answer until the fake goes away (or liberaParados).
+    static Resposta parado() { return {Resposta::Tipo::Parado, 0, {}}; }
+
+    struct ItemRota {
+        std::string numero;            // JSON text of "numero" ("101", "\"101\"")
+        std::string ordemCarregamento; // JSON text of "ordemCarregamento" ("1", "null"); empty: member left out
+    };
+    struct Rota {
+        std::string id;
+        std::string placa;
+        std::string distancia; // JSON text of "distanciaAjustadaemMetros"
+        std::vector<ItemRota> itens;
+    };
+
+    struct Recebido {
+        std::string recurso; // the registry's operation name
+        std::string metodo;
+        std::string alvo;    // path and query as received
+        std::string corpo;
+        std::string autorizacao;
+        std::string tipoConteudo;
+    };
+
+    explicit RavexFake(int porta = 0);
+    ~RavexFake();
+    RavexFake(const RavexFake&) = delete;
+    RavexFake& operator=(const RavexFake&) = delete;
+
+    int porta() const { return m_porta; }
+    QString url() const;
+
+    // The account the token request must present.
+    std::string usuario = "ravex.teste";
+    std::string senha = "s3nh@-Rav3x&1";
+
+    // Answers of the next calls of an operation, in order; then normal again.
+    void roteiro(const std::string& recurso, std::vector<Resposta> respostas);
+    // The answer of every call of an operation from now on.
+    void sempre(const std::string& recurso, Resposta resposta);
+    // Ends the stalled calls.
+    void liberaParados();
+
+    // Carriers known by tax number (as the host sends it) and their ids.
+    void adicionaTransportadora(const std::string& documento, long long id);
+    // Routes answered by the route list, whatever period is asked.
+    void adicionaRota(Rota rota);
+    // Plans the orders received into routes of up to `porRota` orders on these
+    // plates (the plates of the vehicles received come first); each route is
+    // answered for the periods that hold the time it was planned.
+    void planejaRotas(std::vector<std::string> placas, int porRota);
+    // Tokens issued so far stop being accepted.
+    void expiraTokens();
+
+    std::vector<Recebido> recebidos(const std::string& recurso = {}) const;
+    int chamadas(const std::string& recurso) const;
+    // The JSON bodies accepted for an operation, in order.
+    std::vector<std::string> aceitos(const std::string& recurso) const;
+    std::string ultimoToken() const;
+
+private:
+    struct Estado;
+    void registra(const std::string& recurso, const std::string& metodo, const std::string& caminho);
+    void atende(const std::string& recurso, const httplib::Request& req, httplib::Response& res);
+
+    std::unique_ptr<httplib::Server> m_servidor;
+    std::unique_ptr<Estado> m_estado;
+    int m_porta = 0;
+    std::unique_ptr<std::thread> m_thread;
+};
+
+} // namespace fakes
