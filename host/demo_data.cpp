@@ -1,5 +1,6 @@
 #include "host/demo_data.h"
 
+#include "host/demo_monitoramento.h"
 #include "host/demo_ravex.h"
 #include "host/demo_sefaz.h"
 #include "host/routines.h"
@@ -158,6 +159,7 @@ void geraDadosDemo(sqlite3* db, const OpcoesDemo& opcoes)
         geraDadosSefazDemo(db);
         geraCargaInicialDemo(db);
         geraRavexDemo(db);
+        geraRomaneiosMonitoramentoDemo(db);
 
         if (!opcoes.senhaPapel.isEmpty())
             setRolePassword(db, opcoes.senhaPapel);

@@ -5,6 +5,14 @@ set(out "// Generated from host/schema/*.sql; do not edit.\n#include \"host/rout
 foreach(f ${SCHEMA_FILES})
   get_filename_component(name ${f} NAME_WE)
   file(READ ${f} body)
+  # A schema's additions by feature live beside it in a folder of its name
+  # (host/schema/VORKA_VEN/*.sql) and run after it, in name order.
+  file(GLOB partes ${SCHEMA_DIR}/${name}/*.sql)
+  list(SORT partes)
+  foreach(parte ${partes})
+    file(READ ${parte} texto)
+    string(APPEND body "\n${texto}")
+  endforeach()
   string(APPEND out "    if (schema == QLatin1String(\"${name}\"))\n        return QString::fromUtf8(R\"SQL(${body})SQL\");\n")
 endforeach()
 string(APPEND out "    return {};\n}\n\n} // namespace host\n")

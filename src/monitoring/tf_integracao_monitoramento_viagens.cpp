@@ -177,6 +177,7 @@ void TF_IntegracaoMonitoramentoViagens::montaTela()
     connect(btnEnviaCarga, &QPushButton::clicked, this, ui::guarded([this](bool) { btnEnviaCargaClick(); }));
     connect(btnProcessaRetorno, &QPushButton::clicked, this, ui::guarded([this](bool) { btnProcessaRetornoClick(); }));
     connect(btnEnviaPedidos, &QPushButton::clicked, this, ui::guarded([this](bool) { btnEnviaPedidosClick(); }));
+    ligaOperacoes();
 }
 
 void TF_IntegracaoMonitoramentoViagens::showEvent(QShowEvent* event)
@@ -381,7 +382,7 @@ void TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick()
 
 void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
                                                     void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
-                                                    bool mensagemPorStatus)
+                                                    bool textoPorStatus)
 {
     actionButton = nome;
     vRecurso.clear();
@@ -396,18 +397,11 @@ void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
         return;
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
-        if (!mensagemPorStatus) {
+        if (!textoPorStatus) {
             vJsonRetorno = mensagem;
             exibirLog(vJsonRetorno, corPreta());
         } else {
-            switch (m_statusUltimaResposta) {
-            case 400: vJsonRetorno = t("Falha de Comunicação, verifique a URL no Cadastro de API"); break;
-            case 403: vJsonRetorno = t("Falha de Comunicação, verifique as regras de Acesso a Internet"); break;
-            case 401: vJsonRetorno = t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"); break;
-            default:
-                vJsonRetorno = mensagem.compare(QLatin1String("Operation aborted"), Qt::CaseInsensitive) == 0 ? QString()
-                                                                                                          : mensagem;
-            }
+            vJsonRetorno = mensagemPorStatus(mensagem, false);
             exibirLog(vJsonRetorno, corVermelha());
         }
     }

@@ -260,14 +260,85 @@ public:
     bool ValidarPedidoVinculado(const QString& placa, double empresa, double pedido);
     bool ValidarPedidoCancelado(const QString& placa, double empresa, double pedido, double romaneio);
 
+    // --- the operations panel: one shipment handed to the company's service ----
+    // Each press starts clean (error flag and status cleared) and runs its
+    // dispatcher under the failure handler that writes the failure's log row.
+    void btn_EnviaClick();
+    void btnCorrigeClick();
+    void btnCancelaClick();       // asks first
+    void btnCancelaRotaClick();
+    QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoCancela(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaPedidos(double AIdAPI, const QString& AIntegracao);
+
+    // --- PathFind trip release (monitoramento_pathfind.cpp) ----------------------
+    bool ConfirmarCarregamento(double AIdAPI, const QString& ARecurso);
+    bool LiberarViagem(double AIdAPI, const QString& ARecurso);
+    bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+    bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+
+
+    // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------
+    bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool BuscarMotorista(double AIdAPI, const QString& ARecurso);
+    bool EnviarMotorista(double AIdAPI, const QString& ARecurso);
+    bool BuscarAjudante(double AIdAPI, const QString& ARecurso);
+    bool EnviarAjudante(double AIdAPI, const QString& ARecurso);
+    bool BuscarTransportador(double AIdAPI, const QString& ARecurso);
+    bool EnviarTransportador(double AIdAPI, const QString& ARecurso);
+    bool InserirViagem(double AIdAPI, const QString& ARecurso);
+    bool AtualizarViagem(double AIdAPI, const QString& ARecurso);
+    bool CancelarViagem(double AIdAPI, const QString& ARecurso);
+    bool AtualizarAjudante(double AIdAPI, const QString& ARecurso);
+    bool AtualizarMotorista(double AIdAPI, const QString& ARecurso);
+    bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
+    // POSSUI_ENTREGADOR of the shipment's helper query is 1.
+    bool possuiEntregador();
+
+
+    // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
+    // The "Envia" chain of a Ravex company: trip, deliveries, invoices, items.
+    void enviaViagemFaturadaRavex(double AIdAPI);
+    bool localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso);
+    bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool localizarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool cancelarRota(double AIdAPI, const QString& ARecurso);
+    bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+
+
+    // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------
+    void btnApisulEnviaClick();
+    void btnApisulBuscaClick();
+    void btnApisulCancelaClick();
+
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void montaTela();
+    void ligaOperacoes();
+    // The operations panel's frame: clean start, the dispatcher, and on failure
+    // the line and the failure's log row.
+    void executaOperacao(const QString& nome,
+                         QString (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&));
+    // The guard and the authentication every shipment operation starts with.
+    bool aberturaOperacao(double AIdAPI, const QString& AIntegracao, bool envia, bool autenticaSempre);
+    // The shipment's status as the guard read it at the start of the press (null: 0).
+    int statusMonitoramentoLido() const;
+    // The text of a failed action for the user, from the last answer's status;
+    // the silent abort gives an empty text.
+    QString mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const;
     // The action frame: the operation under the failure handler that logs it.
     void executaAcao(const QString& nome, void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
-                     bool mensagemPorStatus);
+                     bool textoPorStatus);
     // The failure handler of a step: failure record, red line, then as `falha` says.
     bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro);
     void recusa(bool& resultado, const QString& recurso, const QString& identificador, const QString& mensagem);

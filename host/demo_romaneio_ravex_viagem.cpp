@@ -1,0 +1,7 @@
+#include "host/demo_monitoramento.h"
+
+namespace host {
+
+void geraRomaneioRavexDemo(sqlite3*) {}
+
+} // namespace host

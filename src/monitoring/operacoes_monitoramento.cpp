@@ -1,0 +1,229 @@
+// The operations panel: "Envia", "Resolve", "Cancela" and the hidden
+// "Cancelar Rotas" hand the window's shipment to the company's monitoring
+// service. A handler runs its dispatcher under the failure handler that writes
+// the failure's integration log row; a dispatcher runs the guard, the
+// authentication and then the layout's steps, stopping at the first step that
+// fails.
+//
+// Statuses a press leaves on the shipment (ROMANEIO.STATUS_MONITORAMENTO):
+//   PathFind  0 -> 1 (loading confirmed) -> 2 (release asked) -> 3 (released);
+//             3 -> 0 when the release is reverted.
+//   Trafegus  0 -> 1 (trip inserted) -> 2 (trip effective); 1 or 2 -> 3 (cancelled).
+//   ApisulLog 7 with a plan, back to 0 when the plan ends.
+//   Ravex     no status: the Ravex ids on the shipment's rows hold the state.
+#include "monitoring/tf_integracao_monitoramento_viagens.h"
+
+#include "host_bridge/data_module.h"
+#include "monitoring/textos_monitoramento.h"
+#include "platform/core/errors.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/ui.h"
+
+#include <QPushButton>
+
+namespace rot {
+
+using monitoramento::numero;
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+bool eh(const QString& layout, const char* letra) { return layout == QLatin1String(letra); }
+
+} // namespace
+
+void TF_IntegracaoMonitoramentoViagens::ligaOperacoes()
+{
+    connect(btn_Envia, &QPushButton::clicked, this, ui::guarded([this](bool) { btn_EnviaClick(); }));
+    connect(btnCorrige, &QPushButton::clicked, this, ui::guarded([this](bool) { btnCorrigeClick(); }));
+    connect(btnCancela, &QPushButton::clicked, this, ui::guarded([this](bool) { btnCancelaClick(); }));
+    connect(btnCancelaRota, &QPushButton::clicked, this, ui::guarded([this](bool) { btnCancelaRotaClick(); }));
+    connect(btnApisulEnvia, &QPushButton::clicked, this, ui::guarded([this](bool) { btnApisulEnviaClick(); }));
+    connect(btnApisulBusca, &QPushButton::clicked, this, ui::guarded([this](bool) { btnApisulBuscaClick(); }));
+    connect(btnApisulCancela, &QPushButton::clicked, this, ui::guarded([this](bool) { btnApisulCancelaClick(); }));
+}
+
+// --- the handlers ------------------------------------------------------------------
+
+void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick()
+{
+    executaOperacao(QStringLiteral("Envia"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnvia);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnCorrigeClick()
+{
+    executaOperacao(QStringLiteral("Resolve"), &TF_IntegracaoMonitoramentoViagens::OperacaoResolve);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnCancelaClick()
+{
+    if (!ui::confirma(t("Atenção! Confirma o cancelamento?!"), this))
+        return;
+    executaOperacao(QStringLiteral("Cancela"), &TF_IntegracaoMonitoramentoViagens::OperacaoCancela);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick()
+{
+    executaOperacao(QStringLiteral("Cancela Rota"), &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaRotas);
+}
+
+QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const
+{
+    switch (m_statusUltimaResposta) {
+    case 404:
+        if (!comNaoEncontrado)
+            break;
+        [[fallthrough]];
+    case 400: return t("Falha de Comunicação, verifique a URL no Cadastro de API");
+    case 403: return t("Falha de Comunicação, verifique as regras de Acesso a Internet");
+    case 401: return t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API");
+    default: break;
+    }
+    return mensagem.compare(QLatin1String("Operation aborted"), Qt::CaseInsensitive) == 0 ? QString() : mensagem;
+}
+
+void TF_IntegracaoMonitoramentoViagens::executaOperacao(
+    const QString& nome, QString (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&))
+{
+    actionButton = nome;
+    vRecurso.clear();
+    vJsonEnvio.clear();
+    vJsonRetorno.clear();
+    vIdentificador.clear();
+    // Every press starts clean: a failure of an earlier press (a refused
+    // token, a guard refusal) must not block this one.
+    vErro = false;
+    vStatusCode = 0;
+    m_statusUltimaResposta = 0;
+    const bool envia = nome == QLatin1String("Envia");
+    QString recurso;
+    try {
+        (this->*operacao)(vIdApi, layoutIntegracao());
+        return;
+    } catch (const std::exception& e) {
+        const QString mensagem = mensagemDe(e);
+        if (envia) {
+            vJsonRetorno = mensagemPorStatus(mensagem, true);
+            exibirLog(vJsonRetorno, corVermelha());
+            recurso = vRecurso;
+        } else {
+            vJsonRetorno = mensagem;
+            exibirLog(vJsonRetorno, corPreta());
+            recurso = Q_ParametrosIntegracao.active() && !Q_ParametrosIntegracao.isEmpty()
+                          ? Q_ParametrosIntegracao.fieldByName(QStringLiteral("NOME_RECURSO")).asString()
+                          : QString();
+        }
+    }
+    try {
+        // A failure is never logged as a call that succeeded.
+        const int status = vStatusCode >= 200 && vStatusCode <= 299 ? 999 : vStatusCode;
+        if (!recurso.isEmpty())
+            RegistrarLogIntegracao(recurso, 0, vIdApi, status, numero(vSequencialRomaneio), vJsonEnvio, vJsonRetorno,
+                                   vIdentificador);
+    } catch (const std::exception& e) {
+        exibirLog(mensagemDe(e), corVermelha());
+    }
+}
+
+// --- the dispatchers -------------------------------------------------------------------
+
+bool TF_IntegracaoMonitoramentoViagens::aberturaOperacao(double AIdAPI, const QString& AIntegracao, bool envia,
+                                                       bool autenticaSempre)
+{
+    if (envia)
+        vErro = false;
+    const bool apisul = eh(AIntegracao, "A");
+    if (!apisul && !ValidaParametrizacao(AIdAPI, AIntegracao))
+        return false;
+    if (autenticaSempre || !vErro) {
+        if (!Autenticacao(AIdAPI, apisul ? QStringLiteral("SMP") : QStringLiteral("Authenticate")))
+            return false;
+    }
+    return !(envia && vErro);
+}
+
+int TF_IntegracaoMonitoramentoViagens::statusMonitoramentoLido() const
+{
+    if (!Q_ValidaStatusRomaneio.active() || Q_ValidaStatusRomaneio.isEmpty())
+        return 0;
+    const QVariant v = Q_ValidaStatusRomaneio.fieldByName(QStringLiteral("STATUS_MONITORAMENTO")).value();
+    return v.isNull() ? 0 : static_cast<int>(v.toDouble());
+}
+
+QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QString& AIntegracao)
+{
+    if (!aberturaOperacao(AIdAPI, AIntegracao, true, false))
+        return {};
+    if (eh(layoutIntegracao(), "P")) {
+        exibirLog(t("Integração Monitoramento de Viagens.."), corPreta());
+        if (ConfirmarCarregamento(AIdAPI, QStringLiteral("confirmarCarregamento")))
+            LiberarViagem(AIdAPI, QStringLiteral("consultarliberacaoViagem"));
+    } else if (eh(layoutIntegracao(), "T")) {
+        if (!BuscarVeiculoTrafegus(AIdAPI, QStringLiteral("BuscarVeiculo")) || vErro)
+            return {};
+        if (!BuscarMotorista(AIdAPI, QStringLiteral("BuscarMotorista")) || vErro)
+            return {};
+        if (possuiEntregador() && (!BuscarAjudante(AIdAPI, QStringLiteral("BuscarAjudante")) || vErro))
+            return {};
+        if (!BuscarTransportador(AIdAPI, QStringLiteral("BuscarTransportador")) || vErro)
+            return {};
+        if (!InserirViagem(AIdAPI, QStringLiteral("InserirViagem")) || vErro)
+            return {};
+        AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
+    } else if (eh(layoutIntegracao(), "X")) {
+        enviaViagemFaturadaRavex(AIdAPI);
+    } else if (eh(layoutIntegracao(), "A")) {
+        btnApisulEnviaClick();
+    }
+    return {};
+}
+
+QString TF_IntegracaoMonitoramentoViagens::OperacaoResolve(double AIdAPI, const QString& AIntegracao)
+{
+    if (!aberturaOperacao(AIdAPI, AIntegracao, false, true))
+        return {};
+    // The status the guard read at the start of the press.
+    const int status = statusMonitoramentoLido();
+    if (eh(layoutIntegracao(), "P")) {
+        if (status == 1 && !LiberarViagem(AIdAPI, QStringLiteral("liberarViagem")))
+            return {};
+        if (status == 2)
+            ConsultarLiberacaoViagem(AIdAPI, QStringLiteral("consultaliberacaoViagem"));
+    } else if (eh(layoutIntegracao(), "T")) {
+        if (status == 1)
+            AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
+    } else if (eh(layoutIntegracao(), "A")) {
+        btnApisulBuscaClick();
+    }
+    return {};
+}
+
+QString TF_IntegracaoMonitoramentoViagens::OperacaoCancela(double AIdAPI, const QString& AIntegracao)
+{
+    if (!aberturaOperacao(AIdAPI, AIntegracao, false, false))
+        return {};
+    const int status = statusMonitoramentoLido();
+    if (eh(layoutIntegracao(), "P")) {
+        ReverterLiberacaoViagem(AIdAPI, QStringLiteral("reverterliberacaoViagem"));
+    } else if (eh(layoutIntegracao(), "T")) {
+        if (status == 1 || status == 2)
+            CancelarViagem(AIdAPI, QStringLiteral("cancelarViagem"));
+    } else if (eh(layoutIntegracao(), "X")) {
+        cancelarViagemFaturada(AIdAPI, QStringLiteral("cancelarViagemFaturada"));
+    } else if (eh(layoutIntegracao(), "A")) {
+        btnApisulCancelaClick();
+    }
+    return {};
+}
+
+QString TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        cancelarRota(AIdAPI, QStringLiteral("cancelarRota"));
+    return {};
+}
+
+QString TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaPedidos(double, const QString&) { return {}; }
+
+} // namespace rot
