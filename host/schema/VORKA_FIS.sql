@@ -44,3 +44,31 @@ CREATE TABLE IF NOT EXISTS VORKA_FIS.BEM (
   ID_BEM    INTEGER PRIMARY KEY,
   DESCRICAO TEXT
 );
+
+-- ---------------------------------------------------------------------------
+-- Transport documents (CT-e, SITUACAO "A" active) and the output invoices
+-- each covers: CTE -> CTE_VIAGEM (the trip) -> CTE_VIAGEM_PEDIDO (its invoices).
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_FIS.CTE (
+  ID_CTE                         INTEGER PRIMARY KEY,
+  CODIGO_EMPRESA                 NUMERIC,
+  NUMERO_DOCUMENTO               NUMERIC,
+  SERIE                          TEXT,
+  CHAVE_ACESSO                   TEXT,
+  DATA_EMISSAO                   TEXT,
+  SITUACAO                       TEXT,
+  VALOR_TOTAL_CARGA              NUMERIC,
+  VALOR_PRESTACAO_SERVICO_TOTAL  NUMERIC
+);
+
+CREATE TABLE IF NOT EXISTS VORKA_FIS.CTE_VIAGEM (
+  ID_CTE_VIAGEM INTEGER PRIMARY KEY,
+  ID_CTE        NUMERIC
+);
+
+CREATE TABLE IF NOT EXISTS VORKA_FIS.CTE_VIAGEM_PEDIDO (
+  ID_CTE_VIAGEM_PEDIDO  INTEGER PRIMARY KEY,
+  ID_CTE_VIAGEM         NUMERIC,
+  SEQUENCIAL_NOTA_SAIDA NUMERIC,
+  SEQUENCIAL_PEDIDO     NUMERIC
+);

@@ -83,3 +83,36 @@ CREATE TABLE IF NOT EXISTS VORKA_MAT.INTEGRACAO_LOG (
   RESOLVE_INTEGRACAO    NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_MAT.IX_INTEGRACAO_LOG_RECURSO ON INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO);
+
+-- ---------------------------------------------------------------------------
+-- Output invoices of the orders (one per invoiced order) and their returns.
+-- The trip monitoring services read them for a shipment's weights, values,
+-- volumes and interstate trips; an order with a return is not sent as a trip.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_MAT.NOTA_SAIDA (
+  SEQUENCIAL_NOTA_SAIDA INTEGER PRIMARY KEY,
+  CODIGO_EMPRESA        NUMERIC,
+  SEQUENCIAL_PEDIDO     NUMERIC,
+  SEQUENCIAL_ROMANEIO   NUMERIC,
+  CODIGO_CLIENTE        NUMERIC,
+  ID_NOTA_FISCAL        NUMERIC,   -- the electronic invoice (VORKA_NFE.NOTA_FISCAL)
+  NUMERO_DOCUMENTO      NUMERIC,
+  SERIE                 TEXT,
+  DATA_EMISSAO          TEXT,
+  SITUACAO              TEXT,
+  UF                    TEXT,      -- issuer's state
+  UF_DEST               TEXT,      -- destination state
+  VALOR_TOTAL           NUMERIC,
+  PESO_BRUTO            NUMERIC,
+  PESO_LIQUIDO          NUMERIC,
+  QUANTIDADE_VOLUMES    NUMERIC
+);
+CREATE INDEX IF NOT EXISTS VORKA_MAT.IX_NOTA_SAIDA_PEDIDO ON NOTA_SAIDA (SEQUENCIAL_PEDIDO);
+CREATE INDEX IF NOT EXISTS VORKA_MAT.IX_NOTA_SAIDA_ROMANEIO ON NOTA_SAIDA (SEQUENCIAL_ROMANEIO);
+
+CREATE TABLE IF NOT EXISTS VORKA_MAT.NOTA_DEVOLUCAO (
+  SEQUENCIAL_NOTA_DEVOLUCAO INTEGER PRIMARY KEY,
+  SEQUENCIAL_NOTA_SAIDA     NUMERIC,
+  DATA                      TEXT,
+  VALOR_TOTAL               NUMERIC
+);

@@ -1,4 +1,40 @@
--- Schema VORKA_NFE: no tables yet.
+-- Schema VORKA_NFE: electronic invoices and the NF-e settings.
+
+-- ---------------------------------------------------------------------------
+-- Electronic invoices (SITUACAO "A" authorised) and their items. The Ravex
+-- ids (ID_INTEGRACAO_MONITORAMENTO) say what the trip monitoring already has.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS VORKA_NFE.NOTA_FISCAL (
+  ID_NOTA_FISCAL              INTEGER PRIMARY KEY,
+  CODIGO_EMPRESA              NUMERIC,
+  NUMERO_DOCUMENTO            NUMERIC,
+  SERIE                       TEXT,
+  CHAVE_ACESSO                TEXT,
+  DATA_EMISSAO                TEXT,
+  SITUACAO                    TEXT,
+  UF                          TEXT,
+  UF_DEST                     TEXT,
+  VALOR_TOTAL                 NUMERIC,
+  PESO_BRUTO                  NUMERIC,
+  PESO_LIQUIDO                NUMERIC,
+  QUANTIDADE_VOLUMES          NUMERIC,
+  ID_INTEGRACAO_MONITORAMENTO TEXT
+);
+
+CREATE TABLE IF NOT EXISTS VORKA_NFE.ITEM_NOTA (
+  ID_ITEM_NOTA                INTEGER PRIMARY KEY,
+  ID_NOTA_FISCAL              NUMERIC,
+  SEQUENCIAL_NOTA_SAIDA       NUMERIC,
+  CODIGO_PRODUTO              NUMERIC,
+  DESCRICAO                   TEXT,
+  UNIDADE_MEDIDA              TEXT,
+  QUANTIDADE                  NUMERIC,
+  QUANTIDADE_VOLUMES          NUMERIC,
+  VALOR_UNITARIO              NUMERIC,
+  VALOR_TOTAL                 NUMERIC,
+  ID_INTEGRACAO_MONITORAMENTO TEXT
+);
+CREATE INDEX IF NOT EXISTS VORKA_NFE.IX_ITEM_NOTA_NOTA ON ITEM_NOTA (ID_NOTA_FISCAL);
 
 -- ---- Taxpayer-registry check ----
 
