@@ -278,6 +278,17 @@ public:
     bool LiberarViagem(double AIdAPI, const QString& ARecurso);
     bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
     bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+    // The opening of each of them: the progress line and the registry row of
+    // ARecurso; a refusal of the registry names the step (`recursoProprio`)
+    // and ends in the silent abort.
+    void aberturaPassoPathfind(double AIdAPI, const QString& ARecurso, const char* recursoProprio,
+                               const char* progresso);
+    // The release calls' address: the registry's with every ":idRoute"
+    // replaced by the shipment's route id (its first order row's, 0 without
+    // one), percent-encoded.
+    QString enderecoLiberacao();
+    // passo() whose failure records `envio` as the text sent.
+    bool passoPathfind(const FalhaPasso& falha, const QString& envio, const std::function<bool()>& trabalho);
 
 
     // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------
