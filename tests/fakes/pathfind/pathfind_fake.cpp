@@ -1,5 +1,6 @@
 #include "fakes/pathfind/pathfind_fake.h"
 
+#include "host/comando_sql.h"
 #include "host/demo_romaneio_pathfind.h"
 
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 namespace fakes {
 
@@ -208,9 +210,16 @@ void PathfindFake::liberaParadas()
 void PathfindFake::adicionaRota(const std::string& id, EstadoRota estado, std::vector<std::string> pois)
 {
     std::lock_guard<std::mutex> trava(m_estado->m);
-    Estado::Rota& rota = m_estado->rotas[id];
+    Estado::Rota rota;
     rota.estado = estado;
     rota.pois = std::move(pois);
+    m_estado->rotas[id] = std::move(rota);
+}
+
+void PathfindFake::esqueceRotas()
+{
+    std::lock_guard<std::mutex> trava(m_estado->m);
+    m_estado->rotas.clear();
 }
 
 void PathfindFake::libera(const std::string& id)
@@ -243,6 +252,32 @@ void PathfindFake::expiraTokens()
 {
     std::lock_guard<std::mutex> trava(m_estado->m);
     m_estado->tokens.clear();
+}
+
+int PathfindFake::assumeDemo(sqlite3* db)
+{
+    const int api = host::apiPathfindDaEmpresa(db, host::kEmpresaPathfindDemo);
+    if (api <= 0)
+        throw std::runtime_error("company 1 has no PathFind API in this database");
+    host::apontaApiPathfind(db, api, url(), QString::fromStdString(operador), QString::fromStdString(usuario),
+                            QString::fromStdString(uuid));
+    host::ComandoSql rotas(db, "SELECT NVL(R.STATUS_MONITORAMENTO, 0), P.ROTA_MONITORAMENTO_ID, "
+                               "P.ROTA_MONITORAMENTO_POI FROM VORKA_VEN.ROMANEIO R "
+                               "JOIN VORKA_VEN.PEDIDO P ON P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
+                               "WHERE R.CODIGO_EMPRESA = ?1 AND NVL(R.STATUS_MONITORAMENTO, 0) IN (1, 2, 3) "
+                               "AND P.ROTA_MONITORAMENTO_ID IS NOT NULL ORDER BY P.SEQUENCIAL_PEDIDO");
+    rotas.liga({host::kEmpresaPathfindDemo});
+    std::map<std::string, std::pair<EstadoRota, std::vector<std::string>>> conhecidas;
+    while (rotas.proxima()) {
+        const long long status = rotas.inteiro(0);
+        auto& [estado, pois] = conhecidas[rotas.texto(1).toStdString()];
+        estado = status == 3 ? EstadoRota::Liberada : status == 2 ? EstadoRota::EmLiberacao : EstadoRota::Confirmada;
+        if (!rotas.texto(2).isEmpty())
+            pois.push_back(rotas.texto(2).toStdString());
+    }
+    for (auto& [id, rota] : conhecidas)
+        adicionaRota(id, rota.first, rota.second);
+    return api;
 }
 
 std::vector<PathfindFake::Recebido> PathfindFake::recebidos(const std::string& operacao) const

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+struct sqlite3;
+
 namespace httplib {
 class Server;
 struct Request;
@@ -104,6 +106,8 @@ public:
 
     // A route PathFind already knows, in that state (a shipment sent before).
     void adicionaRota(const std::string& id, EstadoRota estado, std::vector<std::string> pois = {});
+    // PathFind knows no route any more.
+    void esqueceRotas();
     // The release of the route is done: the next query answers "DONE".
     void libera(const std::string& id);
     // Requested releases are done once `consultas` queries were answered
@@ -114,6 +118,13 @@ public:
     std::vector<std::string> pois(const std::string& id) const;
     // Tokens issued so far stop being accepted.
     void expiraTokens();
+
+    // The demo's PathFind company takes this fake as its PathFind: its API
+    // points here with the fake's credentials, and the routes of its
+    // shipments already at PathFind (status 1 to 3) are known as they stand.
+    // Returns the API's id; raises std::runtime_error when the company has no
+    // PathFind API.
+    int assumeDemo(sqlite3* db);
 
     std::vector<Recebido> recebidos(const std::string& operacao = {}) const;
     int chamadas(const std::string& operacao) const;

@@ -8,7 +8,6 @@
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/fim_do_peer.h"
 #include "fakes/pathfind/pathfind_fake.h"
-#include "host/comando_sql.h"
 #include "host/demo_romaneio_pathfind.h"
 #include "host/routines.h"
 
@@ -16,42 +15,20 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 
 namespace {
 
-using Estado = fakes::PathfindFake::EstadoRota;
-
-// Points the company's API at the peer and hands the peer the routes its
-// shipments already stand at (a demo database used again).
+// Points the company's API at the peer, which learns the routes of the
+// shipments already at PathFind (a demo database used again).
 int configuraDemo(const QString& pasta, fakes::PathfindFake& pathfind)
 {
     sqlite3* db = host::openHostDatabase(pasta);
     int api = 0;
     try {
-        api = host::apiPathfindDaEmpresa(db, host::kEmpresaPathfindDemo);
-        if (api <= 0)
-            throw std::runtime_error("company 1 has no PathFind API in this database");
-        host::apontaApiPathfind(db, api, pathfind.url(), QString::fromStdString(pathfind.operador),
-                                QString::fromStdString(pathfind.usuario), QString::fromStdString(pathfind.uuid));
-        host::ComandoSql rotas(db, "SELECT NVL(R.STATUS_MONITORAMENTO, 0), P.ROTA_MONITORAMENTO_ID, "
-                                   "P.ROTA_MONITORAMENTO_POI FROM VORKA_VEN.ROMANEIO R "
-                                   "JOIN VORKA_VEN.PEDIDO P ON P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
-                                   "WHERE R.CODIGO_EMPRESA = ?1 AND NVL(R.STATUS_MONITORAMENTO, 0) IN (1, 2, 3) "
-                                   "AND P.ROTA_MONITORAMENTO_ID IS NOT NULL ORDER BY P.SEQUENCIAL_PEDIDO");
-        rotas.liga({host::kEmpresaPathfindDemo});
-        std::map<std::string, std::pair<Estado, std::vector<std::string>>> conhecidas;
-        while (rotas.proxima()) {
-            const long long status = rotas.inteiro(0);
-            auto& [estado, pois] = conhecidas[rotas.texto(1).toStdString()];
-            estado = status == 3 ? Estado::Liberada : status == 2 ? Estado::EmLiberacao : Estado::Confirmada;
-            if (!rotas.texto(2).isEmpty())
-                pois.push_back(rotas.texto(2).toStdString());
-        }
-        for (auto& [id, rota] : conhecidas)
-            pathfind.adicionaRota(id, rota.first, rota.second);
+        api = pathfind.assumeDemo(db);
     } catch (...) {
         host::closeHostDatabase(db);
         throw;

@@ -69,11 +69,13 @@ protected:
 
 TEST_F(RetornosDemo, EverySampleReturnImportsIntoTheDemoDatabase)
 {
+    // Company 1 has its trip-monitoring demo shipments on loading lists already.
+    const int monitorados1 = pedidosEmRomaneio(1);
     EXPECT_GT(importaRetornoPathfind(contexto(1), amostra(1, "retorno_pathfind_14_6.txt"),
                                      VariantePathfind::Monitoramento14_6)
                   .resultado,
               0);
-    EXPECT_EQ(pedidosEmRomaneio(1), 15);
+    EXPECT_EQ(pedidosEmRomaneio(1), monitorados1 + 15);
     // Two of company 1's three routes have toll: booked as trip expenses.
     EXPECT_EQ(host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_FRO.ITEM_LANCAMENTO_DESPESA")).toInt(), 2);
 
