@@ -9,12 +9,12 @@
 #include "fakes/cep/peer_cep.h"
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/tf_erro.h"
-#include "host_support/host_fixture.h"
 #include "platform/http/configuracao.h"
 #include "platform/http/servidor_local.h"
 #include "platform/ui/grid.h"
 #include "routing/cep/servico_cep.h"
 #include "routing/cep/tf_cep.h"
+#include "tabelas_cep.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,22 +29,18 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString kAutenticacao = QStringLiteral("a3f9c0de41b7");
 
-class ServicoCepSoap : public rot::test::LibraryTest {
+class ServicoCepSoap : public rot::test::TabelasCepTest {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
+        TabelasCepTest::SetUp();
         contracts::cep::ws::RegistraWSCep();
         configura(peer.endereco(), kAutenticacao);
-        host->exec(QStringLiteral(
-            "INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES "
-            "(1, 1, 'SAO PAULO', 'SP', 3550308);"
-            "UPDATE VORKA.SEQUENCIA SET VALOR = 40 WHERE NOME = 'VORKA_FIN.SQ_CIDADE';"));
     }
     void TearDown() override
     {
         http::definirFonteConfiguracao(nullptr);
-        LibraryTest::TearDown();
+        TabelasCepTest::TearDown();
     }
     // The installation's settings of the service (an empty endpoint: none).
     void configura(const QString& endereco, const QString& autenticacao)
@@ -55,7 +51,6 @@ protected:
             return chave == QLatin1StringView("Cep/Autenticacao") ? autenticacao : QString();
         });
     }
-    QString tabela(const char* sql) const { return host->valor(QString::fromLatin1(sql)).toString(); }
     // The error dialog's raw message and shown text after a guarded click.
     QString erroDoClique(QToolButton* b)
     {
@@ -86,17 +81,16 @@ TEST_F(ServicoCepSoap, ConsultaAsksTheServiceAndStoresTheFirstAddress)
         const char* cidades; // the city table afterwards
         const char* ceps;    // the postal-code table afterwards
     } casos[] = {
-        {"known city, dash", "01310-100", 0, "01310100", "01310-100", "AVENIDA PAULISTA", 1, "1|SAO PAULO|SP|3550308",
+        {"known city, dash", "01310-100", 0, "01310100", "01310-100", "AVENIDA PAULISTA", 1, "1|1|SAO PAULO|SP|3550308",
          "01310-100|AVENIDA PAULISTA|1|BELA VISTA"},
-        {"no dash", "01310100", -1, "", "", "", 0, "1|SAO PAULO|SP|3550308", ""},
+        {"no dash", "01310100", -1, "", "", "", 0, "1|1|SAO PAULO|SP|3550308", ""},
         {"new city, three elements", "36570-000", 0, "36570000", "36570-000", "AVENIDA PETER HENRY ROLFS", 41,
-         "1|SAO PAULO|SP|3550308;41|VICOSA|MG|3171303", "36570-000|AVENIDA PETER HENRY ROLFS|41|CENTRO"},
-        {"unknown to the service", "99999-999", -1, "99999999", "", "", 0, "1|SAO PAULO|SP|3550308", ""},
+         "1|1|SAO PAULO|SP|3550308;41|41|VICOSA|MG|3171303", "36570-000|AVENIDA PETER HENRY ROLFS|41|CENTRO"},
+        {"unknown to the service", "99999-999", -1, "99999999", "", "", 0, "1|1|SAO PAULO|SP|3550308", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        host->exec(QStringLiteral("DELETE FROM VORKA_FIN.CEP; DELETE FROM VORKA_FIN.CIDADE WHERE ID_CIDADE > 1;"
-                                  "UPDATE VORKA.SEQUENCIA SET VALOR = 40 WHERE NOME = 'VORKA_FIN.SQ_CIDADE';"));
+        reiniciaTabelasCep();
         const std::size_t antes = peer.chamadas().size();
         TF_CEP cep;
         EXPECT_EQ(cep.Consulta(s(c.entrada)), c.resultado);
@@ -113,12 +107,8 @@ TEST_F(ServicoCepSoap, ConsultaAsksTheServiceAndStoresTheFirstAddress)
         EXPECT_EQ(cep.Dados.CEP, s(c.cep));
         EXPECT_EQ(cep.Dados.Endereco, s(c.endereco));
         EXPECT_EQ(cep.Dados.IDCidade, c.idCidade);
-        EXPECT_EQ(tabela("SELECT GROUP_CONCAT(ID_CIDADE || '|' || DESCRICAO || '|' || UF || '|' || "
-                         "CODIGO_MUNICIPIO_IBGE, ';') FROM (SELECT * FROM VORKA_FIN.CIDADE ORDER BY ID_CIDADE)"),
-                  s(c.cidades));
-        EXPECT_EQ(tabela("SELECT GROUP_CONCAT(CEP || '|' || LOGRADOURO || '|' || CODIGO_CIDADE || '|' || BAIRRO, ';') "
-                         "FROM VORKA_FIN.CEP"),
-                  s(c.ceps));
+        EXPECT_EQ(cidades(), s(c.cidades));
+        EXPECT_EQ(ceps(), s(c.ceps));
     }
     EXPECT_TRUE(peer.problemas().isEmpty()) << peer.problemas().join(u'\n').toStdString();
 }
@@ -155,8 +145,7 @@ TEST_F(ServicoCepSoap, SearchListsTheServicesAddressesAndConfirmsTheChosenOne)
     EXPECT_EQ(cep.CDS.value(1, QStringLiteral("Uf")).toString(), s("MG"));
     EXPECT_EQ(chamadas[1].argumentos.value(1), s("cep=30110002"));
     EXPECT_EQ(cep.Dados.CEP, s("30110-002"));
-    EXPECT_EQ(tabela("SELECT CEP || '|' || LOGRADOURO || '|' || CODIGO_CIDADE FROM VORKA_FIN.CEP"),
-              s("30110-002|RUA DOS GUSMOES|41"));
+    EXPECT_EQ(ceps(), s("30110-002|RUA DOS GUSMOES|41|CENTRO"));
 }
 
 TEST_F(ServicoCepSoap, FailuresGiveTheWindowsErrorWithoutTheAuthenticationValue)
@@ -194,7 +183,7 @@ TEST_F(ServicoCepSoap, FailuresGiveTheWindowsErrorWithoutTheAuthenticationValue)
         TF_CEP cep;
         EXPECT_EQ(cep.Consulta(QStringLiteral("01310-100")), 9);
         EXPECT_TRUE(cep.Dados.CEP.isEmpty());
-        EXPECT_EQ(tabela("SELECT COUNT(*) FROM VORKA_FIN.CEP"), QStringLiteral("0"));
+        EXPECT_EQ(ceps(), QString());
 
         cep.edtEnd->setText(QStringLiteral("PAULISTA"));
         const QString erro = erroDoClique(cep.B_Localiza);
