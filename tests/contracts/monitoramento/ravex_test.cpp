@@ -185,6 +185,18 @@ TEST_F(ServicoRavex, RespostaLidaNaClasseDaOperacao)
     const QByteArray ns = apoio::kNsRavex.toUtf8();
     const QByteArray retorno = "<Id>17</Id><Mensagem>Autenticado</Mensagem>";
     const QByteArray dados = "<ReturnID>4</ReturnID><ReturnDataset><schema><linha n=\"1\"/></schema></ReturnDataset>";
+    // A document-style answer of an operation of the SOAP interface.
+    const auto documento = [&ns](const QByteArray& operacao, const QByteArray& resultado) {
+        return envelope("<" + operacao + "Response xmlns=\"" + ns + "\"><" + operacao + "Result>" + resultado + "</" + operacao
+                        + "Result></" + operacao + "Response>");
+    };
+    // The data set of a schedule's answer, the answer kept in `dono`.
+    const auto conjunto = [&dono](auto resposta) -> const soap::TRemotable* {
+        const soap::TRemotable* dadosLidos = resposta ? resposta->ReturnDataset() : nullptr;
+        dono = std::move(resposta);
+        return dadosLidos;
+    };
+    programacao p;
     const struct {
         const char* caso;
         QByteArray resposta;
@@ -193,8 +205,7 @@ TEST_F(ServicoRavex, RespostaLidaNaClasseDaOperacao)
         std::string acao;
         QByteArray pedido; // part of the request: document style or rpc
     } casos[] = {
-        {"SOAP: Retorno2",
-         envelope("<AutenticarResponse xmlns=\"" + ns + "\"><AutenticarResult>" + retorno + "</AutenticarResult></AutenticarResponse>"),
+        {"SOAP: Retorno2", documento("Autenticar", retorno),
          [&] { return (dono = soapRavex.Autenticar(QStringLiteral("u"), QStringLiteral("s"))).get(); }, typeid(Retorno2),
          "\"" + ns.toStdString() + "/Autenticar\"", "<Autenticar xmlns=\"" + ns + "\"><Login>u</Login><Senha>s</Senha></Autenticar>"},
         {"HTTP: Retorno",
@@ -202,27 +213,11 @@ TEST_F(ServicoRavex, RespostaLidaNaClasseDaOperacao)
                   + "</return></ns1:AutenticarResponse>"),
          [&] { return (dono = post.Autenticar(QStringLiteral("u"), QStringLiteral("s"))).get(); }, typeid(Retorno), "\"\"",
          "<Login xsi:type=\"xsd:string\">u</Login><Senha xsi:type=\"xsd:string\">s</Senha>"},
-        {"dados de uma programação incluída",
-         envelope("<sgrAdicionarProgramacaoResponse xmlns=\"" + ns + "\"><sgrAdicionarProgramacaoResult>" + dados
-                  + "</sgrAdicionarProgramacaoResult></sgrAdicionarProgramacaoResponse>"),
-         [&] {
-             programacao p;
-             auto r = soapRavex.sgrAdicionarProgramacao(QStringLiteral("u"), QStringLiteral("s"), QString(), 0, &p);
-             const soap::TRemotable* conjunto = r ? r->ReturnDataset() : nullptr;
-             dono = std::move(r);
-             return conjunto;
-         },
+        {"dados de uma programação incluída", documento("sgrAdicionarProgramacao", dados),
+         [&] { return conjunto(soapRavex.sgrAdicionarProgramacao(QStringLiteral("u"), QStringLiteral("s"), QString(), 0, &p)); },
          typeid(ReturnDataset), "\"" + ns.toStdString() + "/sgrAdicionarProgramacao\"", "<IdUnidade>0</IdUnidade><programacao/>"},
-        {"dados de uma programação editada",
-         envelope("<sgrEditarProgramacaoResponse xmlns=\"" + ns + "\"><sgrEditarProgramacaoResult>" + dados
-                  + "</sgrEditarProgramacaoResult></sgrEditarProgramacaoResponse>"),
-         [&] {
-             programacao p;
-             auto r = soapRavex.sgrEditarProgramacao(QStringLiteral("u"), QStringLiteral("s"), QString(), 0, &p);
-             const soap::TRemotable* conjunto = r ? r->ReturnDataset() : nullptr;
-             dono = std::move(r);
-             return conjunto;
-         },
+        {"dados de uma programação editada", documento("sgrEditarProgramacao", dados),
+         [&] { return conjunto(soapRavex.sgrEditarProgramacao(QStringLiteral("u"), QStringLiteral("s"), QString(), 0, &p)); },
          typeid(ReturnDataset2), "\"" + ns.toStdString() + "/sgrEditarProgramacao\"", "<IdUnidade>0</IdUnidade><programacao/>"},
     };
     for (const auto& c : casos) {
