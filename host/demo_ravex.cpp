@@ -35,6 +35,19 @@ const std::vector<RecursoRavex>& recursosRavex()
         {"enviarVeiculo", "/api/veiculos"},
         {"obterRotas", "/api/rotas?"},
         {"obterItensRota", "/api/rotas/:id_rota/itens"},
+        {"localizarViagemFaturadaIdentificador", "/api/viagens-faturadas/identificador/"},
+        {"enviarViagemFaturada", "/api/viagens-faturadas"},
+        {"localizarEntrega", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_integracao_ravex_pedido"},
+        {"enviarEntregas", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas"},
+        {"enviarNotasFiscais",
+         "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas-fiscais"},
+        {"enviarItensNotasFiscais", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/"
+                                    "notas-fiscais/:id_integracao_monitoramento_nota/itens"},
+        {"cancelarViagemFaturada", "/api/viagens-faturadas/:id_viagem_monitoramento/cancelamento"},
+        {"cancelarRota", "/api/rotas/:roteiro_integracao_ravex/cancelamento"},
+        {"cancelarPedido", "/api/rotas/:roteiro_integracao_ravex/pedidos/cancelamento"},
+        {"AlterarPontoReferencia", "/api/pontos-referencia/"},
+        {"alterarVeiculo", "/api/veiculos/"},
     };
     return recursos;
 }

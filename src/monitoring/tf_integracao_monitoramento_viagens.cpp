@@ -251,6 +251,8 @@ void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
         Q_ValidaClienteRavex.open();
         vCodigoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("CODIGO_CLIENTE")).toDouble();
         vSequencialTipoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("SEQUENCIAL_TIPO_CLIENTE")).toDouble();
+    } else if (vProcesso == QLatin1String("MonitoramentoRavex")) {
+        abreConsultasViagemFaturada();
     }
 }
 

@@ -311,6 +311,53 @@ public:
     bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
     bool cancelarRota(double AIdAPI, const QString& ARecurso);
     bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+    // Updates of a customer (the current row of Q_Pedido) and of a vehicle
+    // (the current row of Q_Veiculo) Ravex already knows.
+    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    // The shipment's trip, deliveries and invoices (:SEQUENCIAL_ROMANEIO,
+    // :CODIGO_EMPRESA, 0 for any company), and the items of one invoice
+    // (also :ID_NOTA_FISCAL); on the window's connection, their statements
+    // set where they are opened.
+    db::Query Q_ViagemFaturada{Q_Parametros.database()};
+    db::Query Q_Entregas{Q_Parametros.database()};
+    db::Query Q_NotasFiscais{Q_Parametros.database()};
+    db::Query Q_ItensNotasFiscais{Q_Parametros.database()};
+    // openQuerys("MonitoramentoRavex"): the trip, the deliveries and the invoices again.
+    void abreConsultasViagemFaturada();
+    void abreItensNotaFiscal();
+    // The body of a reference point from the current row of Q_Pedido, with or
+    // without the city id (the update sends none).
+    http::json::Valor corpoPontoReferencia(bool comCidade) const;
+    // One call of the invoiced trip, its cancellations and updates: the black
+    // progress line (nullptr: none), the registry guard (the silent abort, or
+    // vErro and false without a call) and the work under the failure handler
+    // of `falha`, whose `recurso` is the call's own name.
+    struct ChamadaViagem {
+        const char* progresso;
+        bool abortaSemRegistro;
+        FalhaPasso falha;
+    };
+    bool chamadaViagem(double AIdAPI, const QString& ARecurso, const ChamadaViagem& chamada,
+                       const std::function<bool()>& trabalho);
+    // executaPasso for Ravex: an answer that is not a JSON object is no answer
+    // of the service (RespostaNaoAceita), whatever its status.
+    RespostaRest respostaRavex(const PassoRest& passo);
+    // Accepted (status 200, "success" true) and carrying the member `membro`
+    // (the new Ravex id) not empty; the id in `id`.
+    static bool aceitoComId(const RespostaRest& resposta, const char* membro, QString* id);
+    // A call Ravex did not accept: its answer in red, the failure record and
+    // its log row (never as a call that succeeded); vErro when `falha` marks it.
+    void recusaRavex(const FalhaPasso& falha);
+    // A call run inside another call's work: its silent abort becomes an error
+    // of the outer call, reported with the outer call's request and answer.
+    bool chamadaInterna(const std::function<bool()>& interna);
+    // The item walk over Q_ItensNotasFiscais; false when an item send failed.
+    bool percorreItensNotaFiscal(double AIdAPI);
+    // Puts Q_NotasFiscais on the invoice's row; false when it has none.
+    bool posicionaNotaFiscal(double idNotaFiscal);
+    // A call that lacks what it must send: the red line, vErro, and no call.
+    bool semDadosParaChamada(const QString& mensagem);
 
 
     // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------
