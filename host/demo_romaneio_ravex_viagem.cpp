@@ -126,14 +126,6 @@ void geraRomaneioRavexDemo(sqlite3* db)
 
     // Customers of the north-east with a type: two at their own address, one
     // at another of its delivery places.
-    std::vector<long long> clientes;
-    {
-        ComandoSql c(db, "SELECT CODIGO_CLIENTE FROM VORKA_FIN.CLIENTE WHERE SITUACAO = 'A' AND ID_TIPO_CLIENTE "
-                         "IS NOT NULL AND UF IN ('PE', 'PB', 'AL', 'RN', 'BA', 'CE') ORDER BY CODIGO_CLIENTE LIMIT 2");
-        c.liga({});
-        while (c.proxima())
-            clientes.push_back(c.inteiro(0));
-    }
     long long clienteComLocal = 0;
     long long local = 0;
     {
@@ -146,6 +138,15 @@ void geraRomaneioRavexDemo(sqlite3* db)
             clienteComLocal = c.inteiro(0);
             local = c.inteiro(1);
         }
+    }
+    std::vector<long long> clientes;
+    {
+        ComandoSql c(db, "SELECT CODIGO_CLIENTE FROM VORKA_FIN.CLIENTE WHERE SITUACAO = 'A' AND ID_TIPO_CLIENTE "
+                         "IS NOT NULL AND UF IN ('PE', 'PB', 'AL', 'RN', 'BA', 'CE') AND CODIGO_CLIENTE <> ?1 "
+                         "ORDER BY CODIGO_CLIENTE LIMIT 2");
+        c.liga({clienteComLocal});
+        while (c.proxima())
+            clientes.push_back(c.inteiro(0));
     }
     if (clientes.size() < 2 || clienteComLocal == 0)
         return;

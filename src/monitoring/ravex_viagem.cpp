@@ -295,12 +295,27 @@ bool TF_IntegracaoMonitoramentoViagens::percorreItensNotaFiscal(double AIdAPI)
 
 // --- the calls ---------------------------------------------------------------------------
 
+bool TF_IntegracaoMonitoramentoViagens::confirmaViagem(const ChamadaViagem& chamada, double AIdAPI, const QString& ARecurso,
+                                                       const RespostaRest& resposta, const QString& chaveLog,
+                                                       const QString& id, const QVariant& linha)
+{
+    vStatusCode = resposta.status;
+    if (chamada.gravaId)
+        gravaId(t(chamada.gravaId), id, linha);
+    if (chamada.sucesso)
+        exibirLog(t(chamada.sucesso), corVerde());
+    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chaveLog, m_corpoPasso, resposta.texto,
+                           chamada.identificador ? t(chamada.identificador) : id);
+    return true;
+}
+
 bool TF_IntegracaoMonitoramentoViagens::localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso)
 {
     static const ChamadaViagem chamada{"Localizando Viagem Faturada", false,
                                        {"localizarViagemFaturadaIdentificador", "Localiza Viagem Faturada Pendente",
                                         "Atenção! Falha no Localiza Viagem Faturada - ", kFimFalha,
-                                        DepoisDaFalha::MarcaErro}};
+                                        DepoisDaFalha::MarcaErro},
+                                       nullptr, "Viagem Faturada encontrada", "Localiza Viagem Faturada"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         const QString identificador = textoDoCampo(Q_ViagemFaturada, "IDENTIFICADOR");
         PassoRest p("GET", recursoAtual());
@@ -310,20 +325,18 @@ bool TF_IntegracaoMonitoramentoViagens::localizarViagemFaturadaIdentificador(dou
             exibirLog(t("Viagem Faturada não encontrada"), corDestaque());
             return true;
         }
-        vStatusCode = r.status;
-        exibirLog(t("Viagem Faturada encontrada"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, identificador, m_corpoPasso, r.texto,
-                               t("Localiza Viagem Faturada"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, identificador);
     });
 }
 
 bool TF_IntegracaoMonitoramentoViagens::enviarViagemFaturada(double AIdAPI, const QString& ARecurso)
 {
-    static const ChamadaViagem chamada{"Enviando Viagem Faturada", false,
-                                       {"enviarViagemFaturada", "Envio de Viagem Faturada Pendente",
-                                        "Atenção! Falha no Envio de Viagem Faturada - ", kFimVerique,
-                                        DepoisDaFalha::MarcaErro}};
+    static const ChamadaViagem chamada{
+        "Enviando Viagem Faturada", false,
+        {"enviarViagemFaturada", "Envio de Viagem Faturada Pendente", "Atenção! Falha no Envio de Viagem Faturada - ",
+         kFimVerique, DepoisDaFalha::MarcaErro},
+        "UPDATE VORKA_VEN.ROMANEIO SET ID_VIAGEM_MONITORAMENTO = :ID WHERE SEQUENCIAL_ROMANEIO = :CHAVE",
+        "Viagem Faturada enviada com sucesso", "Confirmação de Envio de Viagem Faturada Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         // The trip is expected from the server's now until a day later, the
         // local time written as it is.
@@ -365,14 +378,8 @@ bool TF_IntegracaoMonitoramentoViagens::enviarViagemFaturada(double AIdAPI, cons
             recusaRavex(chamada.falha);
             return true;
         }
-        vStatusCode = r.status;
-        gravaId(QStringLiteral("UPDATE VORKA_VEN.ROMANEIO SET ID_VIAGEM_MONITORAMENTO = :ID "
-                               "WHERE SEQUENCIAL_ROMANEIO = :CHAVE"),
-                id, valorCampo(Q_ViagemFaturada, QStringLiteral("IDENTIFICADOR")));
-        exibirLog(t("Viagem Faturada enviada com sucesso"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, QString(), m_corpoPasso, r.texto,
-                               t("Confirmação de Envio de Viagem Faturada Concluído"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, QString(), id,
+                              valorCampo(Q_ViagemFaturada, QStringLiteral("IDENTIFICADOR")));
     });
 }
 
@@ -380,7 +387,8 @@ bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QS
 {
     static const ChamadaViagem chamada{nullptr, false,
                                        {"localizarEntrega", "Localiza Entrega Pendente",
-                                        "Atenção! Falha no Localiza Entrega - ", kFimFalha, DepoisDaFalha::MarcaErro}};
+                                        "Atenção! Falha no Localiza Entrega - ", kFimFalha, DepoisDaFalha::MarcaErro},
+                                       nullptr, "Entrega encontrada", "Localiza Entrega"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         PassoRest p("GET", recursoAtual());
         p.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), textoDoCampo(Q_ViagemFaturada, "ID_MONITORAMENTO")},
@@ -390,19 +398,18 @@ bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QS
             exibirLog(t("Entrega não encontrada"), corDestaque());
             return true;
         }
-        vStatusCode = r.status;
-        exibirLog(t("Entrega encontrada"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_ViagemFaturada, "IDENTIFICADOR"),
-                               m_corpoPasso, r.texto, t("Localiza Entrega"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, textoDoCampo(Q_ViagemFaturada, "IDENTIFICADOR"));
     });
 }
 
 bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QString& ARecurso)
 {
-    static const ChamadaViagem chamada{nullptr, false,
-                                       {"enviarEntrega", "Envio de Entrega Pendente",
-                                        "Atenção! Falha no Envio de Entrega - ", kFimVerique, DepoisDaFalha::MarcaErro}};
+    static const ChamadaViagem chamada{
+        nullptr, false,
+        {"enviarEntrega", "Envio de Entrega Pendente", "Atenção! Falha no Envio de Entrega - ", kFimVerique,
+         DepoisDaFalha::MarcaErro},
+        "UPDATE VORKA_VEN.PEDIDO SET ID_ENTREGA_MONITORAMENTO = :ID WHERE SEQUENCIAL_PEDIDO = :CHAVE",
+        "Entrega enviada com sucesso", "Confirmação de Envio de Entrega Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         PassoRest p("POST", recursoAtual());
         p.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), textoDoCampo(Q_ViagemFaturada, "ID_MONITORAMENTO")}};
@@ -428,22 +435,18 @@ bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QStri
             recusaRavex(chamada.falha);
             return true;
         }
-        vStatusCode = r.status;
-        gravaId(QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET ID_ENTREGA_MONITORAMENTO = :ID WHERE SEQUENCIAL_PEDIDO = :CHAVE"),
-                id, vSequencialPedido);
-        exibirLog(t("Entrega enviada com sucesso"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialPedido), m_corpoPasso, r.texto,
-                               t("Confirmação de Envio de Entrega Concluído"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, numero(vSequencialPedido), id, vSequencialPedido);
     });
 }
 
 bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const QString& ARecurso)
 {
-    static const ChamadaViagem chamada{nullptr, true,
-                                       {"enviarNotasFiscais", "Envio de Notas Fiscais Pendente",
-                                        "Atenção! Falha no Envio de Notas Fiscais - ", kFimVerique,
-                                        DepoisDaFalha::RetornaFalso}};
+    static const ChamadaViagem chamada{
+        nullptr, true,
+        {"enviarNotasFiscais", "Envio de Notas Fiscais Pendente", "Atenção! Falha no Envio de Notas Fiscais - ",
+         kFimVerique, DepoisDaFalha::RetornaFalso},
+        "UPDATE VORKA_NFE.NOTA_FISCAL SET ID_INTEGRACAO_MONITORAMENTO = :ID WHERE ID_NOTA_FISCAL = :CHAVE",
+        "Nota Fiscal enviada com sucesso", "Confirmação de Envio de Nota Fiscal Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         PassoRest p("POST", recursoAtual());
         p.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), textoDoCampo(Q_NotasFiscais, "ID_VIAGEM_MONITORAMENTO")},
@@ -479,13 +482,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
         QString id;
         if (!aceitoComId(r, "data", &id))
             throw RespostaNaoAceita();
-        vStatusCode = r.status;
-        gravaId(QStringLiteral("UPDATE VORKA_NFE.NOTA_FISCAL SET ID_INTEGRACAO_MONITORAMENTO = :ID "
-                               "WHERE ID_NOTA_FISCAL = :CHAVE"),
-                id, vSequencialNota);
-        exibirLog(t("Nota Fiscal enviada com sucesso"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialNota), m_corpoPasso, r.texto,
-                               t("Confirmação de Envio de Nota Fiscal Concluído"));
+        confirmaViagem(chamada, AIdAPI, ARecurso, r, numero(vSequencialNota), id, vSequencialNota);
 
         // The invoice's items go with it, under the id Ravex just gave it.
         openQuerys(QStringLiteral("MonitoramentoRavex"));
@@ -501,10 +498,12 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
 
 bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso)
 {
-    static const ChamadaViagem chamada{nullptr, true,
-                                       {"enviarItensNotasFiscais", "Envio de Itens da Nota Fiscal Pendente",
-                                        "Atenção! Falha no Envio de Itens da Nota Fiscal - ", kFimVerique,
-                                        DepoisDaFalha::RetornaFalso}};
+    static const ChamadaViagem chamada{
+        nullptr, true,
+        {"enviarItensNotasFiscais", "Envio de Itens da Nota Fiscal Pendente",
+         "Atenção! Falha no Envio de Itens da Nota Fiscal - ", kFimVerique, DepoisDaFalha::RetornaFalso},
+        "UPDATE VORKA_NFE.ITEM_NOTA SET ID_INTEGRACAO_MONITORAMENTO = :ID WHERE ID_ITEM_NOTA = :CHAVE",
+        "Itens da Nota Fiscal enviado com sucesso...", "Envio Itens da Nota Fiscal Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         PassoRest p("POST", recursoAtual());
         p.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), textoDoCampo(Q_NotasFiscais, "ID_VIAGEM_MONITORAMENTO")},
@@ -531,16 +530,9 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, c
             recusaRavex(chamada.falha);
             return true;
         }
-        vStatusCode = r.status;
-        gravaId(QStringLiteral("UPDATE VORKA_NFE.ITEM_NOTA SET ID_INTEGRACAO_MONITORAMENTO = :ID WHERE ID_ITEM_NOTA = :CHAVE"),
-                id, vSequencialItemNota);
-        exibirLog(t("Itens da Nota Fiscal enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialItemNota), m_corpoPasso, r.texto,
-                               t("Envio Itens da Nota Fiscal Concluído"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, numero(vSequencialItemNota), id, vSequencialItemNota);
     });
 }
-
 
 // --- cancellations and updates ----------------------------------------------------------
 // What takes back or corrects what Ravex has: the cancellation of an invoiced
@@ -549,11 +541,26 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, c
 // orders, and the updates of a customer and a vehicle Ravex already knows.
 // Every one of them is a PUT.
 
+namespace {
+
+// The PUT of a route plan's cancellation (the plan or its orders).
+TF_IntegracaoMonitoramentoViagens::PassoRest cancelamentoDaRota(const QString& endereco, const QString& rota)
+{
+    TF_IntegracaoMonitoramentoViagens::PassoRest p("PUT", endereco);
+    p.marcadores = {{QStringLiteral(":roteiro_integracao_ravex"), rota}};
+    return p;
+}
+
+} // namespace
+
 bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, const QString& ARecurso)
 {
     static const ChamadaViagem chamada{"Cancelando Viagem Faturada", true,
                                        {"cancelarViagemFaturada", "Cancelamento Viagem Faturada Pendente",
-                                        "Atenção! Falha no Cancelamento da Viagem Faturada - ", kFimVerique, DepoisDaFalha::RetornaFalso}};
+                                        "Atenção! Falha no Cancelamento da Viagem Faturada - ", kFimVerique,
+                                        DepoisDaFalha::RetornaFalso},
+                                       nullptr, "Viagem Faturada cancelada com sucesso",
+                                       "Cancelamento Viagem Faturada Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         abreConsultasViagemFaturada();
         const QString viagem = textoDoCampo(Q_ViagemFaturada, "ID_MONITORAMENTO");
@@ -568,7 +575,6 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
             recusaRavex(chamada.falha);
             return true;
         }
-        vStatusCode = 200;
         // Every id of the shipment goes at once: a trip Ravex no longer has
         // with some of its invoices still marked as sent would never be whole
         // again. Inside the host's transaction this is a savepoint of ours.
@@ -595,10 +601,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
             }
         }
         limpeza.commit();
-        exibirLog(t("Viagem Faturada cancelada com sucesso"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, QString(), m_corpoPasso, r.texto,
-                               t("Cancelamento Viagem Faturada Concluído"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, QString());
     });
 }
 
@@ -607,23 +610,22 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarRota(double AIdAPI, const QStrin
     static const ChamadaViagem chamada{"Cancelando Rota...", true,
                                        {"cancelarRota", "Cancelamento da Roteirização Pendente",
                                         "Atenção! Falha no Cancelamento da Roteirização - ", kFimFalha,
-                                        DepoisDaFalha::Aborta}};
+                                        DepoisDaFalha::Aborta},
+                                       nullptr, nullptr, nullptr};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         if (vidRetornoRoteirizador == 0)
             return semDadosParaChamada(t("Atenção! Nenhuma roteirização informada para cancelar."));
         const QString rota = numero(vidRetornoRoteirizador);
-        PassoRest p("PUT", recursoAtual());
-        p.marcadores = {{QStringLiteral(":roteiro_integracao_ravex"), rota}};
-        const RespostaRest r = respostaRavex(p);
+        const RespostaRest r = respostaRavex(cancelamentoDaRota(recursoAtual(), rota));
         if (!sucesso(r))
             throw RespostaNaoAceita();
-        vStatusCode = 200;
         const QString corpo = m_corpoPasso;
         // The plan's orders go with it; the row of the plan follows theirs.
-        if (chamadaInterna([&] { return cancelarPedido(AIdAPI, QStringLiteral("cancelarPedido")); }))
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, rota, corpo, r.texto,
-                                   monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")));
-        return true;
+        if (!chamadaInterna([&] { return cancelarPedido(AIdAPI, QStringLiteral("cancelarPedido")); }))
+            return true;
+        m_corpoPasso = corpo;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, rota,
+                              monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")));
     });
 }
 
@@ -632,19 +634,15 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarPedido(double AIdAPI, const QStr
     static const ChamadaViagem chamada{"Cancelando Pedidos...", true,
                                        {"cancelarPedido", "Cancelamento da Roteirização Pendente",
                                         "Atenção! Falha no Cancelamento da Roteirização - ", kFimFalha,
-                                        DepoisDaFalha::Aborta}};
+                                        DepoisDaFalha::Aborta},
+                                       nullptr, "Roteirização Cancelada com sucesso...", nullptr};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         const QString rota = numero(vidRetornoRoteirizador);
-        PassoRest p("PUT", recursoAtual());
-        p.marcadores = {{QStringLiteral(":roteiro_integracao_ravex"), rota}};
-        const RespostaRest r = respostaRavex(p);
+        const RespostaRest r = respostaRavex(cancelamentoDaRota(recursoAtual(), rota));
         if (!sucesso(r))
             throw RespostaNaoAceita();
-        vStatusCode = 200;
-        exibirLog(t("Roteirização Cancelada com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, rota, m_corpoPasso, r.texto,
-                               monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, rota,
+                              monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")));
     });
 }
 
@@ -654,7 +652,9 @@ bool TF_IntegracaoMonitoramentoViagens::alterarPontoReferencia(double AIdAPI, co
     const QByteArray romaneio = numero(vSequencialRomaneio).toUtf8();
     const ChamadaViagem chamada{"Alterando Ponto de Referência...", true,
                                 {"AlterarPontoReferencia", romaneio.constData(),
-                                 "Atenção! Falha na Alteração do Ponto de Referência - ", "", DepoisDaFalha::Aborta}};
+                                 "Atenção! Falha na Alteração do Ponto de Referência - ", "", DepoisDaFalha::Aborta},
+                                "UPDATE VORKA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_CLIENTE = :CHAVE",
+                                "Ponto de Referência alterado com sucesso...", "Update de Ponto de Referência Concluído"};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         const QString ponto = textoDoCampo(Q_Pedido, "PONTOREFERENCIAID");
         if (ponto.isEmpty())
@@ -667,21 +667,18 @@ bool TF_IntegracaoMonitoramentoViagens::alterarPontoReferencia(double AIdAPI, co
         QString id;
         if (!aceitoComId(r, "id", &id))
             throw RespostaNaoAceita();
-        vStatusCode = 200;
-        gravaId(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_CLIENTE = :CHAVE"), id,
-                vCodigoCliente);
-        exibirLog(t("Ponto de Referência alterado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, id, m_corpoPasso, r.texto,
-                               t("Update de Ponto de Referência Concluído"));
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, id, id, vCodigoCliente);
     });
 }
 
 bool TF_IntegracaoMonitoramentoViagens::alterarVeiculoRavex(double AIdAPI, const QString& ARecurso)
 {
-    static const ChamadaViagem chamada{"Enviando Atualização Veículo...", true,
-                                       {"alterarVeiculo", "Atualização de Veículo Pendente",
-                                        "Atenção! Falha na Atualização do Veículo - ", kFimFalha, DepoisDaFalha::Aborta}};
+    static const ChamadaViagem chamada{
+        "Enviando Atualização Veículo...", true,
+        {"alterarVeiculo", "Atualização de Veículo Pendente", "Atenção! Falha na Atualização do Veículo - ", kFimFalha,
+         DepoisDaFalha::Aborta},
+        "UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_EQUIPAMENTO = :CHAVE",
+        "Veículo enviado com sucesso...", nullptr};
     return chamadaViagem(AIdAPI, ARecurso, chamada, [&] {
         // The vehicle is updated under its own Ravex id, with its type's id,
         // as the vehicle export registered it.
@@ -703,13 +700,8 @@ bool TF_IntegracaoMonitoramentoViagens::alterarVeiculoRavex(double AIdAPI, const
         QString id;
         if (!aceitoComId(r, "data", &id))
             throw RespostaNaoAceita();
-        vStatusCode = 200;
-        gravaId(QStringLiteral("UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_EQUIPAMENTO = :CHAVE"),
-                id, valorCampo(Q_Veiculo, QStringLiteral("CODIGO_EQUIPAMENTO")));
-        exibirLog(t("Veículo enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_Veiculo, "CODIGO_EQUIPAMENTO"),
-                               m_corpoPasso, r.texto, id);
-        return true;
+        return confirmaViagem(chamada, AIdAPI, ARecurso, r, textoDoCampo(Q_Veiculo, "CODIGO_EQUIPAMENTO"), id,
+                              valorCampo(Q_Veiculo, QStringLiteral("CODIGO_EQUIPAMENTO")));
     });
 }
 

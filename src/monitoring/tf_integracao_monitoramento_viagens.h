@@ -331,15 +331,24 @@ public:
     http::json::Valor corpoPontoReferencia(bool comCidade) const;
     // One call of the invoiced trip, its cancellations and updates: the black
     // progress line (nullptr: none), the registry guard (the silent abort, or
-    // vErro and false without a call) and the work under the failure handler
-    // of `falha`, whose `recurso` is the call's own name.
+    // vErro and false without a call), the work under the failure handler of
+    // `falha` (whose `recurso` is the call's own name), and what an accepted
+    // call does: the statement keeping the id Ravex gave (:ID, :CHAVE), the
+    // green line and the log row's identifier (nullptr: none, or the id).
     struct ChamadaViagem {
         const char* progresso;
         bool abortaSemRegistro;
         FalhaPasso falha;
+        const char* gravaId;
+        const char* sucesso;
+        const char* identificador;
     };
     bool chamadaViagem(double AIdAPI, const QString& ARecurso, const ChamadaViagem& chamada,
                        const std::function<bool()>& trabalho);
+    // An accepted call: its status, the id kept on row `linha`, the green line
+    // and the log row under `chaveLog`. True.
+    bool confirmaViagem(const ChamadaViagem& chamada, double AIdAPI, const QString& ARecurso, const RespostaRest& resposta,
+                        const QString& chaveLog, const QString& id = {}, const QVariant& linha = {});
     // executaPasso for Ravex: an answer that is not a JSON object is no answer
     // of the service (RespostaNaoAceita), whatever its status.
     RespostaRest respostaRavex(const PassoRest& passo);

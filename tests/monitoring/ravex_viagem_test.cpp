@@ -1,11 +1,14 @@
 // "Envia" of a Ravex company through the operations panel: the invoiced trip,
 // its deliveries, invoices and items go to the loopback Ravex once, each
 // keeping the id Ravex gave it; what Ravex refuses stops what depends on it.
+#include "host/demo_data.h"
+#include "host/demo_ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "support/locale_virgula.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <nlohmann/json.hpp>
 
@@ -319,4 +322,74 @@ TEST_F(EnvioViagem, ResolveMakesNoServiceCall)
     EXPECT_TRUE(chamadasServico().empty());
     EXPECT_EQ(ravex.chamadas("Authenticate"), 1);
     EXPECT_TRUE(linhasDaCor(Janela::corVermelha()).isEmpty());
+}
+
+// --- the demo's shipments ---------------------------------------------------------------
+
+namespace {
+
+class DemoViagem : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        host::OpcoesDemo opcoes;
+        opcoes.pastaExportacao = dir.path();
+        host::geraDadosDemo(host->handle(), opcoes);
+        host::apontaApiRavex(host->handle(), 1, ravex.url(), QString::fromStdString(ravex.usuario),
+                             QString::fromStdString(ravex.senha));
+        host->sessao().empresa = 4;
+    }
+    std::unique_ptr<Janela> abre(double romaneio)
+    {
+        auto j = std::make_unique<Janela>();
+        j->vCodigoEmpresa = 4;
+        j->vSequencialRomaneio = romaneio;
+        j->FormShow();
+        return j;
+    }
+    static bool temVermelha(const Janela& j)
+    {
+        return j.memoRetorno->toHtml().contains(QStringLiteral("color:#ff0000"));
+    }
+
+    QTemporaryDir dir;
+    fakes::RavexFake ravex;
+};
+
+} // namespace
+
+TEST_F(DemoViagem, Shipment504GoesWholeAndBackAnd514HasNoTrip)
+{
+    auto j = abre(504);
+    EXPECT_EQ(j->windowTitle(), u("Integração Monioramento de Viagem - Ravex"));
+    j->btn_EnviaClick();
+    EXPECT_FALSE(temVermelha(*j)) << j->memoRetorno->toPlainText().toStdString();
+    EXPECT_TRUE(j->memoRetorno->toPlainText().endsWith(u("Notas Fiscal Concluída")));
+    EXPECT_EQ(ravex.aceitos("enviarViagemFaturada").size(), 1u);
+    EXPECT_EQ(ravex.aceitos("enviarEntregas").size(), 3u);
+    EXPECT_EQ(ravex.aceitos("enviarNotasFiscais").size(), 3u);
+    EXPECT_EQ(ravex.aceitos("enviarItensNotasFiscais").size(), 6u);
+    // The transport document goes with the two invoices it covers.
+    int comCte = 0;
+    for (const std::string& nota : ravex.aceitos("enviarNotasFiscais"))
+        comCte += Json::parse(nota).contains("numeroCte") ? 1 : 0;
+    EXPECT_EQ(comCte, 2);
+
+    ui->respostas = {ui::Yes};
+    j->btnCancelaClick();
+    EXPECT_FALSE(temVermelha(*j));
+    EXPECT_TRUE(host->valor(u("SELECT ID_VIAGEM_MONITORAMENTO FROM VORKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 504"))
+                    .isNull());
+    EXPECT_EQ(host->valor(u("SELECT COUNT(*) FROM VORKA_NFE.ITEM_NOTA WHERE ID_INTEGRACAO_MONITORAMENTO IS NOT NULL"))
+                  .toInt(),
+              0);
+
+    const std::size_t antes = ravex.recebidos().size();
+    auto devolvido = abre(514);
+    devolvido->btn_EnviaClick();
+    EXPECT_TRUE(temVermelha(*devolvido));
+    EXPECT_TRUE(devolvido->memoRetorno->toPlainText().contains(u("Atenção! Romaneio 514 ")));
+    for (std::size_t i = antes; i < ravex.recebidos().size(); ++i)
+        EXPECT_EQ(ravex.recebidos()[i].recurso, "Authenticate");
 }
