@@ -3,8 +3,8 @@
 // shipment's electronic invoices with their items. Each object Ravex accepts
 // keeps its Ravex id on the host row it came from (the trip on the shipment,
 // the delivery on the order, the invoice and the item on their rows), so a
-// later "Envia" sends only what is still missing. Each id is written on its
-// own: a run stopped by a failure keeps what Ravex took.
+// later "Envia" sends only what is still missing. The export writes each id
+// on its own: a run stopped by a failure keeps what Ravex took.
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "monitoring/campos_json.h"
@@ -32,8 +32,7 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 // How the failure lines of the sends end.
 constexpr const char* kFimVerique = ", verique no console de integração";
 
-// Why Ravex cancels an invoiced trip: the reason the service knows as a
-// cancellation asked by the shipper.
+// The reason code every cancellation of an invoiced trip gives Ravex.
 constexpr qint64 kMotivoCancelamento = 20020;
 
 // A JSON body from the current row of a query, member by member in order:
@@ -69,12 +68,7 @@ QString isoDoCampo(const db::Query& q, const char* coluna)
     return v.isNull() ? QString() : monitoramento::iso8601(db::dateTimeFromDb(v.toString()));
 }
 
-} // namespace
-
-// --- queries ----------------------------------------------------------------------
-
-namespace {
-
+// A statement of the trip for the window's shipment and company.
 void abreDaViagem(db::Query& q, const QString& texto, double romaneio, int empresa)
 {
     q.close();
@@ -85,6 +79,8 @@ void abreDaViagem(db::Query& q, const QString& texto, double romaneio, int empre
 }
 
 } // namespace
+
+// --- queries ----------------------------------------------------------------------
 
 void TF_IntegracaoMonitoramentoViagens::abreConsultasViagemFaturada()
 {
@@ -300,8 +296,8 @@ bool TF_IntegracaoMonitoramentoViagens::confirmaViagem(const ChamadaViagem& cham
                                                        const QString& id, const QVariant& linha)
 {
     vStatusCode = resposta.status;
-    if (chamada.gravaId)
-        gravaId(t(chamada.gravaId), id, linha);
+    if (chamada.sqlId)
+        gravaId(t(chamada.sqlId), id, linha);
     if (chamada.sucesso)
         exibirLog(t(chamada.sucesso), corVerde());
     RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chaveLog, m_corpoPasso, resposta.texto,

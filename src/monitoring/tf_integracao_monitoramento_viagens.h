@@ -339,7 +339,7 @@ public:
         const char* progresso;
         bool abortaSemRegistro;
         FalhaPasso falha;
-        const char* gravaId;
+        const char* sqlId;
         const char* sucesso;
         const char* identificador;
     };

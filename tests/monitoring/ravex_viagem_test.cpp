@@ -64,6 +64,13 @@ TEST_F(EnvioViagem, FirstSendSendsEverythingAndKeepsEveryIdTheSecondSendsNothing
         if (l.startsWith(u("Localizando Entrega: ")))
             localizando << l;
     EXPECT_EQ(localizando, esperadas);
+    // Each invoice once, in order: sending one (which reads the invoices
+    // again) neither restarts the walk nor loses its place.
+    QStringList notas;
+    for (const QString& l : textos())
+        if (l.startsWith(u("Nota Fiscal Documento: ")))
+            notas << l;
+    EXPECT_EQ(notas, (QStringList{u("Nota Fiscal Documento: 9001 Série: 1"), u("Nota Fiscal Documento: 9002 Série: 1")}));
 
     // One concluded row per call that Ravex took, keyed as each call says.
     QStringList concluidos;
