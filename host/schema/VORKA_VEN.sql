@@ -230,7 +230,12 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   STATUS_MONITORAMENTO         NUMERIC,
   CODIGO_MOTORISTA             NUMERIC,
   ID_VIAGEM_TRAFEGUS           NUMERIC,
-  ID_INTEGRACAO_APISUL         TEXT
+  ID_INTEGRACAO_APISUL         TEXT,
+  -- Trafegus trips: the list's state ("C" cancelled: no trip is sent) and
+  -- its two helpers (VORKA_RH.FUNCIONARIO), read by the helper lookup.
+  SITUACAO                     TEXT,
+  CODIGO_ENTREGADOR            NUMERIC,
+  CODIGO_ENTREGADOR2           NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 
