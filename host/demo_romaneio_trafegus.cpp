@@ -8,6 +8,7 @@
 #include "host/demo_romaneio_trafegus.h"
 
 #include "host/comando_sql.h"
+#include "host/demo_ravex.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -44,16 +45,10 @@ const std::vector<RecursoTrafegus>& recursosTrafegus()
 
 void registraApiTrafegus(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha)
 {
-    ComandoSql(db, "DELETE FROM VORKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = ?1").executa({idApi});
-    ComandoSql(db, "INSERT OR REPLACE INTO VORKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, "
-                   "TOKEN, URL) VALUES (?1, 'Trafegus', NULL, ?2, ?3, NULL, ?4)")
-        .executa({idApi, usuario, senha, url});
-    ComandoSql recurso(db, "INSERT INTO VORKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                           "NOME_RECURSO, STORED_PROCEDURE, PONTEIRO_INTEGRACAO, FREQUENCIA) "
-                           "VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_RECURSO), 0) + 1 FROM VORKA_MAT.INTEGRACAO_RECURSO), "
-                           "?1, ?2, ?3, NULL, 0)");
+    std::vector<std::pair<QString, QString>> recursos;
     for (const RecursoTrafegus& r : recursosTrafegus())
-        recurso.executa({idApi, u(r.nome), u(r.caminho)});
+        recursos.emplace_back(u(r.nome), u(r.caminho));
+    registraApiIntegracao(db, idApi, u("Trafegus"), recursos, url, usuario, senha);
 }
 
 void geraRomaneioTrafegusDemo(sqlite3* db)
@@ -88,8 +83,13 @@ void geraRomaneioTrafegusDemo(sqlite3* db)
                    "INSERT INTO VORKA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, ID_ENTIDADE) VALUES "
                    "  (50201, 'Carlos Eduardo Nogueira', 50201), (50202, 'Rafael Souza Lima', 50202);");
 
-    // The customers: one taking deliveries at another place of its own, one
-    // in another city of the state, one across the state line.
+    // The company's own customer record (its site's coordinates) and the
+    // customers: one taking deliveries at another place of its own, one in
+    // another city of the state, one across the state line.
+    ComandoSql(db, "INSERT INTO VORKA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, TIPO_PESSOA, "
+                   "SITUACAO, CIDADE, UF, LATITUDE, LONGITUDE) SELECT 50200, RAZAO_SOCIAL, NOME_FANTASIA, CGC, 'J', 'A', "
+                   "CIDADE, UF, '-25.5109874', '-49.3301267' FROM VORKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = ?1")
+        .executa({empresa});
     const char* const clientes =
         "INSERT INTO VORKA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, TIPO_PESSOA, "
         "SITUACAO, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, LATITUDE, LONGITUDE, CODIGO_CIDADE) VALUES "

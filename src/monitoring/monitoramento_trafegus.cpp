@@ -109,6 +109,8 @@ TF_IntegracaoMonitoramentoViagens::preparaPassoTrafegus(double AIdAPI, const QSt
         vStatusCode = 999;
         vRecurso = ARecurso;
         vIdentificador = t("Autenticação Pendente");
+        // The press's failure row must not carry the message of an earlier success.
+        vMsgRetorno = QStringLiteral("Falha");
         exibirLog(t("Atenção, chave de aplicativo X-App-Trafegus não configurada: informe ") + kChaveApp
                       + t(" em roteirizacao.ini."),
                   corVermelha());

@@ -13,22 +13,11 @@
 
 using namespace rot;
 using namespace rot::test;
-using Fake = fakes::TrafegusFake;
-using Janela = TF_IntegracaoMonitoramentoViagens;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
 class TrafegusCadastros : public TrafegusTest {
 protected:
-    // The window with the basic authentication the "Envia" press sets first.
-    Janela& autenticada()
-    {
-        Janela& j = abreJanelaTrafegus();
-        EXPECT_TRUE(j.Autenticacao(12, QStringLiteral("Authenticate")));
-        return j;
-    }
     QStringList identificadores() const
     {
         QStringList s;

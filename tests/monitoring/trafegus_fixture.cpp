@@ -12,8 +12,6 @@ namespace rot::test {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
 // What the run wrote to Qt's debug log (the guard's error reports among it).
 QStringList& mensagensDepuracao()
 {
@@ -111,6 +109,13 @@ TF_IntegracaoMonitoramentoViagens& TrafegusTest::abreJanelaTrafegus()
     janela->tempoLimiteMs = 2000;
     janela->FormShow();
     return *janela;
+}
+
+TF_IntegracaoMonitoramentoViagens& TrafegusTest::autenticada()
+{
+    TF_IntegracaoMonitoramentoViagens& j = abreJanelaTrafegus();
+    EXPECT_TRUE(j.Autenticacao(12, QStringLiteral("Authenticate")));
+    return j;
 }
 
 void TrafegusTest::defineChaveApp(const QString& chave)

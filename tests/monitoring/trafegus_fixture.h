@@ -17,6 +17,11 @@
 
 namespace rot::test {
 
+using Fake = fakes::TrafegusFake;
+using Janela = TF_IntegracaoMonitoramentoViagens;
+
+inline QString u(const char* s) { return QString::fromUtf8(s); }
+
 class TrafegusTest : public MonitoramentoTest {
 protected:
     void SetUp() override;
@@ -25,6 +30,9 @@ protected:
     // The window for shipment 502 of company 2, shown, its clock at
     // 2026-12-14 09:00 (UTC-3), short deadlines for the calls.
     TF_IntegracaoMonitoramentoViagens& abreJanelaTrafegus();
+    // The same with the basic authentication the panel's presses set first,
+    // for a step called on its own.
+    TF_IntegracaoMonitoramentoViagens& autenticada();
     // Writes the application key into the settings file; empty: no key at all.
     void defineChaveApp(const QString& chave);
 

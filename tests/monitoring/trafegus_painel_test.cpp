@@ -14,12 +14,8 @@
 
 using namespace rot;
 using namespace rot::test;
-using Fake = fakes::TrafegusFake;
-using Janela = TF_IntegracaoMonitoramentoViagens;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class TrafegusPainel : public TrafegusTest {
 protected:
@@ -190,6 +186,7 @@ TEST_F(TrafegusPainel, MissingApplicationKeyEndsThePressBeforeAnyCall)
     const LinhaIntegracao row = logs().back();
     EXPECT_EQ(row.recurso, u("BuscarVeiculo"));
     EXPECT_EQ(row.situacao, u("Integração Pendente (Falha)"));
+    EXPECT_EQ(row.mensagem, u("Falha"));
 
     // With the key set, the next press goes.
     defineChaveApp(QString::fromStdString(trafegus.chaveApp));

@@ -9,12 +9,8 @@
 
 using namespace rot;
 using namespace rot::test;
-using Fake = fakes::TrafegusFake;
-using Janela = TF_IntegracaoMonitoramentoViagens;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QByteArray fixture(const char* nome)
 {
@@ -32,12 +28,6 @@ protected:
         trafegus.adicionaVeiculo("SAZ4E21", "8812");
         trafegus.adicionaMotorista("529.982.247-25", "7311");
         trafegus.adicionaTransportador("72.345.678/0001-90", "3307");
-    }
-    Janela& autenticada()
-    {
-        Janela& j = abreJanelaTrafegus();
-        EXPECT_TRUE(j.Autenticacao(12, QStringLiteral("Authenticate")));
-        return j;
     }
 };
 

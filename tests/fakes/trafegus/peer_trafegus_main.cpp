@@ -11,8 +11,6 @@
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/fim_do_peer.h"
 #include "fakes/trafegus/trafegus_fake.h"
-#include "host/comando_sql.h"
-#include "host/demo_ravex.h"
 #include "host/demo_romaneio_trafegus.h"
 #include "host/routines.h"
 
@@ -30,23 +28,12 @@ namespace {
 
 QString aleatorio() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
 
-// The demo shipment's plate and carrier document: Trafegus knows them already.
-void conhecidosDoDemo(const QString& pasta, const QString& url, const QString& usuario, const QString& senha,
-                      fakes::TrafegusFake& trafegus)
+// Points the demo at the peer; the database is the demo's, closed again.
+void apontaDemo(const QString& pasta, fakes::TrafegusFake& trafegus)
 {
     sqlite3* db = host::openHostDatabase(pasta);
     try {
-        // The API row of the registry, whichever service it describes.
-        host::apontaApiRavex(db, host::kApiTrafegusDemo, url, usuario, senha);
-        host::ComandoSql romaneio(db, "SELECT REPLACE(E.NUMERO_PLACA, ' ', ''), T.CGC FROM VORKA_VEN.ROMANEIO R "
-                                      "JOIN VORKA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.CODIGO_VEICULO "
-                                      "JOIN VORKA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA "
-                                      "WHERE R.SEQUENCIAL_ROMANEIO = ?1");
-        romaneio.liga({host::kRomaneioTrafegusDemo});
-        if (romaneio.proxima()) {
-            trafegus.adicionaVeiculo(romaneio.texto(0).toStdString(), "8812");
-            trafegus.adicionaTransportador(romaneio.texto(1).toStdString(), "3307");
-        }
+        fakes::apontaDemo(db, trafegus);
     } catch (...) {
         host::closeHostDatabase(db);
         throw;
@@ -103,8 +90,7 @@ int main(int argc, char** argv)
         trafegus.usuario = "serra.azul";
         trafegus.senha = aleatorio().toStdString();
         trafegus.chaveApp = QStringLiteral("app-%1").arg(aleatorio()).toStdString();
-        conhecidosDoDemo(cli.value(optData), trafegus.url(), QString::fromStdString(trafegus.usuario),
-                         QString::fromStdString(trafegus.senha), trafegus);
+        apontaDemo(cli.value(optData), trafegus);
         gravaChaveApp(cli.value(optIni), QString::fromStdString(trafegus.chaveApp));
         std::printf("roteirizacao-peer-trafegus: Trafegus on %s for company %d (shipment %d)\n", qPrintable(trafegus.url()),
                     host::kEmpresaTrafegusDemo, host::kRomaneioTrafegusDemo);

@@ -1,5 +1,7 @@
 #include "fakes/trafegus/trafegus_fake.h"
 
+#include "host/comando_sql.h"
+#include "host/demo_ravex.h"
 #include "host/demo_romaneio_trafegus.h"
 
 #include <httplib.h>
@@ -463,6 +465,22 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
     viagem->second = efetiva ? 2 : 3;
     e.aceitos[recurso].push_back(req.body);
     responde(201, Json{{"mensagem", efetiva ? "Viagem efetivada" : "Viagem cancelada"}});
+}
+
+void apontaDemo(sqlite3* db, TrafegusFake& trafegus)
+{
+    // The API row of the registry, whichever service it describes.
+    host::apontaApiRavex(db, host::kApiTrafegusDemo, trafegus.url(), QString::fromStdString(trafegus.usuario),
+                         QString::fromStdString(trafegus.senha));
+    host::ComandoSql romaneio(db, "SELECT REPLACE(E.NUMERO_PLACA, ' ', ''), T.CGC FROM VORKA_VEN.ROMANEIO R "
+                                  "JOIN VORKA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.CODIGO_VEICULO "
+                                  "JOIN VORKA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA "
+                                  "WHERE R.SEQUENCIAL_ROMANEIO = ?1");
+    romaneio.liga({host::kRomaneioTrafegusDemo});
+    if (romaneio.proxima()) {
+        trafegus.adicionaVeiculo(romaneio.texto(0).toStdString(), "8812");
+        trafegus.adicionaTransportador(romaneio.texto(1).toStdString(), "3307");
+    }
 }
 
 } // namespace fakes

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+struct sqlite3;
+
 namespace httplib {
 class Server;
 struct Request;
@@ -107,5 +109,11 @@ private:
     int m_porta = 0;
     std::unique_ptr<std::thread> m_thread;
 };
+
+// The demo's Trafegus API (host/demo_romaneio_trafegus.h) pointed at `trafegus`
+// with its account, and what Trafegus already knows of the demo shipment: its
+// tractor unit and its carrier (the driver and the helper are registered by
+// the first "Envia").
+void apontaDemo(sqlite3* db, TrafegusFake& trafegus);
 
 } // namespace fakes
