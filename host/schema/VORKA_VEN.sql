@@ -233,11 +233,14 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   CODIGO_MOTORISTA             NUMERIC,
   ID_VIAGEM_TRAFEGUS           NUMERIC,
   ID_INTEGRACAO_APISUL         TEXT,
-  -- The Ravex invoiced trip reads the shipment's situation ("C" cancelled) and
-  -- whether it is a transshipment, and keeps the trip's Ravex id.
+  -- The shipment's situation ("C" cancelled: no trip is sent); whether it is
+  -- a transshipment and the trip's Ravex id (Ravex invoiced trips); its two
+  -- helpers (VORKA_RH.FUNCIONARIO), read by the Trafegus helper lookup.
   SITUACAO                     TEXT,
   TRANSBORDO_CARGA             NUMERIC,
-  ID_VIAGEM_MONITORAMENTO      TEXT
+  ID_VIAGEM_MONITORAMENTO      TEXT,
+  CODIGO_ENTREGADOR            NUMERIC,
+  CODIGO_ENTREGADOR2           NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 

@@ -171,6 +171,7 @@ public:
         QString endereco;                            // the registry's address (url + path)
         QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
         QString sufixo;                              // appended to the address, percent-encoded
+        http::Cabecalhos cabecalhos;                 // headers a service asks for besides the usual ones
         http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
     };
     struct RespostaRest {
@@ -297,6 +298,54 @@ public:
     bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
     // POSSUI_ENTREGADOR of the shipment's helper query is 1.
     bool possuiEntregador();
+    // The shipment's carrier, driver and helpers (opened with the shipment).
+    db::Query Q_BuscaAjudanteRomaneio{Q_Parametros.database()};
+    // What the trip insertion sends: the trip with its carrier and load value,
+    // the vehicle, the driver, the company's site, the delivery points with
+    // their transport documents and invoices, and the last delivery.
+    db::Query Q_InserirViagemTrafegus{Q_Parametros.database()};
+    db::Query Q_VeiculoTrafegus{Q_Parametros.database()};
+    db::Query Q_MotoristaTrafegus{Q_Parametros.database()};
+    db::Query Q_OrigemEmpresaTrafegus{Q_Parametros.database()};
+    db::Query Q_LocalEntregaTrafegus{Q_Parametros.database()};
+    db::Query Q_ConhecimentosTrafegus{Q_Parametros.database()};
+    db::Query Q_NFeConhecimentosTrafegus{Q_Parametros.database()};
+    db::Query Q_ClienteUltimaEntregaTrafegus{Q_Parametros.database()};
+    db::Query Q_ConhecimentoUltimaEntregaTrafegus{Q_Parametros.database()};
+    // The statements of the queries above (the constructor sets them).
+    void preparaConsultasTrafegus();
+    // The shipment's Trafegus queries, opened with the shipment.
+    void carregaRomaneioTrafegus();
+    // The trip body as it is sent, from the queries above (opens them).
+    http::json::Valor corpoViagemTrafegus();
+
+private:
+    struct BuscaTrafegus;
+    struct EnvioTrafegus;
+    struct StatusViagemTrafegus;
+    struct AtualizacaoTrafegus;
+    // A lookup: the key appended to the resource's address; found, the code
+    // is stored, else the registration runs.
+    bool buscaTrafegus(double AIdAPI, const QString& ARecurso, const BuscaTrafegus& busca);
+    // A registration of one object under its kind's member.
+    bool envioTrafegus(double AIdAPI, const QString& ARecurso, const EnvioTrafegus& envio);
+    // A new status of the shipment's trip (made effective, cancelled).
+    bool statusViagemTrafegus(double AIdAPI, const QString& ARecurso, const StatusViagemTrafegus& status);
+    // A correction of a vehicle, driver or helper Trafegus already knows.
+    bool atualizacaoTrafegus(double AIdAPI, const QString& ARecurso, const AtualizacaoTrafegus& atualizacao);
+    // The registry row of a Trafegus call and the application key it carries
+    // in "X-App-Trafegus"; a missing row, credentials or key ends the press.
+    PassoRest preparaPassoTrafegus(double AIdAPI, const QString& ARecurso, const QByteArray& metodo);
+    // A call that cannot go for want of its key: red line and the error flag.
+    bool semChaveTrafegus(const QString& mensagem);
+    // Reopens a Trafegus query for the window's company and shipment.
+    void abreTrafegus(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
+    // An answer read as a JSON object. A JSON value of another kind raises
+    // RespostaNaoAceita; so does text that is not JSON, unless `semJsonVazio`
+    // (then it reads as an object without members).
+    static http::json::Valor objetoTrafegus(const QString& resposta, bool semJsonVazio);
+
+public:
 
 
     // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
