@@ -9,6 +9,7 @@
 
 #include "host/comando_sql.h"
 #include "host/demo_monitoramento.h"
+#include "host/demo_ravex.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -55,16 +56,12 @@ const std::vector<RecursoPathfind>& recursosPathfind()
 void registraApiPathfind(sqlite3* db, int idApi, const QString& url, const QString& operador, const QString& usuario,
                          const QString& uuid)
 {
-    ComandoSql(db, "DELETE FROM VORKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = ?1").executa({idApi});
-    ComandoSql(db, "INSERT OR REPLACE INTO VORKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, "
-                   "TOKEN, URL) VALUES (?1, 'PathFind', ?2, ?3, ?4, NULL, ?5)")
-        .executa({idApi, operador, usuario, uuid, url});
-    ComandoSql recurso(db, "INSERT INTO VORKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                           "NOME_RECURSO, STORED_PROCEDURE, PONTEIRO_INTEGRACAO, FREQUENCIA) "
-                           "VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_RECURSO), 0) + 1 FROM VORKA_MAT.INTEGRACAO_RECURSO), "
-                           "?1, ?2, ?3, NULL, 0)");
+    std::vector<std::pair<QString, QString>> recursos;
     for (const RecursoPathfind& r : recursosPathfind())
-        recurso.executa({idApi, u(r.nome), u(r.caminho)});
+        recursos.emplace_back(u(r.nome), u(r.caminho));
+    registraApiIntegracao(db, idApi, u("PathFind"), recursos, url, usuario, uuid);
+    // PathFind's token request names the operation code besides user and uuid.
+    ComandoSql(db, "UPDATE VORKA_MAT.INTEGRACAO_API SET DOMINIO = ?2 WHERE ID_INTEGRACAO_API = ?1").executa({idApi, operador});
 }
 
 void apontaApiPathfind(sqlite3* db, int idApi, const QString& url, const QString& operador, const QString& usuario,
@@ -84,22 +81,13 @@ int apiPathfindDaEmpresa(sqlite3* db, int empresa)
 
 void geraRomaneioPathfindDemo(sqlite3* db)
 {
-    // The API takes the next free id of the registry: the other services'
-    // demo APIs are registered around it.
-    int idApi = 0;
-    {
-        ComandoSql proximo(db, "SELECT COALESCE(MAX(ID_INTEGRACAO_API), 0) + 1 FROM VORKA_MAT.INTEGRACAO_API");
-        proximo.liga({});
-        if (proximo.proxima())
-            idApi = static_cast<int>(proximo.inteiro(0));
-    }
     // Until the peer answers, the API sits at a port nothing listens on, with
     // a uuid made up for this database.
     const QString uuid = QString::number(QRandomGenerator::system()->generate64(), 16)
                          + QString::number(QRandomGenerator::system()->generate64(), 16);
-    registraApiPathfind(db, idApi, u("http://127.0.0.1:1"), u("ALVORADA-MG"), u("alvorada.expedicao"), uuid);
+    registraApiPathfind(db, kApiPathfindDemo, u("http://127.0.0.1:1"), u("ALVORADA-MG"), u("alvorada.expedicao"), uuid);
     ComandoSql(db, "UPDATE VORKA_VEN.PARAMETROS SET ID_API_CARGA_PATHFIND = ?1 WHERE CODIGO_EMPRESA = ?2")
-        .executa({idApi, kEmpresaPathfindDemo});
+        .executa({kApiPathfindDemo, kEmpresaPathfindDemo});
 
     ComandoSql limpaPedidos(db, "UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = NULL, "
                                 "ORDEM_ENTREGA = NULL, ROTA_MONITORAMENTO_ID = NULL, ROTA_MONITORAMENTO_CODIGO = NULL, "

@@ -35,6 +35,7 @@ void apontaApiPathfind(sqlite3* db, int idApi, const QString& url, const QString
 
 // The demo's PathFind company and its shipments.
 inline constexpr int kEmpresaPathfindDemo = 1;
+inline constexpr int kApiPathfindDemo = 11;
 inline constexpr int kRomaneioPathfindDemo = 501;          // not sent yet (status 0)
 inline constexpr int kRomaneioPathfindLiberadoDemo = 511;  // released by PathFind (status 3)
 
