@@ -125,6 +125,21 @@ bool TF_IntegracaoMonitoramentoViagens::passoPathfind(const FalhaPasso& falha, c
     });
 }
 
+void TF_IntegracaoMonitoramentoViagens::concluiPassoPathfind(double AIdAPI, const QString& ARecurso,
+                                                             const RespostaRest& resposta, int status,
+                                                             const QString& envio, const LinhaPathfind& linha,
+                                                             const char* identificador)
+{
+    vStatusCode = resposta.status;
+    gravaStatusMonitoramento(vSequencialRomaneio, status);
+    if (!linha.depoisDoLog)
+        exibirLog(t(linha.texto), linha.cor);
+    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialRomaneio), envio, resposta.texto,
+                           t(identificador));
+    if (linha.depoisDoLog)
+        exibirLog(t(linha.texto), linha.cor);
+}
+
 bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, const QString& ARecurso)
 {
     aberturaPassoPathfind(AIdAPI, ARecurso, "confirmarCarregamento", "Enviando Carregamento dos Pedidos");
@@ -139,11 +154,8 @@ bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, con
         objetoRespondido(r.texto);
         if (r.status != 200)
             throw RespostaNaoAceita();
-        vStatusCode = r.status;
-        gravaStatusMonitoramento(vSequencialRomaneio, 1);
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialRomaneio), envio, r.texto,
-                               t("Confirmação de Careregamento Concluído"));
-        exibirLog(t("Carregamento de Pedidos confirmado"), corVerde());
+        concluiPassoPathfind(AIdAPI, ARecurso, r, 1, envio, {"Carregamento de Pedidos confirmado", corVerde(), true},
+                             "Confirmação de Careregamento Concluído");
         return true;
     });
 }
@@ -161,13 +173,11 @@ bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(double AIdAPI, const QStri
         // is not that.
         if (r.status != 202)
             throw RespostaNaoAceita();
-        vStatusCode = r.status;
-        gravaStatusMonitoramento(vSequencialRomaneio, 2);
-        exibirLog(t("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi Liberada "
-                    "pelo sistema de monitoramento"),
-                  corDestaque());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialRomaneio), url, r.texto,
-                               t("Liberação de Viagem Concluído"));
+        concluiPassoPathfind(AIdAPI, ARecurso, r, 2, url,
+                             {"Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi "
+                              "Liberada pelo sistema de monitoramento",
+                              corDestaque()},
+                             "Liberação de Viagem Concluído");
         return true;
     });
 }
@@ -185,11 +195,8 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, 
             exibirLog(t("Processo de Liberação Viagem pendente no Pathfind"), corDestaque());
             return true;
         }
-        vStatusCode = r.status;
-        gravaStatusMonitoramento(vSequencialRomaneio, 3);
-        exibirLog(t("Processo de Liberação de Viagem Concluído"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialRomaneio), url, r.texto,
-                               t("Processo de Liberação de Viagem Concluído"));
+        concluiPassoPathfind(AIdAPI, ARecurso, r, 3, url, {"Processo de Liberação de Viagem Concluído", corVerde()},
+                             "Processo de Liberação de Viagem Concluído");
         return true;
     });
 }
@@ -208,11 +215,8 @@ bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(double AIdAPI, c
             exibirLog(t("statuscode: ") + QString::number(r.status) + t(" error: ") + r.texto, corVermelha());
             return true;
         }
-        vStatusCode = r.status;
-        gravaStatusMonitoramento(vSequencialRomaneio, 0);
-        exibirLog(t("Liberação de Viagem Cancelada"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialRomaneio), url, r.texto,
-                               t("Processo de Cancelamento da Liberação de Viagem Concluído"));
+        concluiPassoPathfind(AIdAPI, ARecurso, r, 0, url, {"Liberação de Viagem Cancelada", corVerde()},
+                             "Processo de Cancelamento da Liberação de Viagem Concluído");
         return true;
     });
 }

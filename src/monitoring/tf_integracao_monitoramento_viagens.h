@@ -290,6 +290,16 @@ public:
     QString enderecoLiberacao();
     // passo() whose failure records `envio` as the text sent.
     bool passoPathfind(const FalhaPasso& falha, const QString& envio, const std::function<bool()>& trabalho);
+    // A call PathFind accepted: the answer's status, the shipment's new
+    // monitoring status, the success line (before the call's log row, or
+    // after it) and the log row with `envio` as the text sent.
+    struct LinhaPathfind {
+        const char* texto;
+        QColor cor;
+        bool depoisDoLog = false;
+    };
+    void concluiPassoPathfind(double AIdAPI, const QString& ARecurso, const RespostaRest& resposta, int status,
+                              const QString& envio, const LinhaPathfind& linha, const char* identificador);
 
 
     // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------

@@ -361,14 +361,21 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
         return;
     }
 
-    if (operacao == "Authenticate") {
-        Json corpo;
+    // The body of a POST as JSON; null after answering 400 when it is none.
+    const auto corpoJson = [&]() -> std::optional<Json> {
         try {
-            corpo = Json::parse(req.body);
+            return Json::parse(req.body);
         } catch (const std::exception&) {
             mensagem(400, "JSON inválido");
-            return;
+            return std::nullopt;
         }
+    };
+
+    if (operacao == "Authenticate") {
+        const std::optional<Json> lido = corpoJson();
+        if (!lido)
+            return;
+        const Json& corpo = *lido;
         const auto campo = [&corpo](const char* nome) {
             return corpo.is_object() && corpo.contains(nome) && corpo[nome].is_string() ? corpo[nome].get<std::string>()
                                                                                          : std::string();
@@ -391,13 +398,10 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
     }
 
     if (operacao == "confirmarCarregamento") {
-        Json corpo;
-        try {
-            corpo = Json::parse(req.body);
-        } catch (const std::exception&) {
-            mensagem(400, "JSON inválido");
+        const std::optional<Json> lido = corpoJson();
+        if (!lido)
             return;
-        }
+        Json corpo = *lido;
         // One route per confirmation: [{"idRoute": "...", "pois": ["...", ...]}].
         const bool forma = corpo.is_array() && corpo.size() == 1 && corpo[0].is_object() && corpo[0].size() == 2
                            && corpo[0].contains("idRoute") && corpo[0]["idRoute"].is_string()
