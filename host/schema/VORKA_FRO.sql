@@ -19,7 +19,12 @@ CREATE TABLE IF NOT EXISTS VORKA_FRO.EQUIPAMENTO (
   NUMERO_PATRIMONIO  TEXT,
   TARA_KG            NUMERIC,
   TIPO_RODADO        TEXT,
-  CODIGO_TIPO        NUMERIC
+  CODIGO_TIPO        NUMERIC,
+  -- The vehicle's tracker as the risk-management plan (ApisulLog) names it:
+  -- its number, maker and kind of communication in the service's codes.
+  RASTREADOR         TEXT,
+  ID_FABRICANTE      NUMERIC,
+  ID_TIPO_COMUNICACAO NUMERIC
 );
 
 -- ---------------------------------------------------------------------------

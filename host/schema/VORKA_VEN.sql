@@ -230,7 +230,13 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   STATUS_MONITORAMENTO         NUMERIC,
   CODIGO_MOTORISTA             NUMERIC,
   ID_VIAGEM_TRAFEGUS           NUMERIC,
-  ID_INTEGRACAO_APISUL         TEXT
+  ID_INTEGRACAO_APISUL         TEXT,
+  -- The risk-management plan (ApisulLog) reads the trailers' plates, the
+  -- shipment's notes and its transport operation type (TIPO_OPERACAO_TRANSP).
+  PLACA_CARRETA                TEXT,
+  PLACA_CARRETA2               TEXT,
+  OBSERVACOES                  TEXT,
+  ID_TIPO_OPERACAO_TRANSP      NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 
