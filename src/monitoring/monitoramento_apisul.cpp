@@ -25,6 +25,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace rot {
 
 namespace smp = contracts::apisullog::prod;
@@ -199,19 +201,15 @@ public:
         return valor;
     }
 
-    // The plan number and year of the shipment's reference, as the service takes them.
-    std::pair<qint32, qint16> referencia() const
+    // A query or cancellation of the plan the shipment's reference names.
+    template <class Pedido>
+    std::unique_ptr<Pedido> pedidoDoPlano() const
     {
-        const QString numeroSmp = texto(j.Q_ValidaStatusRomaneio, "NUMEROSMP");
-        const QString anoSmp = texto(j.Q_ValidaStatusRomaneio, "ANOSMP");
-        bool okNumero = false;
-        bool okAno = false;
-        const qint32 n = numeroSmp.toInt(&okNumero);
-        const int a = anoSmp.toInt(&okAno);
-        if (!okNumero || !okAno || a < 0 || a > 32767)
-            throw Erro(t("Referência de SMP inválida no romaneio ") + romaneio() + QStringLiteral(": ") + numeroSmp
-                       + QLatin1Char('/') + anoSmp);
-        return {n, static_cast<qint16>(a)};
+        const auto [numeroSmp, anoSmp] = referencia();
+        auto pedido = std::make_unique<Pedido>();
+        pedido->SetNumeroSMP(numeroSmp);
+        pedido->SetAnoSMP(anoSmp);
+        return pedido;
     }
 
     void linhas(const QStringList& textos, const QColor& cor)
@@ -248,6 +246,34 @@ public:
         registra(status, envio, erro);
     }
 
+    // The shipment's plan reference; none writes the blue line.
+    bool comPlano()
+    {
+        abreStatus();
+        if (!texto(j.Q_ValidaStatusRomaneio, "NUMEROSMP").isEmpty())
+            return true;
+        j.exibirLog(t("Romaneio não possui SMP, necessita ser enviado"), TF_IntegracaoMonitoramentoViagens::corAzul());
+        return false;
+    }
+
+    // Calls the service. A call that fails, or whose answer brings no result,
+    // writes its failure with `statusFalha` (and, for the insertion, the request
+    // captured) and ends the operation with the silent abort.
+    template <class Chamada>
+    auto chama(const char* operacao, int statusFalha, bool comRequisicao, Chamada chamada) -> decltype(chamada())
+    {
+        try {
+            auto r = chamada();
+            if (!r)
+                throw Erro(t("A resposta da ApisulLog não trouxe o resultado de ") + QString::fromLatin1(operacao)
+                           + QLatin1Char('.'));
+            return r;
+        } catch (const std::exception& e) {
+            falha(e, statusFalha, comRequisicao ? j.mmRequest->toPlainText() : QString());
+            Abort();
+        }
+    }
+
     // The refusal of an answer with TransacaoOk false: its error messages in red.
     template <class Resposta>
     void recusada(const Resposta& r, const QString& envio = {})
@@ -271,6 +297,21 @@ public:
     }
 
 private:
+    // The plan number and year of the shipment's reference, as the service takes them.
+    std::pair<qint32, qint16> referencia() const
+    {
+        const QString numeroSmp = texto(j.Q_ValidaStatusRomaneio, "NUMEROSMP");
+        const QString anoSmp = texto(j.Q_ValidaStatusRomaneio, "ANOSMP");
+        bool okNumero = false;
+        bool okAno = false;
+        const qint32 n = numeroSmp.toInt(&okNumero);
+        const int a = anoSmp.toInt(&okAno);
+        if (!okNumero || !okAno || a < 0 || a > 32767)
+            throw Erro(t("Referência de SMP inválida no romaneio ") + romaneio() + QStringLiteral(": ") + numeroSmp
+                       + QLatin1Char('/') + anoSmp);
+        return {n, static_cast<qint16>(a)};
+    }
+
     int linhasNoPainel() const
     {
         const QTextDocument* d = j.memoRetorno->document();
@@ -295,6 +336,22 @@ QTime horaDeSaida(const QString& lido)
             return t;
     }
     throw Erro(QStringLiteral("Hora de saída do romaneio inválida: %1").arg(lido));
+}
+
+// One record of a list per row of a query; none without rows.
+template <class Lista, class Preenche>
+std::optional<Lista> porLinha(db::Query& q, Preenche preenche)
+{
+    if (q.isEmpty())
+        return std::nullopt;
+    using Item = typename Lista::value_type::element_type;
+    Lista lista;
+    for (q.first(); !q.eof(); q.next()) {
+        auto item = std::make_unique<Item>();
+        preenche(q, *item);
+        lista.push_back(std::move(item));
+    }
+    return lista;
 }
 
 // The plan of the shipment as the service takes it.
@@ -324,80 +381,65 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
 
     // The vehicle (with its tracker) and its trailers.
     op.abre(j.Q_VeiculoApisul, kVeiculoApisul);
-    if (!j.Q_VeiculoApisul.isEmpty()) {
-        smp::ArrayOfVeiculoModeloIntegracao veiculos;
-        for (db::Query& q = j.Q_VeiculoApisul; !q.eof(); q.next()) {
-            auto v = std::make_unique<smp::VeiculoModeloIntegracao2>();
+    if (auto veiculos = porLinha<smp::ArrayOfVeiculoModeloIntegracao>(j.Q_VeiculoApisul, [](const db::Query& q, auto& v) {
             const bool cavalo = texto(q, "TIPO") == QLatin1String("PLACA_VEICULO");
-            v->SetEmitenteCNPJ(texto(q, "TRANSPORTADORA_CNPJ"));
-            v->SetIdTipoClassificacao(cavalo ? 1 : 2);
-            v->SetTipoVeiculo(texto(q, "TIPOFROTA"));
-            v->SetIdPerfil(1);
-            v->SetIdTipoFaturamento(2);
-            v->SetPlaca(texto(q, "PLACA"));
-            v->SetAutonomo(true);
-            if (cavalo) {
-                auto r = std::make_unique<smp::RastreadorModeloIntegracao2>();
-                r->SetIdFabricante(campo(q, "ID_FABRICANTE").toInt());
-                r->SetEmitenteCNPJ(texto(q, "TRANSPORTADORA_CNPJ"));
-                r->SetNumero(texto(q, "RASTREADOR"));
-                r->SetIdTipoComunicacao(static_cast<quint8>(campo(q, "ID_TIPO_COMUNICACAO").toUInt()));
-                smp::ArrayOfRastreadorModeloIntegracao rastreadores;
-                rastreadores.push_back(std::move(r));
-                v->SetRastreadores(std::move(rastreadores));
-            }
-            veiculos.push_back(std::move(v));
-        }
-        plano->SetVeiculos(std::move(veiculos));
-    }
+            v.SetEmitenteCNPJ(texto(q, "TRANSPORTADORA_CNPJ"));
+            v.SetIdTipoClassificacao(cavalo ? 1 : 2);
+            v.SetTipoVeiculo(texto(q, "TIPOFROTA"));
+            v.SetIdPerfil(1);
+            v.SetIdTipoFaturamento(2);
+            v.SetPlaca(texto(q, "PLACA"));
+            v.SetAutonomo(true);
+            if (!cavalo)
+                return;
+            auto r = std::make_unique<smp::RastreadorModeloIntegracao2>();
+            r->SetIdFabricante(campo(q, "ID_FABRICANTE").toInt());
+            r->SetEmitenteCNPJ(texto(q, "TRANSPORTADORA_CNPJ"));
+            r->SetNumero(texto(q, "RASTREADOR"));
+            r->SetIdTipoComunicacao(static_cast<quint8>(campo(q, "ID_TIPO_COMUNICACAO").toUInt()));
+            smp::ArrayOfRastreadorModeloIntegracao rastreadores;
+            rastreadores.push_back(std::move(r));
+            v.SetRastreadores(std::move(rastreadores));
+        }))
+        plano->SetVeiculos(std::move(*veiculos));
 
     op.abre(j.Q_MotoristaApisul, kMotoristaApisul);
-    if (!j.Q_MotoristaApisul.isEmpty()) {
-        smp::ArrayOfMotoristaModeloIntegracao motoristas;
-        for (db::Query& q = j.Q_MotoristaApisul; !q.eof(); q.next()) {
-            auto m = std::make_unique<smp::MotoristaModeloIntegracao2>();
-            m->SetNome(texto(q, "MOTORISTA_NOME"));
-            m->SetIdTipoMotorista(1);
-            m->SetNumeroDocumento(texto(q, "CPF_CNPJ_MOTO"));
-            m->SetIdTipoDocumento(static_cast<qint16>(campo(q, "TIPOMOTORISTA").toInt()));
-            motoristas.push_back(std::move(m));
-        }
-        plano->SetMotoristas(std::move(motoristas));
-    }
+    if (auto motoristas = porLinha<smp::ArrayOfMotoristaModeloIntegracao>(j.Q_MotoristaApisul, [](const db::Query& q, auto& m) {
+            m.SetNome(texto(q, "MOTORISTA_NOME"));
+            m.SetIdTipoMotorista(1);
+            m.SetNumeroDocumento(texto(q, "CPF_CNPJ_MOTO"));
+            m.SetIdTipoDocumento(static_cast<qint16>(campo(q, "TIPOMOTORISTA").toInt()));
+        }))
+        plano->SetMotoristas(std::move(*motoristas));
 
     op.abre(j.Q_LocalEntregaApisul, kLocalEntregaApisul);
-    if (!j.Q_LocalEntregaApisul.isEmpty()) {
-        smp::ArrayOfSMPPontoModeloIntegracao pontos;
-        for (db::Query& q = j.Q_LocalEntregaApisul; !q.eof(); q.next()) {
+    if (auto pontos = porLinha<smp::ArrayOfSMPPontoModeloIntegracao>(j.Q_LocalEntregaApisul, [](const db::Query& q, auto& p) {
             // The first row is the company's site; its street comes without the
             // number, which the delivery rows already carry.
-            const bool empresa = pontos.empty();
-            auto p = std::make_unique<smp::SMPPontoModeloIntegracao2>();
-            p->SetIdentificador(texto(q, "CODIGO_CLIENTE") + QStringLiteral(" - ") + texto(q, "NOME_FANTASIA"));
-            p->SetApelido(texto(q, "NOME_FANTASIA"));
-            p->SetEndereco(empresa ? texto(q, "ENDERECO") + QLatin1Char(',') + texto(q, "NUMERO") : texto(q, "ENDERECO"));
-            p->SetCidade(texto(q, "MUNICIPIO"));
-            p->SetEstado(texto(q, "ESTADO"));
-            p->SetPais(QStringLiteral("BR"));
-            p->SetCEP(texto(q, "CEP"));
-            p->SetTempoPermanencia(1);
-            p->SetIdTipoPontoSMP(empresa ? 1 : 2);
-            if (!empresa) {
-                auto c = std::make_unique<smp::SMPPontoCargaModeloIntegracao2>();
-                c->SetProjeto(texto(q, "PROJETO"));
-                c->SetTipoCarga(texto(q, "TIPO_CARGA"));
-                // A point whose orders have no invoice has no value to send.
-                const QString valor = texto(q, "VALOR");
-                if (!valor.isEmpty())
-                    c->SetValorCarga(soap::TXSDecimal::criar(monitoramento::comPonto(valor)));
-                smp::ArrayOfSMPPontoCargaModeloIntegracao cargas;
-                cargas.push_back(std::move(c));
-                p->SetCargas(std::move(cargas));
-            }
-            pontos.push_back(std::move(p));
-        }
-        plano->SetPontos(std::move(pontos));
-    }
+            const bool empresa = q.recNo() == 0;
+            p.SetIdentificador(texto(q, "CODIGO_CLIENTE") + QStringLiteral(" - ") + texto(q, "NOME_FANTASIA"));
+            p.SetApelido(texto(q, "NOME_FANTASIA"));
+            p.SetEndereco(empresa ? texto(q, "ENDERECO") + QLatin1Char(',') + texto(q, "NUMERO") : texto(q, "ENDERECO"));
+            p.SetCidade(texto(q, "MUNICIPIO"));
+            p.SetEstado(texto(q, "ESTADO"));
+            p.SetPais(QStringLiteral("BR"));
+            p.SetCEP(texto(q, "CEP"));
+            p.SetTempoPermanencia(1);
+            p.SetIdTipoPontoSMP(empresa ? 1 : 2);
+            if (empresa)
+                return;
+            auto c = std::make_unique<smp::SMPPontoCargaModeloIntegracao2>();
+            c->SetProjeto(texto(q, "PROJETO"));
+            c->SetTipoCarga(texto(q, "TIPO_CARGA"));
+            // A point whose orders have no invoice has no value to send.
+            const QString valor = texto(q, "VALOR");
+            if (!valor.isEmpty())
+                c->SetValorCarga(soap::TXSDecimal::criar(monitoramento::comPonto(valor)));
+            smp::ArrayOfSMPPontoCargaModeloIntegracao cargas;
+            cargas.push_back(std::move(c));
+            p.SetCargas(std::move(cargas));
+        }))
+        plano->SetPontos(std::move(*pontos));
     return plano;
 }
 
@@ -424,17 +466,10 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()
         const qint32 tokenSmp = op.tokenDoRegistro();
         const auto plano = montaPlano(op);
 
-        std::unique_ptr<smp::RetornoInsereSMP2> r;
-        try {
-            HTTPRIO.setAntesDeExecutar(
-                [this](const QString& operacao, QByteArray& requisicao) { HTTPRIOBeforeExecute(operacao, requisicao); });
-            r = op.servico(&HTTPRIO)->InsereSMP(tokenSmp, plano.get());
-            if (!r)
-                throw Erro(t("A resposta da ApisulLog não trouxe o resultado de InsereSMP."));
-        } catch (const std::exception& e) {
-            op.falha(e, 500, mmRequest->toPlainText());
-            Abort();
-        }
+        HTTPRIO.setAntesDeExecutar(
+            [this](const QString& operacao, QByteArray& requisicao) { HTTPRIOBeforeExecute(operacao, requisicao); });
+        const auto r = op.chama("InsereSMP", 500, true,
+                                [&] { return op.servico(&HTTPRIO)->InsereSMP(tokenSmp, plano.get()); });
         const QString enviado = mmRequest->toPlainText();
         if (!r->TransacaoOk()) {
             op.recusada(*r, enviado);
@@ -470,35 +505,20 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()
 void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick()
 {
     OperacaoApisul op(*this, "BuscaSMP");
-    op.abreStatus();
-    if (texto(Q_ValidaStatusRomaneio, "NUMEROSMP").isEmpty()) {
-        exibirLog(t("Romaneio não possui SMP, necessita ser enviado"), corAzul());
+    if (!op.comPlano())
         return;
-    }
     exibirLog(QStringLiteral("Iniciando Busca Romaneio:") + op.romaneio(), corPreta());
     const qint32 tokenSmp = op.tokenDoRegistro();
-    const auto [numeroSmp, anoSmp] = op.referencia();
-    smp::BuscaSMPModeloIntegracao2 busca;
-    busca.SetNumeroSMP(numeroSmp);
-    busca.SetAnoSMP(anoSmp);
-
-    std::unique_ptr<smp::RetornoBuscaSMP2> r;
-    try {
-        r = op.servico()->BuscaSMP(tokenSmp, &busca);
-        if (!r)
-            throw Erro(t("A resposta da ApisulLog não trouxe o resultado de BuscaSMP."));
-    } catch (const std::exception& e) {
-        op.falha(e, 500);
-        Abort();
-    }
+    const auto busca = op.pedidoDoPlano<smp::BuscaSMPModeloIntegracao2>();
+    const auto r = op.chama("BuscaSMP", 500, false, [&] { return op.servico()->BuscaSMP(tokenSmp, busca.get()); });
     if (!r->TransacaoOk()) {
         op.recusada(*r);
         return;
     }
     const smp::SMPModeloIntegracao2* plano = r->SMP();
     if (!plano) {
-        exibirLog(t("A ApisulLog não retornou o SMP ") + QString::number(numeroSmp) + QLatin1Char('/')
-                      + QString::number(anoSmp) + QLatin1Char('.'),
+        exibirLog(t("A ApisulLog não retornou o SMP ") + QString::number(busca->NumeroSMP()) + QLatin1Char('/')
+                      + QString::number(busca->AnoSMP()) + QLatin1Char('.'),
                   corVermelha());
         op.registraPainel(400);
         return;
@@ -516,26 +536,13 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick()
 {
     OperacaoApisul op(*this, "CancelamentoSMP");
     const qint32 tokenSmp = op.tokenDoRegistro();
-    op.abreStatus();
-    if (texto(Q_ValidaStatusRomaneio, "NUMEROSMP").isEmpty()) {
-        exibirLog(t("Romaneio não possui SMP, necessita ser enviado"), corAzul());
+    if (!op.comPlano())
         return;
-    }
     exibirLog(QStringLiteral("Cancelando Romaneio:") + op.romaneio(), corPreta());
-    const auto [numeroSmp, anoSmp] = op.referencia();
-    smp::CancelaSMPModeloIntegracao2 cancela;
-    cancela.SetNumeroSMP(numeroSmp);
-    cancela.SetAnoSMP(anoSmp);
-
-    std::unique_ptr<smp::RetornoCancelaSMP2> r;
-    try {
-        r = op.servico()->CancelaSMP(tokenSmp, &cancela);
-        if (!r)
-            throw Erro(t("A resposta da ApisulLog não trouxe o resultado de CancelaSMP."));
-    } catch (const std::exception& e) {
-        op.falha(e, 400);
-        Abort();
-    }
+    const auto cancela = op.pedidoDoPlano<smp::CancelaSMPModeloIntegracao2>();
+    // A cancellation that could not be made is logged as the client's.
+    const auto r =
+        op.chama("CancelaSMP", 400, false, [&] { return op.servico()->CancelaSMP(tokenSmp, cancela.get()); });
     if (!r->TransacaoOk()) {
         op.recusada(*r);
         return;
