@@ -248,17 +248,7 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
                 m_problemas << QStringLiteral("%1: %2").arg(operacao, r.motivo);
         }
         status = 500;
-        QByteArray f;
-        QXmlStreamWriter w(&f);
-        w.writeStartDocument();
-        w.writeNamespace(QString::fromLatin1(xml::kEnvelope), QStringLiteral("s"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Envelope"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Body"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Fault"));
-        w.writeTextElement(QStringLiteral("faultcode"), QStringLiteral("s:Client"));
-        w.writeTextElement(QStringLiteral("faultstring"), r.motivo);
-        w.writeEndDocument();
-        return f;
+        return xml::falha(QStringLiteral("s"), QStringLiteral("Client"), r.motivo);
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_problemas << QStringLiteral("%1: %2").arg(operacao, QString::fromUtf8(e.what()));
