@@ -384,8 +384,9 @@ TEST_F(Apisul, PlanoDoRomaneioSemCarretasMotoristaOuEntregas)
     host->exec(u("UPDATE VORKA_VEN.ROMANEIO SET PLACA_CARRETA = ' - ', PLACA_CARRETA2 = NULL, CODIGO_MOTORISTA = NULL;"
                  "UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO <> 5005;"));
     janela->btn_EnviaClick();
-    ASSERT_EQ(par.planos().size(), 1u);
-    const fakes::xml::No& smp = par.planos()[0].smp;
+    const auto planos = par.planos();
+    ASSERT_EQ(planos.size(), 1u);
+    const fakes::xml::No& smp = planos[0].smp;
     // One vehicle with its tracker, no drivers, the company's site alone.
     const fakes::xml::No* veiculos = smp.filho(u"Veiculos");
     ASSERT_NE(veiculos, nullptr);
@@ -557,14 +558,15 @@ TEST_F(ApisulDemo, Romaneio505VaiComoPlanoEVolta)
     janela.FormShow();
     EXPECT_EQ(janela.windowTitle(), u("Integração Monioramento de Viagem - ApisulLog"));
     janela.btn_EnviaClick();
-    ASSERT_EQ(par.planos().size(), 1u);
+    const auto planos = par.planos();
+    ASSERT_EQ(planos.size(), 1u);
     EXPECT_EQ(host->valor(u("SELECT ID_INTEGRACAO_APISUL || ' ' || STATUS_MONITORAMENTO FROM VORKA_VEN.ROMANEIO "
                             "WHERE SEQUENCIAL_ROMANEIO = 505")).toString(),
               u("1001/2025 7"));
 
     // The tractor with its tracker and its two trailers; the company's site
     // first, then the three customers, one of them without an invoice yet.
-    const fakes::xml::No& smp = par.planos()[0].smp;
+    const fakes::xml::No& smp = planos[0].smp;
     QStringList classes;
     QList<bool> rastreadores;
     for (const auto& v : smp.filho(u"Veiculos")->filhos) {
