@@ -8,6 +8,7 @@
 #include "host/demo_romaneio_apisul.h"
 
 #include "host/comando_sql.h"
+#include "host/demo_ravex.h"
 #include "host/demo_monitoramento.h"
 
 #include <QDate>
@@ -32,14 +33,9 @@ long long proximo(sqlite3* db, const char* sql)
 void registraApiApisul(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha,
                        qint32 token)
 {
-    ComandoSql(db, "DELETE FROM VORKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = ?1").executa({idApi});
-    ComandoSql(db, "INSERT OR REPLACE INTO VORKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, "
-                   "TOKEN, URL) VALUES (?1, 'ApisulLog', NULL, ?2, ?3, ?4, ?5)")
-        .executa({idApi, usuario, senha, QString::number(token), url});
-    ComandoSql(db, "INSERT INTO VORKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
-                   "STORED_PROCEDURE, PONTEIRO_INTEGRACAO, FREQUENCIA) VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_RECURSO), "
-                   "0) + 1 FROM VORKA_MAT.INTEGRACAO_RECURSO), ?1, 'SMP', ?2, NULL, 0)")
-        .executa({idApi, u(kCaminhoSmp)});
+    registraApiIntegracao(db, idApi, u("ApisulLog"), {{u("SMP"), u(kCaminhoSmp)}}, url, usuario, senha);
+    ComandoSql(db, "UPDATE VORKA_MAT.INTEGRACAO_API SET TOKEN = ?2 WHERE ID_INTEGRACAO_API = ?1")
+        .executa({idApi, QString::number(token)});
 }
 
 void apontaApiApisul(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha,
