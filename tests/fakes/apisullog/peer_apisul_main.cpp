@@ -87,7 +87,8 @@ int main(int argc, char** argv)
         if (ini.status() != QSettings::NoError)
             throw std::runtime_error("cannot write " + arquivo.toStdString());
 
-        std::printf("roteirizacao-peer-apisul: ApisulLog on %s\n", qPrintable(endereco));
+        std::printf("roteirizacao-peer-apisul: ApisulLog on %s for company %d (shipment %d)\n", qPrintable(endereco),
+                    host::kEmpresaApisulDemo, host::kRomaneioApisulDemo);
         std::fflush(stdout);
         fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
     } catch (const std::exception& e) {
