@@ -6,6 +6,9 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcSoap, "rot.soap")
 
@@ -13,26 +16,46 @@ namespace soap {
 
 namespace {
 
-// The start of an error page as text: markup dropped, blanks joined.
-QString trechoDaPagina(const QByteArray& corpo)
+// Hides the values of secret arguments in a text that may quote them. A
+// secret may come back as it was given, without the blanks around it (a
+// service that trims what it repeats) or escaped as markup (a page or a fault
+// that repeats the request as written); the longest forms go first, so a
+// secret that holds another one is hidden whole.
+QString mascarar(QString texto, const std::vector<Argumento>& argumentos)
 {
-    static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression brancos(QStringLiteral("\\s+"));
-    QString texto = QString::fromUtf8(corpo.left(64 * 1024));
-    texto.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
-    texto = texto.replace(marcacao, QStringLiteral(" ")).replace(brancos, QStringLiteral(" ")).trimmed();
-    if (texto.size() > 300)
-        texto = texto.left(300) + QStringLiteral("…");
+    QStringList formas;
+    for (const Argumento& a : argumentos) {
+        if (!a.sigiloso || a.tipo != Tipo::String)
+            continue;
+        for (const QString& forma : {a.texto, a.texto.trimmed(), a.texto.toHtmlEscaped()})
+            if (!forma.isEmpty() && !formas.contains(forma))
+                formas << forma;
+    }
+    std::stable_sort(formas.begin(), formas.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& forma : formas)
+        texto.replace(forma, QStringLiteral("***"));
     return texto;
 }
 
-// Hides the values of secret arguments in a text that may quote them.
-QString mascarar(QString texto, const std::vector<Argumento>& argumentos)
+// The start of an error page as text: markup dropped, blanks joined. Secrets
+// are hidden in the whole page first, so no part of one is left where the
+// text is cut or its blanks joined. A page that is no UTF-8 is read as
+// Latin-1 (the services that speak ISO-8859-1 answer their errors in it).
+QString trechoDaPagina(const QByteArray& corpo, const std::vector<Argumento>& argumentos)
 {
-    for (const Argumento& a : argumentos)
-        if (a.sigiloso && a.tipo == Tipo::String && !a.texto.isEmpty())
-            texto.replace(a.texto, QStringLiteral("***"));
+    static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression brancos(QStringLiteral("\\s+"));
+    const QByteArray inicio = corpo.left(64 * 1024);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(inicio);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(inicio);
+    texto.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    texto = mascarar(texto, argumentos);
+    texto = texto.replace(marcacao, QStringLiteral(" ")).replace(brancos, QStringLiteral(" ")).trimmed();
+    if (texto.size() > 300)
+        texto = texto.left(300) + QStringLiteral("…");
     return texto;
 }
 
@@ -182,7 +205,7 @@ std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const 
         QString mensagem = QStringLiteral("O serviço %1 respondeu com o código HTTP %2").arg(interfaceName).arg(resposta.status);
         if (!resposta.razao.isEmpty())
             mensagem += QStringLiteral(" (%1)").arg(QString::fromLatin1(resposta.razao));
-        const QString trecho = trechoDaPagina(resposta.corpo);
+        const QString trecho = trechoDaPagina(resposta.corpo, argumentos);
         mensagem += trecho.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1").arg(trecho);
         throw rot::Erro(mensagem);
     }

@@ -30,11 +30,12 @@ public:
 
 using FabricaServicoCep = std::function<std::unique_ptr<ServicoCep>()>;
 
-// The service the window asks: the installed factory's, else the one at the
-// configured endpoint.
+// The service the window asks: the installed factory's, else the SOAP client
+// of the endpoint set as Cep/EnderecoCep in roteirizacao.ini, else a service
+// that refuses every call with "Serviço de consulta de CEP não configurado.".
 std::unique_ptr<ServicoCep> criaServicoCep();
-// Installs the factory (the SOAP client when the library loads; tests their own);
-// an empty one leaves a service that fails every call.
+// Installs a factory in place of the configured service (tests); an empty one
+// goes back to the configured service.
 void setFabricaServicoCep(FabricaServicoCep fabrica);
 
 } // namespace rot

@@ -1,6 +1,5 @@
 #include "routing/cep/tf_cep.h"
 
-#include "host_bridge/configuracao.h"
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "platform/core/errors.h"
@@ -29,29 +28,6 @@ namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-// A service that refuses every call: no client was installed.
-class ServicoCepAusente final : public ServicoCep {
-public:
-    std::vector<EnderecoCep> ConsultaCep(const QString&, const QString&, const QString&) override { recusa(); }
-    std::vector<EnderecoCep> ConsultaEndereco(const QString&, const QString&, const QString&, const QString&,
-                                              const QString&, int, const QString&) override
-    {
-        recusa();
-    }
-
-private:
-    [[noreturn]] static void recusa()
-    {
-        throw Erro(t("Serviço de consulta de CEP não configurado."));
-    }
-};
-
-FabricaServicoCep& fabricaServico()
-{
-    static FabricaServicoCep f;
-    return f;
-}
-
 QLineEdit* campo(QWidget* pai, const QString& nome)
 {
     auto* e = new QLineEdit(pai);
@@ -67,23 +43,12 @@ QLineEdit* campo(QWidget* pai, const QString& nome)
 
 } // namespace
 
-std::unique_ptr<ServicoCep> criaServicoCep()
-{
-    if (const FabricaServicoCep& f = fabricaServico())
-        return f();
-    return std::make_unique<ServicoCepAusente>();
-}
-
-void setFabricaServicoCep(FabricaServicoCep fabrica) { fabricaServico() = std::move(fabrica); }
-
 QString insereTracoCep(const QString& cep)
 {
     if (cep.size() <= 5)
         return cep;
     return cep.left(5) + QLatin1Char('-') + cep.mid(5);
 }
-
-QString autenticacaoCep() { return configuracao(QStringLiteral("cep/autenticacao")).toString(); }
 
 QString InformacaoSessao()
 {

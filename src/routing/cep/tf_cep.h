@@ -81,7 +81,8 @@ QString InformacaoSessao();
 // or one of five characters or fewer, stays as it is).
 QString insereTracoCep(const QString& cep);
 
-// The installation's authentication value of the postal-code service.
+// The installation's authentication value of the postal-code service
+// (Cep/Autenticacao of roteirizacao.ini): a secret, only ever sent.
 QString autenticacaoCep();
 
 } // namespace rot

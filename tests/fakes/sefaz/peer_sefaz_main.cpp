@@ -1,11 +1,15 @@
-// The demo's loopback peer of the registry check: serves the NF-e manager's
-// registry interface on 127.0.0.1 from canned answers, after pointing every
-// demo company's NF-e parameters at itself. Runs until interrupted.
+// The demo's loopback peer of the registry check and the postal-code lookup:
+// serves the NF-e manager's registry interface on 127.0.0.1 from canned
+// answers, after pointing every demo company's NF-e parameters at itself, and
+// with --ini also the postal-code service (IZQJCep) from a few canned
+// addresses, after writing its endpoint and an authentication value made up
+// for the run into the plug-in's settings file. Runs until interrupted.
 //
-//   roteirizacao-peer-sefaz --data DIR [--port N] [--watch-pid PID]
-//   roteirizacao-peer-sefaz --data DIR --stopped   (parameters only: nothing answers)
+//   roteirizacao-peer-sefaz --data DIR [--ini FILE] [--port N] [--watch-pid PID]
+//   roteirizacao-peer-sefaz --data DIR [--ini FILE] --stopped   (settings only: nothing answers)
 //
 // With --watch-pid it also ends once that process is gone (the demo's host).
+#include "fakes/cep/peer_cep.h"
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
 #include "fakes/fim_do_peer.h"
 #include "host/routines.h"
@@ -17,8 +21,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -49,22 +57,40 @@ void configuraEmpresas(const QString& pasta, int porta, const QString& usuario, 
         throw std::runtime_error(erro);
 }
 
+// The postal-code service's settings in the plug-in's settings file.
+void configuraCep(const QString& arquivo, const QString& endereco, const QString& autenticacao)
+{
+    QSettings ini(arquivo, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Cep/EnderecoCep"), endereco);
+    ini.setValue(QStringLiteral("Cep/Autenticacao"), autenticacao);
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw std::runtime_error("cannot write " + arquivo.toStdString());
+}
+
+QString inventado() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The settings file holds secrets: whatever this program writes stays the owner's.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Loopback NF-e manager of the demo."));
+    cli.setApplicationDescription(QStringLiteral("Loopback NF-e manager and postal-code service of the demo."));
     cli.addHelpOption();
     const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
     const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
                                      QStringLiteral("0"));
     const QCommandLineOption optStopped(QStringLiteral("stopped"),
-                                        QStringLiteral("Write the parameters for a port nothing answers on, and exit."));
+                                        QStringLiteral("Write the settings for ports nothing answers on, and exit."));
     const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
                                       QStringLiteral("PID"));
-    cli.addOptions({optData, optPort, optStopped, optWatch});
+    const QCommandLineOption optIni(QStringLiteral("ini"),
+                                    QStringLiteral("Settings file to write the postal-code service's endpoint into."),
+                                    QStringLiteral("FILE"));
+    cli.addOptions({optData, optPort, optStopped, optWatch, optIni});
     cli.process(app);
     if (!cli.isSet(optData)) {
         std::fprintf(stderr, "--data DIR is required\n");
@@ -74,11 +100,17 @@ int main(int argc, char** argv)
     const fakes::FimDoPeer fim;
 
     const QString usuario = QStringLiteral("demo");
-    const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString senha = inventado();
+    const QString autenticacaoCep = inventado();
     try {
         if (cli.isSet(optStopped)) {
             configuraEmpresas(cli.value(optData), portaFechada(), usuario, senha);
-            std::printf("roteirizacao-peer-sefaz: NF-e parameters point at a port nothing answers on\n");
+            if (cli.isSet(optIni))
+                configuraCep(cli.value(optIni),
+                             QStringLiteral("http://127.0.0.1:%1/WS/ConsultaCepWS.dll/soap/IZQJCep").arg(portaFechada()),
+                             autenticacaoCep);
+            std::printf("roteirizacao-peer-sefaz: NF-e parameters%s point at a port nothing answers on\n",
+                        cli.isSet(optIni) ? " and the postal-code service" : "");
             return 0;
         }
         fakes::GerenciadorNFeFake gerenciador(cli.value(optPort).toInt());
@@ -90,7 +122,15 @@ int main(int argc, char** argv)
         gerenciador.usuario = usuario.toStdString();
         gerenciador.senha = senha.toStdString();
         configuraEmpresas(cli.value(optData), gerenciador.porta(), usuario, senha);
-        std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d\n", gerenciador.porta());
+        std::unique_ptr<fakes::PeerCep> cep;
+        if (cli.isSet(optIni)) {
+            cep = std::make_unique<fakes::PeerCep>(autenticacaoCep);
+            configuraCep(cli.value(optIni), cep->endereco(), autenticacaoCep);
+            std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d, postal-code service on %s\n",
+                        gerenciador.porta(), qPrintable(cep->endereco()));
+        } else {
+            std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d\n", gerenciador.porta());
+        }
         std::fflush(stdout);
         fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
     } catch (const std::exception& e) {

@@ -110,4 +110,22 @@ inline void escrever(QXmlStreamWriter& w, const No& n)
     w.writeEndElement();
 }
 
+// A SOAP 1.1 fault envelope: `codigo` (a qualified name of the envelope's
+// namespace, written with the prefix `prefixo`) and the fault text.
+inline QByteArray falha(const QString& prefixo, const QString& codigo, const QString& texto)
+{
+    const QString env = QString::fromLatin1(kEnvelope);
+    QByteArray f;
+    QXmlStreamWriter w(&f);
+    w.writeStartDocument();
+    w.writeNamespace(env, prefixo);
+    w.writeStartElement(env, QStringLiteral("Envelope"));
+    w.writeStartElement(env, QStringLiteral("Body"));
+    w.writeStartElement(env, QStringLiteral("Fault"));
+    w.writeTextElement(QStringLiteral("faultcode"), prefixo + QLatin1Char(':') + codigo);
+    w.writeTextElement(QStringLiteral("faultstring"), texto);
+    w.writeEndDocument();
+    return f;
+}
+
 } // namespace fakes::xml

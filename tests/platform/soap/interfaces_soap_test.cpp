@@ -35,13 +35,14 @@ protected:
     }
     Averba() : rio(par.url()) {}
 
-    QString averba(const QString& xml)
+    QString averba(const QString& xml, const QString& usuario = QStringLiteral("joao.silva"),
+                   const QString& senha = QStringLiteral("s3nh@Secreta"), const QString& codatm = QStringLiteral("ATM-991"))
     {
         QString retorno;
         rio.invocar(kAverba, QStringLiteral("averbaNFe"),
-                    {Argumento::string(QStringLiteral("usuario"), QStringLiteral("joao.silva")).comSigilo(),
-                     Argumento::string(QStringLiteral("senha"), QStringLiteral("s3nh@Secreta")).comSigilo(),
-                     Argumento::string(QStringLiteral("codatm"), QStringLiteral("ATM-991")).comSigilo(),
+                    {Argumento::string(QStringLiteral("usuario"), usuario).comSigilo(),
+                     Argumento::string(QStringLiteral("senha"), senha).comSigilo(),
+                     Argumento::string(QStringLiteral("codatm"), codatm).comSigilo(),
                      Argumento::string(QStringLiteral("xmlNFe"), xml)},
                     Retorno::valor(Tipo::String, &retorno));
         return retorno;
@@ -93,6 +94,54 @@ TEST_F(Averba, UsuarioSenhaECodigoNuncaNumTextoDeErro)
             for (const char* segredo : {"s3nh@Secreta", "joao.silva", "ATM-991"})
                 EXPECT_FALSE(e.message().contains(QLatin1StringView(segredo))) << e.message().toStdString();
         }
+    }
+}
+
+// A secret comes back in other forms than the one sent: cut where an error
+// page is shortened, escaped as markup, in the page's own encoding, inside
+// another secret, without the blanks around it. None of them may show.
+TEST_F(Averba, SegredoEmQualquerFormaNuncaNumTextoDeErro)
+{
+    const auto falha = [](const QByteArray& texto) {
+        return respostaLatin1("<S:Fault><faultcode>S:Client</faultcode><faultstring>" + texto + "</faultstring></S:Fault>");
+    };
+    const struct {
+        const char* caso;
+        QString usuario, senha;
+        int status;
+        QByteArray corpo;
+        const char* tipoConteudo;
+        QStringList proibidos; // besides the secrets themselves
+    } casos[] = {
+        {"página cortada no meio da senha", QStringLiteral("joao.silva"), QStringLiteral("s3nh@Secreta"), 500,
+         "<html><body><p>" + QByteArray(292, 'x') + " s3nh@Secreta</p></body></html>", "text/html; charset=utf-8",
+         {QStringLiteral("s3nh")}},
+        {"página que escapa a senha", QStringLiteral("joao.silva"), QStringLiteral("p<w&d\"1"), 500,
+         "<html><body>Senha p&lt;w&amp;d&quot;1 recusada</body></html>", "text/html", {QStringLiteral("p&lt;w&amp;d&quot;1")}},
+        {"página em Latin-1 que repete a senha", QStringLiteral("joao.silva"), QStringLiteral("se\u00e7\u00e3o99"), 500,
+         "<html><body>Senha se\xE7\xE3o99 recusada</body></html>", "text/html", {QStringLiteral("o99")}},
+        {"falha que repete o pedido escrito", QStringLiteral("joao.silva"), QStringLiteral("p&w<1"), 500,
+         falha("Pedido inv\xE1lido: &lt;senha&gt;p&amp;amp;w&amp;lt;1&lt;/senha&gt;"), "text/xml", {QStringLiteral("p&amp;w&lt;1")}},
+        {"usuário contido na senha", QStringLiteral("joao"), QStringLiteral("joao2024"), 500,
+         falha("Senha joao2024 inv\xE1lida"), "text/xml", {QStringLiteral("2024")}},
+        {"senha com brancos em volta", QStringLiteral("joao.silva"), QStringLiteral("  s3nh@  "), 500, falha(" s3nh@ "),
+         "text/xml", {QStringLiteral("s3nh@")}},
+    };
+    for (const auto& c : casos) {
+        par.responder(c.corpo, c.status, c.tipoConteudo);
+        QString texto;
+        try {
+            averba(QStringLiteral("<nfe/>"), c.usuario, c.senha);
+            ADD_FAILURE() << c.caso << ": aceito";
+        } catch (const soap::FalhaSoap& f) {
+            texto = f.faultCode() + u'|' + f.message() + u'|' + f.detalhe();
+        } catch (const rot::Erro& e) {
+            texto = e.message();
+        }
+        EXPECT_FALSE(texto.isEmpty()) << c.caso;
+        for (const QString& proibido : QStringList{c.usuario, c.senha, QStringLiteral("ATM-991")} + c.proibidos)
+            EXPECT_FALSE(texto.contains(proibido)) << c.caso << ": " << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("***"))) << c.caso << ": " << texto.toStdString();
     }
 }
 

@@ -20,17 +20,18 @@ public:
             m_tipoConteudo = req.get_header_value("Content-Type");
             m_corpo = QByteArray::fromStdString(req.body);
             res.status = m_status;
-            res.set_content(m_resposta.toStdString(), "text/xml; charset=utf-8");
+            res.set_content(m_resposta.toStdString(), m_tipoResposta);
         });
     }
 
     QString url() const { return local.url(QStringLiteral("/soap")); }
 
-    void responder(const QByteArray& corpo, int status = 200)
+    void responder(const QByteArray& corpo, int status = 200, const std::string& tipoConteudo = "text/xml; charset=utf-8")
     {
         std::lock_guard<std::mutex> trava(m_m);
         m_resposta = corpo;
         m_status = status;
+        m_tipoResposta = tipoConteudo;
     }
     QByteArray corpo()
     {
@@ -60,5 +61,6 @@ private:
     int m_status = 200;
     QByteArray m_corpo;
     std::string m_acao, m_tipoConteudo;
+    std::string m_tipoResposta = "text/xml; charset=utf-8";
     int m_chamadas = 0;
 };

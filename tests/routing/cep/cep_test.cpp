@@ -3,11 +3,11 @@
 // window, the session description sent along, and the registry lookup's dialog
 // offering the postal code's address.
 #include "host_bridge/data_module.h"
-#include "host_support/host_fixture.h"
 #include "platform/ui/grid.h"
 #include "fakes/sefaz/servico_cep_roteirizado.h"
 #include "routing/cep/servico_cep.h"
 #include "routing/cep/tf_cep.h"
+#include "tabelas_cep.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -24,25 +24,17 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 using fakes::endereco;
 
-class PesquisaCep : public rot::test::LibraryTest {
+class PesquisaCep : public rot::test::TabelasCepTest {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
+        TabelasCepTest::SetUp();
         setFabricaServicoCep([this] { return std::make_unique<fakes::ServicoCepRoteirizado>(roteiro); });
-        host->exec(QStringLiteral(
-            "INSERT INTO VORKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES "
-            "(1, 1, 'SAO PAULO', 'SP', 3550308);"
-            "UPDATE VORKA.SEQUENCIA SET VALOR = 40 WHERE NOME = 'VORKA_FIN.SQ_CIDADE';"));
     }
     void TearDown() override
     {
         setFabricaServicoCep({});
-        LibraryTest::TearDown();
-    }
-    QString tabela(const char* sql) const
-    {
-        return host->valor(QString::fromLatin1(sql)).toString();
+        TabelasCepTest::TearDown();
     }
 
     fakes::RoteiroCep roteiro;
@@ -95,8 +87,7 @@ TEST_F(PesquisaCep, ConsultaCopiesTheFirstAddressIntoTheHostTables)
     };
     for (const CasoCep& c : casos) {
         SCOPED_TRACE(c.nome);
-        host->exec(QStringLiteral("DELETE FROM VORKA_FIN.CEP; DELETE FROM VORKA_FIN.CIDADE WHERE ID_CIDADE > 1;"
-                                  "UPDATE VORKA.SEQUENCIA SET VALOR = 40 WHERE NOME = 'VORKA_FIN.SQ_CIDADE';"));
+        reiniciaTabelasCep();
         roteiro = fakes::RoteiroCep{};
         roteiro.resposta = c.resposta;
         roteiro.falha = c.falha;
@@ -110,12 +101,8 @@ TEST_F(PesquisaCep, ConsultaCopiesTheFirstAddressIntoTheHostTables)
             EXPECT_TRUE(roteiro.chamadas.isEmpty());
         }
         EXPECT_EQ(cep.Dados.IDCidade, c.idCidade);
-        EXPECT_EQ(tabela("SELECT GROUP_CONCAT(ID_CIDADE || '|' || CODIGO || '|' || DESCRICAO || '|' || UF || '|' || "
-                         "CODIGO_MUNICIPIO_IBGE, ';') FROM (SELECT * FROM VORKA_FIN.CIDADE ORDER BY ID_CIDADE)"),
-                  s(c.cidades));
-        EXPECT_EQ(tabela("SELECT GROUP_CONCAT(CEP || '|' || LOGRADOURO || '|' || CODIGO_CIDADE || '|' || BAIRRO, ';') "
-                         "FROM VORKA_FIN.CEP"),
-                  s(c.ceps));
+        EXPECT_EQ(cidades(), s(c.cidades));
+        EXPECT_EQ(ceps(), s(c.ceps));
     }
 }
 
