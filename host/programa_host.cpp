@@ -20,19 +20,6 @@ namespace host {
 
 namespace {
 
-// Closes every window, modal ones included, so that the run ends by itself.
-void fechaTudo()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible())
-            continue;
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-        else
-            w->close();
-    }
-}
-
 void responde(QMessageBox* box, const QString& r)
 {
     const QMessageBox::StandardButton preferidos[] = {
@@ -189,6 +176,22 @@ bool Observador::eventFilter(QObject* obj, QEvent* ev)
     return true;
 }
 
+void Observador::fechaJanelas() const
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // A window whose show handler is still running (a message box of its
+        // own open inside it) is left for the next round: rejected now, it
+        // would be hidden before its modal loop starts, and that loop would
+        // then wait for ever.
+        if (!w->isVisible() || m_entregando.contains(w))
+            continue;
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    }
+}
+
 void Observador::relata(QWidget* w)
 {
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -227,10 +230,17 @@ Roteiro::Roteiro(QApplication& app, const OpcoesSessao& o) : m_app(app)
     m_observador.resposta = o.resposta;
     app.installEventFilter(&m_observador);
 
+    // Closes every window, modal ones included, from then on, so that the
+    // run ends by itself.
     if (o.sairApos >= 0) {
-        auto* t = new QTimer(&app);
-        QObject::connect(t, &QTimer::timeout, &app, fechaTudo);
-        QTimer::singleShot(o.sairApos, &app, [t] { fechaTudo(); t->start(100); });
+        // Both timers belong to the observer and end with it.
+        auto* t = new QTimer(&m_observador);
+        Observador* observador = &m_observador;
+        QObject::connect(t, &QTimer::timeout, observador, [observador] { observador->fechaJanelas(); });
+        QTimer::singleShot(o.sairApos, observador, [t, observador] {
+            observador->fechaJanelas();
+            t->start(100);
+        });
     }
 }
 

@@ -84,6 +84,9 @@ public:
     bool imprimir = false;
     QString resposta; // "yes", "no" or empty
 
+    // Closes every window on screen, modal ones included.
+    void fechaJanelas() const;
+
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
