@@ -35,22 +35,45 @@ const std::vector<RecursoRavex>& recursosRavex()
         {"enviarVeiculo", "/api/veiculos"},
         {"obterRotas", "/api/rotas?"},
         {"obterItensRota", "/api/rotas/:id_rota/itens"},
+        {"localizarViagemFaturadaIdentificador", "/api/viagens-faturadas/identificador/"},
+        {"enviarViagemFaturada", "/api/viagens-faturadas"},
+        {"localizarEntrega", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_integracao_ravex_pedido"},
+        {"enviarEntregas", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas"},
+        {"enviarNotasFiscais",
+         "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas-fiscais"},
+        {"enviarItensNotasFiscais", "/api/viagens-faturadas/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/"
+                                    "notas-fiscais/:id_integracao_monitoramento_nota/itens"},
+        {"cancelarViagemFaturada", "/api/viagens-faturadas/:id_viagem_monitoramento/cancelamento"},
+        {"cancelarRota", "/api/rotas/:roteiro_integracao_ravex/cancelamento"},
+        {"cancelarPedido", "/api/rotas/:roteiro_integracao_ravex/pedidos/cancelamento"},
+        {"AlterarPontoReferencia", "/api/pontos-referencia/"},
+        {"alterarVeiculo", "/api/veiculos/"},
     };
     return recursos;
 }
 
-void registraApiRavex(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha)
+void registraApiIntegracao(sqlite3* db, int idApi, const QString& nome,
+                           const std::vector<std::pair<QString, QString>>& recursos, const QString& url,
+                           const QString& usuario, const QString& senha)
 {
     ComandoSql(db, "DELETE FROM VORKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = ?1").executa({idApi});
     ComandoSql(db, "INSERT OR REPLACE INTO VORKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, "
-                   "TOKEN, URL) VALUES (?1, 'Ravex', NULL, ?2, ?3, NULL, ?4)")
-        .executa({idApi, usuario, senha, url});
+                   "TOKEN, URL) VALUES (?1, ?5, NULL, ?2, ?3, NULL, ?4)")
+        .executa({idApi, usuario, senha, url, nome});
     ComandoSql recurso(db, "INSERT INTO VORKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
                            "NOME_RECURSO, STORED_PROCEDURE, PONTEIRO_INTEGRACAO, FREQUENCIA) "
                            "VALUES ((SELECT COALESCE(MAX(ID_INTEGRACAO_RECURSO), 0) + 1 FROM VORKA_MAT.INTEGRACAO_RECURSO), "
                            "?1, ?2, ?3, NULL, 0)");
+    for (const auto& [nomeRecurso, caminho] : recursos)
+        recurso.executa({idApi, nomeRecurso, caminho});
+}
+
+void registraApiRavex(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha)
+{
+    std::vector<std::pair<QString, QString>> recursos;
     for (const RecursoRavex& r : recursosRavex())
-        recurso.executa({idApi, u(r.nome), u(r.caminho)});
+        recursos.emplace_back(u(r.nome), u(r.caminho));
+    registraApiIntegracao(db, idApi, u("Ravex"), recursos, url, usuario, senha);
 }
 
 void apontaApiRavex(sqlite3* db, int idApi, const QString& url, const QString& usuario, const QString& senha)

@@ -4,6 +4,7 @@
 // address, the registry rows of an API, and the demo's Ravex company.
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -17,6 +18,13 @@ struct RecursoRavex {
 
 // Every operation the Ravex exchange calls, in the order a run calls them.
 const std::vector<RecursoRavex>& recursosRavex();
+
+// Writes (or rewrites) the registry rows of API `idApi` named `nome`: the API
+// at `url` with the credentials, and one resource row per operation (name,
+// path), their pointers empty. Any service's API.
+void registraApiIntegracao(sqlite3* db, int idApi, const QString& nome,
+                           const std::vector<std::pair<QString, QString>>& recursos, const QString& url,
+                           const QString& usuario, const QString& senha);
 
 // Writes (or rewrites) the registry rows of API `idApi`: the API at `url`
 // with the credentials, and one resource row per Ravex operation, their

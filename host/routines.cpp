@@ -492,6 +492,7 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     registerRoutinesVendas(db, st);
     registerRoutinesRomaneio(db, st);
     registerRoutinesSessao(db, st);
+    registerRoutinesFrota(db, st);
     return SQLITE_OK;
 }
 

@@ -38,6 +38,9 @@ void registerRoutinesRomaneio(sqlite3* db, SessionState* st);
 // SYS_CONTEXT('USERENV', ...) of a session (routines_sessao.cpp).
 void registerRoutinesSessao(sqlite3* db, SessionState* st);
 
+// The fleet routines (routines_frota.cpp).
+void registerRoutinesFrota(sqlite3* db, SessionState* st);
+
 // The password check of the host's users (routines_login.cpp). A user's
 // SENHA_HASH is hashSenhaUsuario(login, password).
 void registerLoginRoutines(sqlite3* db, SessionState* st);

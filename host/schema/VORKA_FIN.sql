@@ -30,7 +30,9 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.CLIENTE (
   ID_TIPO_CADASTRO        NUMERIC,
   -- The customer's state and city at Ravex.
   ID_UF_RAVEX             TEXT,
-  ID_CIDADE_RAVEX         TEXT
+  ID_CIDADE_RAVEX         TEXT,
+  -- The customer's city (VORKA_FIN.CIDADE.ID_CIDADE): its IBGE code goes to Trafegus.
+  CODIGO_CIDADE           NUMERIC
 );
 
 -- Other places a customer takes deliveries at; an order may name one.
@@ -46,7 +48,9 @@ CREATE TABLE IF NOT EXISTS VORKA_FIN.LOCAL_ENTREGA (
   LATITUDE                 TEXT,
   LONGITUDE                TEXT,
   ID_UF_RAVEX              TEXT,
-  ID_CIDADE_RAVEX          TEXT
+  ID_CIDADE_RAVEX          TEXT,
+  -- The place's city (VORKA_FIN.CIDADE.ID_CIDADE): its IBGE code goes to Trafegus.
+  CODIGO_CIDADE            NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_FIN.IX_LOCAL_ENTREGA_CLIENTE ON LOCAL_ENTREGA (CODIGO_CLIENTE);
 

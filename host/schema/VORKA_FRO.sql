@@ -19,7 +19,9 @@ CREATE TABLE IF NOT EXISTS VORKA_FRO.EQUIPAMENTO (
   NUMERO_PATRIMONIO  TEXT,
   TARA_KG            NUMERIC,
   TIPO_RODADO        TEXT,
-  CODIGO_TIPO        NUMERIC
+  CODIGO_TIPO        NUMERIC,
+  -- The vehicle's code at Trafegus (trip monitoring lookups and registrations).
+  ID_INTEGRACAO_TRAFEGUS TEXT
 );
 
 -- ---------------------------------------------------------------------------

@@ -70,7 +70,9 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.PEDIDO (
   VALOR                    NUMERIC,
   OBSERVACAO               TEXT,
   HORA_INICIAL             NUMERIC,
-  HORA_FINAL               NUMERIC
+  HORA_FINAL               NUMERIC,
+  -- The Ravex id of the order's delivery in the shipment's invoiced trip.
+  ID_ENTREGA_MONITORAMENTO TEXT
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_PEDIDO_EMPRESA_EMISSAO ON PEDIDO (CODIGO_EMPRESA, DATA_EMISSAO);
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_PEDIDO_EMPRESA_ENTREGA ON PEDIDO (CODIGO_EMPRESA, DATA_ENTREGA);
@@ -230,7 +232,15 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   STATUS_MONITORAMENTO         NUMERIC,
   CODIGO_MOTORISTA             NUMERIC,
   ID_VIAGEM_TRAFEGUS           NUMERIC,
-  ID_INTEGRACAO_APISUL         TEXT
+  ID_INTEGRACAO_APISUL         TEXT,
+  -- The shipment's situation ("C" cancelled: no trip is sent); whether it is
+  -- a transshipment and the trip's Ravex id (Ravex invoiced trips); its two
+  -- helpers (VORKA_RH.FUNCIONARIO), read by the Trafegus helper lookup.
+  SITUACAO                     TEXT,
+  TRANSBORDO_CARGA             NUMERIC,
+  ID_VIAGEM_MONITORAMENTO      TEXT,
+  CODIGO_ENTREGADOR            NUMERIC,
+  CODIGO_ENTREGADOR2           NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 

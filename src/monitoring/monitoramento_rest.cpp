@@ -199,6 +199,8 @@ TF_IntegracaoMonitoramentoViagens::RespostaRest TF_IntegracaoMonitoramentoViagen
     r.tempoLimiteMs = tempoLimiteMs;
     r.autenticacao = m_autenticacao;
     r.definirCabecalho("Accept", kAceita);
+    for (const auto& [nome, valor] : passo.cabecalhos)
+        r.definirCabecalho(nome, valor);
     r.definirCorpo(corpo, "application/json");
     http::Resposta resposta;
     try {

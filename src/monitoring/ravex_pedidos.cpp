@@ -230,22 +230,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, con
                                   "Atenção! Falha no Envio do Ponto de Referência - ", kFimFalha, DepoisDaFalha::Aborta};
     return passo(falha, [&] {
         PassoRest p("POST", recursoAtual());
-        const struct {
-            const char* membro;
-            const char* coluna;
-        } campos[] = {
-            {"codigo", "CODIGO_CLIENTE"}, {"tipoPessoa", nullptr},         {"cnPjCpf", "CGC"},
-            {"numeroIdentificacao", "INSCRICAO_ESTADUAL"},                  {"nome", "RAZAO_SOCIAL"},
-            {"telefone", "TELEFONE"},     {"email", "E_MAIL"},             {"contato", "CONTATO"},
-            {"endereco", "ENDERECO"},     {"complemento", ""},             {"bairro", "BAIRRO"},
-            {"cep", "CEP"},               {"latitude", "LATITUDE"},        {"longitude", "LONGITUDE"},
-            {"grupoReferenciaId", "GRUPOREFERENCIAID"},                     {"cidadeId", "ID_CIDADE_RAVEX"},
-        };
-        for (const auto& c : campos) {
-            // Every reference point goes as a person ("F"); the complement goes empty.
-            const QString valor = !c.coluna ? QStringLiteral("F") : *c.coluna ? textoDoCampo(Q_Pedido, c.coluna) : QString();
-            p.corpo.inserir(QString::fromLatin1(c.membro), http::json::Valor::texto(valor));
-        }
+        p.corpo = corpoPontoReferencia(true);
         const RespostaRest r = executaPasso(p);
         if (!sucesso(r))
             throw RespostaNaoAceita();
@@ -258,6 +243,30 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, con
                                t("Envio de Ponto de Referência Concluído"));
         return true;
     });
+}
+
+http::json::Valor TF_IntegracaoMonitoramentoViagens::corpoPontoReferencia(bool comCidade) const
+{
+    const struct {
+        const char* membro;
+        const char* coluna;
+    } campos[] = {
+        {"codigo", "CODIGO_CLIENTE"}, {"tipoPessoa", nullptr},         {"cnPjCpf", "CGC"},
+        {"numeroIdentificacao", "INSCRICAO_ESTADUAL"},                  {"nome", "RAZAO_SOCIAL"},
+        {"telefone", "TELEFONE"},     {"email", "E_MAIL"},             {"contato", "CONTATO"},
+        {"endereco", "ENDERECO"},     {"complemento", ""},             {"bairro", "BAIRRO"},
+        {"cep", "CEP"},               {"latitude", "LATITUDE"},        {"longitude", "LONGITUDE"},
+        {"grupoReferenciaId", "GRUPOREFERENCIAID"},
+    };
+    http::json::Valor corpo = http::json::Valor::objeto();
+    for (const auto& c : campos) {
+        // Every reference point goes as a person ("F"); the complement goes empty.
+        const QString valor = !c.coluna ? QStringLiteral("F") : *c.coluna ? textoDoCampo(Q_Pedido, c.coluna) : QString();
+        corpo.inserir(QString::fromLatin1(c.membro), http::json::Valor::texto(valor));
+    }
+    if (comCidade)
+        corpo.inserir(QStringLiteral("cidadeId"), http::json::Valor::texto(textoDoCampo(Q_Pedido, "ID_CIDADE_RAVEX")));
+    return corpo;
 }
 
 bool TF_IntegracaoMonitoramentoViagens::enviarProdutos(double AIdAPI, const QString& ARecurso)

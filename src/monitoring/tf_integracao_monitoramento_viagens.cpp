@@ -76,6 +76,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     Q_Veiculo.setSql(sql::veiculo());
     Q_ParametrosIntegracao.setSql(sql::parametrosIntegracao());
     Q_ValidaToken.setSql(sql::validaToken());
+    preparaConsultasTrafegus();
     // What the last exchange answered: the status the vehicles' failure
     // message depends on and the text a failing step reports.
     m_cliente.setObservador([this](const http::Troca& troca) {
@@ -235,6 +236,8 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double)
     dbCodTransportador->setText(monitoramento::textoCampo(valor(Q_Romaneio, codigo)));
     dbTransportador->setText(valor(Q_Romaneio, QStringLiteral("NOME")).toString());
     dbPlaca->setText(valor(Q_Romaneio, QStringLiteral("PLACA_VEICULO")).toString());
+    if (layoutIntegracao() == QLatin1String("T"))
+        carregaRomaneioTrafegus();
 }
 
 void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
@@ -251,6 +254,8 @@ void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
         Q_ValidaClienteRavex.open();
         vCodigoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("CODIGO_CLIENTE")).toDouble();
         vSequencialTipoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("SEQUENCIAL_TIPO_CLIENTE")).toDouble();
+    } else if (vProcesso == QLatin1String("MonitoramentoRavex")) {
+        abreConsultasViagemFaturada();
     }
 }
 

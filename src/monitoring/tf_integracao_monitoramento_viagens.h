@@ -171,6 +171,7 @@ public:
         QString endereco;                            // the registry's address (url + path)
         QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
         QString sufixo;                              // appended to the address, percent-encoded
+        http::Cabecalhos cabecalhos;                 // headers a service asks for besides the usual ones
         http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
     };
     struct RespostaRest {
@@ -297,6 +298,54 @@ public:
     bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
     // POSSUI_ENTREGADOR of the shipment's helper query is 1.
     bool possuiEntregador();
+    // The shipment's carrier, driver and helpers (opened with the shipment).
+    db::Query Q_BuscaAjudanteRomaneio{Q_Parametros.database()};
+    // What the trip insertion sends: the trip with its carrier and load value,
+    // the vehicle, the driver, the company's site, the delivery points with
+    // their transport documents and invoices, and the last delivery.
+    db::Query Q_InserirViagemTrafegus{Q_Parametros.database()};
+    db::Query Q_VeiculoTrafegus{Q_Parametros.database()};
+    db::Query Q_MotoristaTrafegus{Q_Parametros.database()};
+    db::Query Q_OrigemEmpresaTrafegus{Q_Parametros.database()};
+    db::Query Q_LocalEntregaTrafegus{Q_Parametros.database()};
+    db::Query Q_ConhecimentosTrafegus{Q_Parametros.database()};
+    db::Query Q_NFeConhecimentosTrafegus{Q_Parametros.database()};
+    db::Query Q_ClienteUltimaEntregaTrafegus{Q_Parametros.database()};
+    db::Query Q_ConhecimentoUltimaEntregaTrafegus{Q_Parametros.database()};
+    // The statements of the queries above (the constructor sets them).
+    void preparaConsultasTrafegus();
+    // The shipment's Trafegus queries, opened with the shipment.
+    void carregaRomaneioTrafegus();
+    // The trip body as it is sent, from the queries above (opens them).
+    http::json::Valor corpoViagemTrafegus();
+
+private:
+    struct BuscaTrafegus;
+    struct EnvioTrafegus;
+    struct StatusViagemTrafegus;
+    struct AtualizacaoTrafegus;
+    // A lookup: the key appended to the resource's address; found, the code
+    // is stored, else the registration runs.
+    bool buscaTrafegus(double AIdAPI, const QString& ARecurso, const BuscaTrafegus& busca);
+    // A registration of one object under its kind's member.
+    bool envioTrafegus(double AIdAPI, const QString& ARecurso, const EnvioTrafegus& envio);
+    // A new status of the shipment's trip (made effective, cancelled).
+    bool statusViagemTrafegus(double AIdAPI, const QString& ARecurso, const StatusViagemTrafegus& status);
+    // A correction of a vehicle, driver or helper Trafegus already knows.
+    bool atualizacaoTrafegus(double AIdAPI, const QString& ARecurso, const AtualizacaoTrafegus& atualizacao);
+    // The registry row of a Trafegus call and the application key it carries
+    // in "X-App-Trafegus"; a missing row, credentials or key ends the press.
+    PassoRest preparaPassoTrafegus(double AIdAPI, const QString& ARecurso, const QByteArray& metodo);
+    // A call that cannot go for want of its key: red line and the error flag.
+    bool semChaveTrafegus(const QString& mensagem);
+    // Reopens a Trafegus query for the window's company and shipment.
+    void abreTrafegus(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
+    // An answer read as a JSON object. A JSON value of another kind raises
+    // RespostaNaoAceita; so does text that is not JSON, unless `semJsonVazio`
+    // (then it reads as an object without members).
+    static http::json::Valor objetoTrafegus(const QString& resposta, bool semJsonVazio);
+
+public:
 
 
     // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
@@ -311,6 +360,62 @@ public:
     bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
     bool cancelarRota(double AIdAPI, const QString& ARecurso);
     bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+    // Updates of a customer (the current row of Q_Pedido) and of a vehicle
+    // (the current row of Q_Veiculo) Ravex already knows.
+    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    // The shipment's trip, deliveries and invoices (:SEQUENCIAL_ROMANEIO,
+    // :CODIGO_EMPRESA, 0 for any company), and the items of one invoice
+    // (also :ID_NOTA_FISCAL); on the window's connection, their statements
+    // set where they are opened.
+    db::Query Q_ViagemFaturada{Q_Parametros.database()};
+    db::Query Q_Entregas{Q_Parametros.database()};
+    db::Query Q_NotasFiscais{Q_Parametros.database()};
+    db::Query Q_ItensNotasFiscais{Q_Parametros.database()};
+    // openQuerys("MonitoramentoRavex"): the trip, the deliveries and the invoices again.
+    void abreConsultasViagemFaturada();
+    void abreItensNotaFiscal();
+    // The body of a reference point from the current row of Q_Pedido, with or
+    // without the city id (the update sends none).
+    http::json::Valor corpoPontoReferencia(bool comCidade) const;
+    // One call of the invoiced trip, its cancellations and updates: the black
+    // progress line (nullptr: none), the registry guard (the silent abort, or
+    // vErro and false without a call), the work under the failure handler of
+    // `falha` (whose `recurso` is the call's own name), and what an accepted
+    // call does: the statement keeping the id Ravex gave (:ID, :CHAVE), the
+    // green line and the log row's identifier (nullptr: none, or the id).
+    struct ChamadaViagem {
+        const char* progresso;
+        bool abortaSemRegistro;
+        FalhaPasso falha;
+        const char* sqlId;
+        const char* sucesso;
+        const char* identificador;
+    };
+    bool chamadaViagem(double AIdAPI, const QString& ARecurso, const ChamadaViagem& chamada,
+                       const std::function<bool()>& trabalho);
+    // An accepted call: its status, the id kept on row `linha`, the green line
+    // and the log row under `chaveLog`. True.
+    bool confirmaViagem(const ChamadaViagem& chamada, double AIdAPI, const QString& ARecurso, const RespostaRest& resposta,
+                        const QString& chaveLog, const QString& id = {}, const QVariant& linha = {});
+    // executaPasso for Ravex: an answer that is not a JSON object is no answer
+    // of the service (RespostaNaoAceita), whatever its status.
+    RespostaRest respostaRavex(const PassoRest& passo);
+    // Accepted (status 200, "success" true) and carrying the member `membro`
+    // (the new Ravex id) not empty; the id in `id`.
+    static bool aceitoComId(const RespostaRest& resposta, const char* membro, QString* id);
+    // A call Ravex did not accept: its answer in red, the failure record and
+    // its log row (never as a call that succeeded); vErro when `falha` marks it.
+    void recusaRavex(const FalhaPasso& falha);
+    // A call run inside another call's work: its silent abort becomes an error
+    // of the outer call, reported with the outer call's request and answer.
+    bool chamadaInterna(const std::function<bool()>& interna);
+    // The item walk over Q_ItensNotasFiscais; false when an item send failed.
+    bool percorreItensNotaFiscal(double AIdAPI);
+    // Puts Q_NotasFiscais on the invoice's row; false when it has none.
+    bool posicionaNotaFiscal(double idNotaFiscal);
+    // A call that lacks what it must send: the red line, vErro, and no call.
+    bool semDadosParaChamada(const QString& mensagem);
 
 
     // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------

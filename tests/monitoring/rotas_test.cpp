@@ -82,7 +82,7 @@ TEST_F(Rotas, TwoRoutesBecomeTwoLoadingListsAndMoveThePointer)
     EXPECT_EQ(coluna("CODIGO_MODALIDADE_FRETE", 9001).toString(), QStringLiteral("2"));
     EXPECT_EQ(coluna("TIPO_TRANSPORTE", 9001).toString(), QStringLiteral("PR"));
     EXPECT_EQ(coluna("DATA", 9001).toString(), QStringLiteral("2026-12-14 09:00:00"));
-    EXPECT_EQ(valor(u("SELECT NOME_ARQUIVO || '|' || SITUACAO FROM VORKA_VEN.RETORNO_ROTEIRIZADOR R JOIN "
+    EXPECT_EQ(valor(u("SELECT R.NOME_ARQUIVO || '|' || R.SITUACAO FROM VORKA_VEN.RETORNO_ROTEIRIZADOR R JOIN "
                       "VORKA_VEN.ROMANEIO M ON M.ID_RETORNO_ROTEIRIZADOR = R.ID_RETORNO_ROTEIRIZADOR "
                       "WHERE M.ID_INTEGRACAO_RAVEX = '9001'")).toString(),
               u("Retorno Integração RAVEX|F"));

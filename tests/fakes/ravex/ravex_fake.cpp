@@ -27,7 +27,29 @@ const std::map<std::string, int> kEstados = {
 bool consulta(const std::string& recurso)
 {
     return recurso == "obterEstado" || recurso == "obterCidade" || recurso == "localizarTransportadora"
-           || recurso == "obterRotas" || recurso == "obterItensRota";
+           || recurso == "obterRotas" || recurso == "obterItensRota" || recurso == "localizarViagemFaturadaIdentificador"
+           || recurso == "localizarEntrega";
+}
+
+// Cancellations and updates of what the service has.
+bool atualizacao(const std::string& recurso)
+{
+    return recurso == "cancelarViagemFaturada" || recurso == "cancelarRota" || recurso == "cancelarPedido"
+           || recurso == "AlterarPontoReferencia" || recurso == "alterarVeiculo";
+}
+
+// Operations whose key follows the registry's path directly.
+bool chaveNoFim(const std::string& recurso)
+{
+    return recurso == "localizarTransportadora" || recurso == "localizarViagemFaturadaIdentificador"
+           || recurso == "AlterarPontoReferencia" || recurso == "alterarVeiculo";
+}
+
+// A path segment that is a number the service issued.
+bool idValido(const std::string& texto)
+{
+    return !texto.empty() && texto.size() < 18
+           && std::all_of(texto.begin(), texto.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // The registry's path as a pattern: the query left out, each marker one segment.
@@ -46,7 +68,7 @@ std::string padrao(const std::string& recurso, std::string caminho)
             saida += caminho[i++];
         }
     }
-    if (recurso == "localizarTransportadora")
+    if (chaveNoFim(recurso))
         saida += "(.*)";
     return saida;
 }
@@ -100,6 +122,19 @@ struct RavexFake::Estado {
         QDateTime planejada; // invalid: answered for any period
     };
     std::vector<RotaGuardada> rotas;
+    // Ids issued per operation (what an update or a later call may name).
+    std::map<std::string, std::set<long long>> emitidos;
+    // Invoiced trips: the shipment's identifier, whether it was cancelled, and
+    // what hangs from it (delivery -> its reference point, invoice -> its
+    // delivery, item -> its invoice).
+    struct Viagem {
+        std::string identificador;
+        bool cancelada = false;
+    };
+    std::map<long long, Viagem> viagens;
+    std::map<long long, std::pair<long long, std::string>> entregas; // id -> trip, reference point
+    std::map<long long, long long> notas;                            // id -> delivery
+    std::map<long long, long long> itensNota;                        // id -> invoice
     bool planeja = false;
     std::vector<std::string> placas;
     int porRota = 8;
@@ -110,7 +145,7 @@ RavexFake::RavexFake(int porta) : m_servidor(std::make_unique<httplib::Server>()
     // One request per connection: the host's client asks one thing at a time.
     m_servidor->set_keep_alive_max_count(1);
     for (const host::RecursoRavex& r : host::recursosRavex())
-        registra(r.nome, consulta(r.nome) ? "GET" : "POST", r.caminho);
+        registra(r.nome, consulta(r.nome) ? "GET" : atualizacao(r.nome) ? "PUT" : "POST", r.caminho);
     if (porta > 0)
         m_porta = m_servidor->bind_to_port("127.0.0.1", porta) ? porta : -1;
     else
@@ -138,6 +173,8 @@ void RavexFake::registra(const std::string& recurso, const std::string& metodo, 
     auto atendimento = [this, recurso](const httplib::Request& req, httplib::Response& res) { atende(recurso, req, res); };
     if (metodo == "GET")
         m_servidor->Get(padrao(recurso, caminho), atendimento);
+    else if (metodo == "PUT")
+        m_servidor->Put(padrao(recurso, caminho), atendimento);
     else
         m_servidor->Post(padrao(recurso, caminho), atendimento);
 }
@@ -188,6 +225,12 @@ void RavexFake::expiraTokens()
 {
     std::lock_guard<std::mutex> trava(m_estado->m);
     m_estado->tokens.clear();
+}
+
+void RavexFake::adicionaCadastro(const std::string& recurso, long long id)
+{
+    std::lock_guard<std::mutex> trava(m_estado->m);
+    m_estado->emitidos[recurso].insert(id);
 }
 
 std::vector<RavexFake::Recebido> RavexFake::recebidos(const std::string& recurso) const
@@ -251,6 +294,11 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
         res.status = 200;
         res.set_content(combinada.corpo, "text/html");
         return;
+    case Resposta::Tipo::Fecha:
+        // Headers announcing a body that never comes: the connection ends first.
+        res.status = 200;
+        res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
     case Resposta::Tipo::Parado: {
         const unsigned geracao = e.geracaoParados;
         e.liberado.wait(trava, [&] { return e.parando || e.geracaoParados != geracao; });
@@ -279,6 +327,9 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
         recusa(401, "Token inválido ou expirado");
         return;
     }
+
+    if (atendeViagemFaturada(recurso, req, res))
+        return;
 
     if (!consulta(recurso)) {
         Json corpo;
@@ -309,6 +360,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
             e.placasRecebidas.push_back(corpo.value("placa", std::string()));
         }
         e.aceitos[recurso].push_back(req.body);
+        e.emitidos[recurso].insert(id);
         responde(200, Json{{"success", true}, {"data", id}, {"message", "Registro incluído com sucesso"}});
         return;
     }
@@ -400,6 +452,167 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
         return;
     }
     recusa(404, "Recurso desconhecido");
+}
+
+bool RavexFake::atendeViagemFaturada(const std::string& recurso, const httplib::Request& req, httplib::Response& res)
+{
+    static const std::set<std::string> recursos = {
+        "localizarViagemFaturadaIdentificador", "enviarViagemFaturada", "localizarEntrega", "enviarEntregas",
+        "enviarNotasFiscais", "enviarItensNotasFiscais", "cancelarViagemFaturada", "cancelarRota", "cancelarPedido",
+        "AlterarPontoReferencia", "alterarVeiculo"};
+    if (!recursos.count(recurso))
+        return false;
+    Estado& e = *m_estado;
+    const auto responde = [&res](int codigo, const Json& corpo) {
+        res.status = codigo;
+        res.set_content(corpo.dump(), "application/json; charset=utf-8");
+    };
+    const auto recusa = [&](int codigo, const std::string& mensagem) {
+        responde(codigo, Json{{"success", false}, {"message", mensagem}, {"data", nullptr}});
+    };
+    const auto aceita = [&](const Json& dados) {
+        e.aceitos[recurso].push_back(req.body);
+        responde(200, Json{{"success", true}, {"data", dados}, {"message", "Operação realizada com sucesso"}});
+    };
+    const auto segmento = [&req](std::size_t i) { return i < req.matches.size() ? std::string(req.matches[i]) : std::string(); };
+    // A trip the service has and has not cancelled, by the id in the path.
+    const auto viagemAtiva = [&](const std::string& id) -> Estado::Viagem* {
+        if (!idValido(id))
+            return nullptr;
+        const auto it = e.viagens.find(std::stoll(id));
+        return it == e.viagens.end() || it->second.cancelada ? nullptr : &it->second;
+    };
+    const auto entregaDaViagem = [&](const std::string& viagem, const std::string& entrega) {
+        if (!viagemAtiva(viagem) || !idValido(entrega))
+            return false;
+        const auto it = e.entregas.find(std::stoll(entrega));
+        return it != e.entregas.end() && it->second.first == std::stoll(viagem);
+    };
+
+    Json corpo;
+    if (req.method != "GET") {
+        // What is sent is always a JSON object.
+        try {
+            corpo = Json::parse(req.body);
+        } catch (const std::exception&) {
+            recusa(400, "JSON inválido");
+            return true;
+        }
+        if (!corpo.is_object()) {
+            recusa(400, "JSON inválido");
+            return true;
+        }
+    }
+
+    if (recurso == "localizarViagemFaturadaIdentificador") {
+        const std::string identificador = segmento(1);
+        for (const auto& [id, viagem] : e.viagens) {
+            if (!viagem.cancelada && viagem.identificador == identificador) {
+                responde(200, Json{{"success", true}, {"data", {{"id", id}, {"identificador", identificador}}}});
+                return true;
+            }
+        }
+        recusa(404, "Viagem não encontrada");
+        return true;
+    }
+    if (recurso == "enviarViagemFaturada") {
+        const Json* identificador = corpo.contains("identificador") ? &corpo["identificador"] : nullptr;
+        if (!identificador || !identificador->is_string() || identificador->get<std::string>().empty()) {
+            recusa(400, "Identificador da viagem obrigatório");
+            return true;
+        }
+        for (const auto& par : e.viagens) {
+            if (!par.second.cancelada && par.second.identificador == identificador->get<std::string>()) {
+                recusa(200, "Já existe viagem ativa com este identificador");
+                return true;
+            }
+        }
+        const long long id = ++e.proximoId;
+        e.viagens[id] = {identificador->get<std::string>(), false};
+        aceita(id);
+        return true;
+    }
+    if (recurso == "localizarEntrega") {
+        if (viagemAtiva(segmento(1))) {
+            for (const auto& [id, entrega] : e.entregas) {
+                if (entrega.first == std::stoll(segmento(1)) && entrega.second == segmento(2)) {
+                    responde(200, Json{{"success", true}, {"data", {{"id", id}}}});
+                    return true;
+                }
+            }
+        }
+        recusa(404, "Entrega não encontrada");
+        return true;
+    }
+    if (recurso == "enviarEntregas") {
+        if (!viagemAtiva(segmento(1))) {
+            recusa(404, "Viagem não encontrada");
+            return true;
+        }
+        const long long id = ++e.proximoId;
+        e.entregas[id] = {std::stoll(segmento(1)), corpo.value("pontoReferenciaId", std::string())};
+        aceita(id);
+        return true;
+    }
+    if (recurso == "enviarNotasFiscais") {
+        if (!entregaDaViagem(segmento(1), segmento(2))) {
+            recusa(404, "Entrega não encontrada na viagem");
+            return true;
+        }
+        const long long id = ++e.proximoId;
+        e.notas[id] = std::stoll(segmento(2));
+        aceita(id);
+        return true;
+    }
+    if (recurso == "enviarItensNotasFiscais") {
+        const std::string nota = segmento(3);
+        if (!entregaDaViagem(segmento(1), segmento(2)) || !idValido(nota) || !e.notas.count(std::stoll(nota))
+            || e.notas[std::stoll(nota)] != std::stoll(segmento(2))) {
+            recusa(404, "Nota fiscal não encontrada na entrega");
+            return true;
+        }
+        const long long id = ++e.proximoId;
+        e.itensNota[id] = std::stoll(nota);
+        aceita(id);
+        return true;
+    }
+    if (recurso == "cancelarViagemFaturada") {
+        if (!corpo.contains("motivoId") || !corpo["motivoId"].is_number_integer()) {
+            recusa(400, "Motivo do cancelamento obrigatório");
+            return true;
+        }
+        Estado::Viagem* viagem = viagemAtiva(segmento(1));
+        if (!viagem) {
+            recusa(404, "Viagem não encontrada");
+            return true;
+        }
+        viagem->cancelada = true;
+        aceita(std::stoll(segmento(1)));
+        return true;
+    }
+    if (recurso == "cancelarRota" || recurso == "cancelarPedido") {
+        const std::string id = segmento(1);
+        const bool conhecida =
+            std::any_of(e.rotas.begin(), e.rotas.end(), [&](const auto& g) { return g.rota.id == id; });
+        if (!conhecida) {
+            recusa(404, "Roteirização não encontrada");
+            return true;
+        }
+        aceita(recurso == "cancelarRota" ? "Rota " + id + " cancelada" : "Pedidos da rota " + id + " cancelados");
+        return true;
+    }
+    // Updates of a reference point or a vehicle the service has.
+    const std::string origem = recurso == "AlterarPontoReferencia" ? "enviarPontoReferencia" : "enviarVeiculo";
+    const std::string id = segmento(1);
+    if (!idValido(id) || !e.emitidos[origem].count(std::stoll(id))) {
+        recusa(404, "Cadastro não encontrado");
+        return true;
+    }
+    if (recurso == "AlterarPontoReferencia")
+        aceita(Json{{"id", std::stoll(id)}});
+    else
+        aceita(std::stoll(id));
+    return true;
 }
 
 } // namespace fakes

@@ -1,10 +1,13 @@
 #pragma once
 // A loopback Ravex on 127.0.0.1: the token, reference groups, states, cities,
 // reference points, products, orders and their items, vehicle types, carriers,
-// vehicles, and the routes with their items, at the paths the host's
+// vehicles, the routes with their items, the invoiced trips with their
+// deliveries, invoices and items, the cancellations of trips and routes and
+// the updates of reference points and vehicles, at the paths the host's
 // integration registry gives them (host/demo_ravex.h). It keeps every request
 // it received and the objects it accepted, and can be told to refuse an
-// operation, answer it with a status of its choice, answer garbage or stall.
+// operation, answer it with a status of its choice, answer garbage, stall or
+// close the connection.
 //
 //   fakes::RavexFake ravex;                       // a free port
 //   host::registraApiRavex(db, 1, ravex.url(), ravex.usuario, ravex.senha);
@@ -34,7 +37,7 @@ class RavexFake {
 public:
     // How one call of an operation is answered.
     struct Resposta {
-        enum class Tipo { Normal, NaoAceita, Status, Lixo, Parado };
+        enum class Tipo { Normal, NaoAceita, Status, Lixo, Parado, Fecha };
         Tipo tipo = Tipo::Normal;
         int status = 200;
         std::string corpo;
@@ -47,6 +50,8 @@ public:
     static Resposta lixo() { return {Resposta::Tipo::Lixo, 200, "<html>erro interno{"}; }
     // No answer until the fake goes away (or liberaParados).
     static Resposta parado() { return {Resposta::Tipo::Parado, 0, {}}; }
+    // The status line and headers, then the connection closes before the body.
+    static Resposta fecha() { return {Resposta::Tipo::Fecha, 200, {}}; }
 
     struct ItemRota {
         std::string numero;            // JSON text of "numero" ("101", "\"101\"")
@@ -97,6 +102,9 @@ public:
     void planejaRotas(std::vector<std::string> placas, int porRota);
     // Tokens issued so far stop being accepted.
     void expiraTokens();
+    // An object the service has from before (a reference point of
+    // "enviarPontoReferencia", a vehicle of "enviarVeiculo"), so it can be updated.
+    void adicionaCadastro(const std::string& recurso, long long id);
 
     std::vector<Recebido> recebidos(const std::string& recurso = {}) const;
     int chamadas(const std::string& recurso) const;
@@ -108,6 +116,10 @@ private:
     struct Estado;
     void registra(const std::string& recurso, const std::string& metodo, const std::string& caminho);
     void atende(const std::string& recurso, const httplib::Request& req, httplib::Response& res);
+    // The invoiced trips (trip, deliveries, invoices, items), their
+    // cancellation, the route cancellations and the updates; false for the
+    // other operations. Runs with the state locked.
+    bool atendeViagemFaturada(const std::string& recurso, const httplib::Request& req, httplib::Response& res);
 
     std::unique_ptr<httplib::Server> m_servidor;
     std::unique_ptr<Estado> m_estado;

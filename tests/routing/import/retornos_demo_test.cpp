@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 
 using namespace rot;
 
@@ -36,6 +37,9 @@ protected:
         host::OpcoesDemo opcoes;
         opcoes.pastaExportacao = dir.path();
         host::geraDadosDemo(host->handle(), opcoes);
+        // The demo's own shipments (the monitoring services') are not the imports'.
+        for (int empresa = 1; empresa <= 6; ++empresa)
+            pedidosDoDemo[empresa] = contaPedidosEmRomaneio(empresa);
     }
     ContextoImportacao contexto(int empresa) const
     {
@@ -54,15 +58,18 @@ protected:
     {
         return QDir(dir.filePath(QStringLiteral("empresa%1/retornos").arg(empresa))).filePath(QString::fromLatin1(nome));
     }
-    int pedidosEmRomaneio(int empresa) const
+    int contaPedidosEmRomaneio(int empresa) const
     {
         return host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO WHERE CODIGO_EMPRESA = ?1 AND "
                                           "SEQUENCIAL_ROMANEIO IS NOT NULL"),
                            {empresa})
             .toInt();
     }
+    // The company's orders the test put on loading lists.
+    int pedidosEmRomaneio(int empresa) const { return contaPedidosEmRomaneio(empresa) - pedidosDoDemo.at(empresa); }
 
     QTemporaryDir dir;
+    std::map<int, int> pedidosDoDemo;
 };
 
 } // namespace
@@ -173,9 +180,6 @@ TEST_F(RetornosDemo, RoadnetExportFromTheWindowReturnedProcessedListedAndUndone)
         janela.btnExcluirRota->click();
         EXPECT_EQ(ui->textos().last(), QStringLiteral("Processo desfazer rota concluído."));
         EXPECT_EQ(janela.qryRetorno.rowCount(), 0);
-        EXPECT_EQ(host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 2 AND "
-                                               "SEQUENCIAL_ROMANEIO IS NOT NULL"))
-                      .toInt(),
-                  0);
+        EXPECT_EQ(pedidosEmRomaneio(2), 0);
     }
 }
