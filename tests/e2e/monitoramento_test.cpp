@@ -1,11 +1,8 @@
 // The opener of the trip monitoring window run headless on a demo database, as
 // ./scripts/demo --romaneio runs it: the window of the company's service on
-// the shipment, and the refusals of a shipment or company it cannot open.
+// the demo's Ravex shipment, and the refusals of a shipment or company it
+// cannot open.
 #include "e2e/programa_demo.h"
-
-#include <sqlite3.h>
-
-#include <QDir>
 
 #ifndef ROTEIRIZACAO_MONITORAMENTO
 #error "ROTEIRIZACAO_MONITORAMENTO must name the opener program"
@@ -20,22 +17,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Abridor : public rot::test::DemoDados {
 protected:
-    void SetUp() override
-    {
-        DemoDados::SetUp();
-        // A shipment of the Ravex company (4) with two of its orders; the demo's
-        // own shipments belong to the services' flows.
-        sqlite3* ven = nullptr;
-        ASSERT_EQ(sqlite3_open(qUtf8Printable(QDir(dados).filePath(QStringLiteral("VORKA_VEN.db"))), &ven), SQLITE_OK);
-        const int rc = sqlite3_exec(ven,
-                                    "INSERT INTO ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (9004, 4);"
-                                    "UPDATE PEDIDO SET SEQUENCIAL_ROMANEIO = 9004 WHERE SEQUENCIAL_PEDIDO IN "
-                                    "(SELECT SEQUENCIAL_PEDIDO FROM PEDIDO WHERE CODIGO_EMPRESA = 4 "
-                                    " ORDER BY SEQUENCIAL_PEDIDO LIMIT 2)",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(ven);
-        ASSERT_EQ(rc, SQLITE_OK);
-    }
     Execucao abre(const QStringList& args) const
     {
         return executa(QStringLiteral(ROTEIRIZACAO_MONITORAMENTO), QStringList{QStringLiteral("--data"), dados} + args);
@@ -46,7 +27,7 @@ protected:
 
 TEST_F(Abridor, OpensTheShipmentOnItsCompanysServiceAndRefusesWhatItCannotOpen)
 {
-    const Execucao e = abre({QStringLiteral("--romaneio"), QStringLiteral("9004"), QStringLiteral("--company"),
+    const Execucao e = abre({QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"),
                              QStringLiteral("4"), QStringLiteral("--print-messages"), QStringLiteral("--answer"),
                              QStringLiteral("yes"), QStringLiteral("--quit-after"), QStringLiteral("300")});
     EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
@@ -56,13 +37,13 @@ TEST_F(Abridor, OpensTheShipmentOnItsCompanysServiceAndRefusesWhatItCannotOpen)
     const Caso casos[] = {
         {{QStringLiteral("--romaneio"), QStringLiteral("9999"), QStringLiteral("--company"), QStringLiteral("4")},
          u("--romaneio 9999: no such shipment in the host database")},
-        {{QStringLiteral("--romaneio"), QStringLiteral("9004")},
-         u("--romaneio 9004: the shipment is of company 4, not of company 1 (--company 4)")},
-        {{QStringLiteral("--romaneio"), QStringLiteral("9004"), QStringLiteral("--company"), QStringLiteral("9")},
+        {{QStringLiteral("--romaneio"), QStringLiteral("504")},
+         u("--romaneio 504: the shipment is of company 4, not of company 1 (--company 4)")},
+        {{QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"), QStringLiteral("9")},
          u("--company 9: no such company in the host database")},
         {{QStringLiteral("--romaneio"), QStringLiteral("nove")}, u("--romaneio nove: expected a shipment number")},
         {{QStringLiteral("--company"), QStringLiteral("4")}, u("--romaneio N is required")},
-        {{QStringLiteral("--romaneio"), QStringLiteral("9004"), QStringLiteral("--company"), QStringLiteral("4"),
+        {{QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"), QStringLiteral("4"),
           QStringLiteral("--user"), QStringLiteral("FULANO")},
          u("--user FULANO: no such user in the host database")},
     };
