@@ -21,7 +21,12 @@ CREATE TABLE IF NOT EXISTS VORKA_FRO.EQUIPAMENTO (
   TIPO_RODADO        TEXT,
   CODIGO_TIPO        NUMERIC,
   -- The vehicle's code at Trafegus (trip monitoring lookups and registrations).
-  ID_INTEGRACAO_TRAFEGUS TEXT
+  ID_INTEGRACAO_TRAFEGUS TEXT,
+  -- The vehicle's tracker as the risk-management plan (ApisulLog) names it:
+  -- its number, maker and kind of communication in the service's codes.
+  RASTREADOR         TEXT,
+  ID_FABRICANTE      NUMERIC,
+  ID_TIPO_COMUNICACAO NUMERIC
 );
 
 -- ---------------------------------------------------------------------------

@@ -240,7 +240,13 @@ CREATE TABLE IF NOT EXISTS VORKA_VEN.ROMANEIO (
   TRANSBORDO_CARGA             NUMERIC,
   ID_VIAGEM_MONITORAMENTO      TEXT,
   CODIGO_ENTREGADOR            NUMERIC,
-  CODIGO_ENTREGADOR2           NUMERIC
+  CODIGO_ENTREGADOR2           NUMERIC,
+  -- The risk-management plan (ApisulLog) reads the trailers' plates, the
+  -- shipment's notes and its transport operation type (TIPO_OPERACAO_TRANSP).
+  PLACA_CARRETA                TEXT,
+  PLACA_CARRETA2               TEXT,
+  OBSERVACOES                  TEXT,
+  ID_TIPO_OPERACAO_TRANSP      NUMERIC
 );
 CREATE INDEX IF NOT EXISTS VORKA_VEN.IX_ROMANEIO_RETORNO ON ROMANEIO (ID_RETORNO_ROTEIRIZADOR);
 

@@ -35,10 +35,12 @@
 // Secrets never reach the pane or the log: exibirLog and RegistrarLogIntegracao
 // pass every text through the window's mask, which knows each password and
 // token the registry or a service handed the window.
+#include "host_bridge/data_module.h"
 #include "monitoring/segredos.h"
 #include "platform/db/database.h"
 #include "platform/http/cliente_http.h"
 #include "platform/http/json.h"
+#include "platform/soap/http_rio.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -419,9 +421,22 @@ public:
 
 
     // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------
+    // Insert, query and cancel the shipment's plan; each handles its own
+    // failures (red line and log row) and ends with the silent abort when the
+    // service could not be reached.
     void btnApisulEnviaClick();
     void btnApisulBuscaClick();
     void btnApisulCancelaClick();
+    // Runs before each request of HTTPRIO: the request's text replaces
+    // mmRequest, with its token element emptied; the request goes out unchanged.
+    void HTTPRIOBeforeExecute(const QString& MethodName, QByteArray& SOAPRequest);
+    // The SOAP client of the plan insertion.
+    soap::HttpRIO HTTPRIO;
+    db::Query Q_RomaneioApisul{dataBase()};
+    db::Query Q_TipoOPeracaoApisul{dataBase()};
+    db::Query Q_VeiculoApisul{dataBase()};
+    db::Query Q_MotoristaApisul{dataBase()};
+    db::Query Q_LocalEntregaApisul{dataBase()};
 
 
 protected:

@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
 
 namespace fakes {
 
@@ -39,9 +40,36 @@ PeerSmp::PeerSmp(const QString& raizServico, const QString& raizContratos)
     : m_raizServico(raizServico), m_raizContratos(raizContratos)
 {
     m_servidor.servidor.Post(kCaminho, [this](const httplib::Request& req, httplib::Response& res) {
+        Modo modo;
+        {
+            std::lock_guard<std::mutex> trava(m_mutex);
+            modo = m_modo;
+        }
         int status = 200;
         const QByteArray resposta = atende(QByteArray::fromStdString(req.body), req.get_header_value("SOAPAction"),
-                                           req.get_header_value("Content-Type"), status);
+                                           req.get_header_value("Content-Type"), modo, status);
+        switch (modo) {
+        case Modo::Erro503:
+            res.status = 503;
+            res.set_content("<html><body><h1>Service Unavailable</h1><p>Servidor em manutencao.</p></body></html>",
+                            "text/html; charset=utf-8");
+            return;
+        case Modo::Lixo:
+            res.status = 200;
+            res.set_content("SMP OK {resultado: 1001", "text/xml; charset=utf-8");
+            return;
+        case Modo::Trava:
+            travar();
+            res.status = 503;
+            return;
+        case Modo::Fecha:
+            // The status line goes out, then the connection closes before any body.
+            res.set_content_provider(64, "text/xml", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        case Modo::Normal:
+        case Modo::Recusa:
+            break;
+        }
         res.status = status;
         res.set_content(resposta.toStdString(), "text/xml; charset=utf-8");
     });
@@ -56,6 +84,34 @@ PeerSmp::PeerSmp(const QString& raizServico, const QString& raizContratos)
         }
         res.set_content(descricao().toStdString(), "text/xml; charset=utf-8");
     });
+}
+
+PeerSmp::~PeerSmp()
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    m_parando = true;
+    m_liberado.notify_all();
+}
+
+void PeerSmp::definirModo(Modo modo)
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    m_modo = modo;
+}
+
+void PeerSmp::liberarTravadas()
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    ++m_geracaoTrava;
+    m_liberado.notify_all();
+}
+
+void PeerSmp::travar()
+{
+    std::unique_lock<std::mutex> trava(m_mutex);
+    const int geracao = m_geracaoTrava;
+    m_liberado.wait_for(trava, std::chrono::milliseconds(limiteTravaMs),
+                        [&] { return m_parando || m_geracaoTrava != geracao; });
 }
 
 QString PeerSmp::endereco() const { return m_servidor.url(QString::fromLatin1(kCaminho)); }
@@ -146,7 +202,8 @@ qint64 inteiro(const xml::No& pai, const char* nome)
 
 } // namespace
 
-QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, const std::string& tipo, int& status)
+QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, const std::string& tipo, Modo modo,
+                           int& status)
 {
     QString operacao;
     try {
@@ -155,10 +212,13 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
         operacao = chamada.nome;
         {
             std::lock_guard<std::mutex> trava(m_mutex);
-            m_chamadas.push_back({operacao, QString::fromStdString(acao), QString::fromStdString(tipo), corpo});
+            m_chamadas.push_back({operacao, QString::fromStdString(acao), QString::fromStdString(tipo),
+                                  chamada.textoDe(u"token"), corpo});
         }
         if (!falha.isEmpty())
             throw Recusa{falha};
+        if (modo != Modo::Normal && modo != Modo::Recusa)
+            return {};
         const QString acaoEsperada = QLatin1Char('"') + m_raizServico + QStringLiteral("ISMP/") + operacao + QLatin1Char('"');
         if (QString::fromStdString(acao) != acaoEsperada)
             throw Recusa{QStringLiteral("a ação %1 não é %2").arg(QString::fromStdString(acao), acaoEsperada)};
@@ -180,7 +240,7 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
             if (p.ns != m_raizServico)
                 throw Recusa{QStringLiteral("parâmetro %1 no namespace \"%2\"").arg(p.nome, p.ns)};
         conferirRegistro(chamada.filhos[1], m_raizContratos, chamada.filhos[1].nome);
-        return responde(operacao, chamada);
+        return responde(operacao, chamada, modo == Modo::Recusa);
     } catch (const Recusa& r) {
         {
             std::lock_guard<std::mutex> trava(m_mutex);
@@ -188,17 +248,7 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
                 m_problemas << QStringLiteral("%1: %2").arg(operacao, r.motivo);
         }
         status = 500;
-        QByteArray f;
-        QXmlStreamWriter w(&f);
-        w.writeStartDocument();
-        w.writeNamespace(QString::fromLatin1(xml::kEnvelope), QStringLiteral("s"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Envelope"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Body"));
-        w.writeStartElement(QString::fromLatin1(xml::kEnvelope), QStringLiteral("Fault"));
-        w.writeTextElement(QStringLiteral("faultcode"), QStringLiteral("s:Client"));
-        w.writeTextElement(QStringLiteral("faultstring"), r.motivo);
-        w.writeEndDocument();
-        return f;
+        return xml::falha(QStringLiteral("s"), QStringLiteral("Client"), r.motivo);
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_problemas << QStringLiteral("%1: %2").arg(operacao, QString::fromUtf8(e.what()));
@@ -207,7 +257,7 @@ QByteArray PeerSmp::atende(const QByteArray& corpo, const std::string& acao, con
     }
 }
 
-QByteArray PeerSmp::responde(const QString& operacao, const xml::No& chamada)
+QByteArray PeerSmp::responde(const QString& operacao, const xml::No& chamada, bool recusar)
 {
     const QString nsBase = nsContrato(QStringLiteral("ApisulLog.Modelo.Retorno"));
     const QString nsRetorno = nsContrato(QStringLiteral("ApisulLog.Integracao.Modelo.Retorno"));
@@ -247,8 +297,14 @@ QByteArray PeerSmp::responde(const QString& operacao, const xml::No& chamada)
     };
 
     const bool insercao = operacao == QLatin1StringView("InsereSMP");
-    if (inteiro(chamada, "token") != token) {
-        base(false, {{401, QStringLiteral("Token inválido.")}});
+    std::vector<Mensagem> erros;
+    if (inteiro(chamada, "token") != token)
+        erros.push_back({401, QStringLiteral("Token inválido.")});
+    else if (recusar)
+        for (const auto& [codigo, texto] : recusa)
+            erros.push_back({codigo, texto});
+    if (!erros.empty()) {
+        base(false, erros);
         if (insercao) {
             mensagens("MensagensAviso", {});
             mensagens("MensagensSucesso", {});
@@ -266,14 +322,19 @@ QByteArray PeerSmp::responde(const QString& operacao, const xml::No& chamada)
         p.smp = pedido;
         m_planos.push_back(p);
         base(true, {});
-        mensagens("MensagensAviso", {});
+        std::vector<Mensagem> listaAvisos;
+        for (const QString& a : avisos)
+            listaAvisos.push_back({10 + static_cast<int>(listaAvisos.size()), a});
+        mensagens("MensagensAviso", listaAvisos);
         if (semMensagemSucesso)
             mensagens("MensagensSucesso", {});
         else
             mensagens("MensagensSucesso", {{1, QStringLiteral("SMP %1/%2 incluída.").arg(p.numero).arg(p.ano)}});
-        w.writeTextElement(nsRetorno, QStringLiteral("AnoSMP"), QString::number(p.ano));
-        w.writeTextElement(nsRetorno, QStringLiteral("IdSMP"), QString::number(p.id));
-        w.writeTextElement(nsRetorno, QStringLiteral("NumeroSMP"), QString::number(p.numero));
+        if (!semNumero) {
+            w.writeTextElement(nsRetorno, QStringLiteral("AnoSMP"), QString::number(p.ano));
+            w.writeTextElement(nsRetorno, QStringLiteral("IdSMP"), QString::number(p.id));
+            w.writeTextElement(nsRetorno, QStringLiteral("NumeroSMP"), QString::number(p.numero));
+        }
         return fim();
     }
 

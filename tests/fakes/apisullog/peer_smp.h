@@ -8,12 +8,19 @@
 // inserted and answers the queries and cancellations of them; its service
 // description (GET ?singleWsdl) names itself as port BasicHttpBinding_ISMP of
 // service SMP.
+//
+// It can also be told to misbehave for every call from then on: refuse
+// (TransacaoOk false with its error messages), answer 503 with a page, answer
+// a text that is no SOAP, stall (until released, the peer goes away, or its
+// bound passes) or close the connection without an answer; `falha` answers a
+// SOAP fault.
 #include "fakes/soap/arvore_xml.h"
 #include "platform/http/servidor_local.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +32,7 @@ public:
     // for the service; the data-contract root without).
     explicit PeerSmp(const QString& raizServico = QStringLiteral("http://smp.teste/"),
                      const QString& raizContratos = QStringLiteral("http://schemas.smp.teste"));
+    ~PeerSmp();
     PeerSmp(const PeerSmp&) = delete;
     PeerSmp& operator=(const PeerSmp&) = delete;
 
@@ -42,12 +50,25 @@ public:
     bool semMensagemSucesso = false; // insertions answered OK but without a success message
     bool buscaSemPlano = false;      // queries answered OK with a nil SMP
     QString falha;                   // when set, every call is answered with a SOAP fault of this text
+    bool semNumero = false;          // insertions answered OK without the plan's number and year
+    QStringList avisos;              // warnings of the insertions' answers (MensagensAviso)
+
+    // How every call is answered from now on (Normal: as the service does).
+    enum class Modo { Normal, Recusa, Erro503, Lixo, Trava, Fecha };
+    void definirModo(Modo modo);
+    // The error messages of a refusal (MensagensErro), as code and text.
+    QList<QPair<int, QString>> recusa{{77, QStringLiteral("Viagem fora da janela de monitoramento.")}};
+    // The longest a stalled call waits before it is dropped unanswered.
+    int limiteTravaMs = 10000;
+    // Ends the calls stalled now.
+    void liberarTravadas();
 
     // ---- what it received and keeps
     struct Chamada {
         QString operacao;
         QString acao;
         QString tipoConteudo;
+        QString token; // the text of the request's token element
         QByteArray corpo;
     };
     struct Plano {
@@ -70,18 +91,27 @@ public:
     QString nsContrato(const QString& caminho) const;
 
 private:
-    QByteArray atende(const QByteArray& corpo, const std::string& acao, const std::string& tipo, int& status);
-    QByteArray responde(const QString& operacao, const xml::No& chamada);
+    // Keeps and checks a call; answers it as `modo` says (Normal and Recusa
+    // here, the others by the caller, with nothing done for the call).
+    QByteArray atende(const QByteArray& corpo, const std::string& acao, const std::string& tipo, Modo modo, int& status);
+    QByteArray responde(const QString& operacao, const xml::No& chamada, bool recusar);
     QByteArray descricao() const;
+    // Holds a stalled call until it is released, the peer goes away or the bound passes.
+    void travar();
 
     QString m_raizServico;
     QString m_raizContratos;
-    ServidorLocal m_servidor;
     mutable std::mutex m_mutex;
     std::vector<Chamada> m_chamadas;
     std::vector<Plano> m_planos;
     QStringList m_problemas;
     int m_leiturasDescricao = 0;
+    Modo m_modo = Modo::Normal;
+    std::condition_variable m_liberado;
+    int m_geracaoTrava = 0;
+    bool m_parando = false;
+    // Last, so that it stops (and its calls end) before the state they use goes.
+    ServidorLocal m_servidor;
 };
 
 } // namespace fakes

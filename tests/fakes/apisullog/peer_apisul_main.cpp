@@ -1,0 +1,99 @@
+// The demo's loopback ApisulLog plan service: points the ApisulLog company's
+// integration registry and the plan service's settings at itself, with an
+// account and a token made up for this run, keeps the plans it receives and
+// answers their queries and cancellations, and serves until interrupted.
+//
+//   roteirizacao-peer-apisul --data DIR [--ini FILE] [--watch-pid PID]
+//
+// The settings go into FILE, by default roteirizacao.ini beside this program
+// (the host's folder). With --watch-pid it also ends once that process is gone
+// (the demo's host).
+#include "fakes/apisullog/peer_smp.h"
+#include "fakes/fim_do_peer.h"
+#include "host/comando_sql.h"
+#include "host/demo_romaneio_apisul.h"
+#include "host/routines.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The company's API in the registry pointed at the peer.
+void apontaRegistro(const QString& pasta, const QString& url, const QString& usuario, const QString& senha, qint32 token)
+{
+    sqlite3* db = host::openHostDatabase(pasta);
+    try {
+        host::ComandoSql api(db, "SELECT ID_API_APISUL FROM VORKA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = ?1");
+        api.liga({host::kEmpresaApisulDemo});
+        const int idApi = api.proxima() && api.inteiro(0) > 0 ? static_cast<int>(api.inteiro(0)) : host::kApiApisulDemo;
+        host::apontaApiApisul(db, idApi, url, usuario, senha, token);
+    } catch (...) {
+        host::closeHostDatabase(db);
+        throw;
+    }
+    host::closeHostDatabase(db);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The settings file may hold secrets: whatever this program writes stays the owner's.
+    ::umask(077);
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Loopback ApisulLog plan service of the demo."));
+    cli.addHelpOption();
+    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption optIni(QStringLiteral("ini"), QStringLiteral("Settings file to write the service into."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
+                                      QStringLiteral("PID"));
+    cli.addOptions({optData, optIni, optWatch});
+    cli.process(app);
+    if (!cli.isSet(optData)) {
+        std::fprintf(stderr, "--data DIR is required\n");
+        return 2;
+    }
+
+    const fakes::FimDoPeer fim;
+
+    try {
+        fakes::PeerSmp par(QStringLiteral("http://apisullog.demo.local/"), QStringLiteral("http://schemas.apisullog.demo.local"));
+        par.token = static_cast<qint32>(QRandomGenerator::system()->bounded(100000000, 999999999));
+        par.anoSMP = static_cast<qint16>(QDate::currentDate().year());
+        const QString endereco = par.endereco();
+        const QString url = endereco.left(endereco.size() - static_cast<qsizetype>(qstrlen(host::kCaminhoSmp)));
+        apontaRegistro(cli.value(optData), url, QStringLiteral("emporio.gaucho"),
+                       QString::number(QRandomGenerator::system()->generate64(), 36), par.token);
+
+        const QString arquivo = cli.isSet(optIni)
+                                    ? cli.value(optIni)
+                                    : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roteirizacao.ini"));
+        QSettings ini(arquivo, QSettings::IniFormat);
+        for (const char* chave : {"ApisulLog/EnderecoSMP", "ApisulLog/RaizNamespaceServico", "ApisulLog/RaizNamespaceContratos"})
+            ini.setValue(QString::fromLatin1(chave), par.configuracao(QString::fromLatin1(chave)));
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw std::runtime_error("cannot write " + arquivo.toStdString());
+
+        std::printf("roteirizacao-peer-apisul: ApisulLog on %s for company %d (shipment %d)\n", qPrintable(endereco),
+                    host::kEmpresaApisulDemo, host::kRomaneioApisulDemo);
+        std::fflush(stdout);
+        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roteirizacao-peer-apisul: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
