@@ -10,6 +10,8 @@
 #include "host/demo_ravex.h"
 
 #include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -293,4 +295,17 @@ TEST_F(Painel, EnviaFailureIsWordedByTheLastAnswersStatusAndLogged)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].recurso, QStringLiteral("Authenticate"));
     EXPECT_EQ(rows[0].retorno, l.back().texto);
+}
+
+TEST_F(Painel, AClickDuringAPressIsDroppedNotRunAfterIt)
+{
+    servico("X", 0);
+    Janela& j = abrePainel();
+    // The first line the press writes lets timers run: the user clicks
+    // "Resolve" again right then.
+    QTimer::singleShot(0, &j, [&j] { QTest::mouseClick(j.btnCorrige, Qt::LeftButton); });
+    j.btnCorrige->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), QStringList{u("Executando Autenticação")});
+    EXPECT_EQ(ravex.chamadas("Authenticate"), 1);
 }
