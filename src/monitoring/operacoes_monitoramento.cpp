@@ -18,6 +18,7 @@
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
+#include "routing/operacao_longa.h"
 
 #include <QPushButton>
 
@@ -86,6 +87,8 @@ QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const QString& mens
 void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     const QString& nome, QString (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&))
 {
+    // A click or key pressed while the press runs is dropped, never run after it.
+    const OperacaoLonga ocupada(this);
     actionButton = nome;
     vRecurso.clear();
     vJsonEnvio.clear();

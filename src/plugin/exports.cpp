@@ -6,14 +6,10 @@
 // window can be shown) and returns with the library as the failure left it:
 // a refused call changes nothing, a failing DBSync keeps the session on the
 // host's handle with the parameters and language it had.
-#include "contracts/registra_unidades.h"
 #include "host_bridge/biblioteca.h"
-#include "host_bridge/mapas_json.h"
-#include "monitoring/acoes_monitoramento.h"
 #include "platform/ui/guard.h"
+#include "plugin/carga_biblioteca.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
-
-#include <QApplication>
 
 #include <cstdint>
 
@@ -33,21 +29,9 @@ void naFronteira(F&& f) noexcept
 
 // Runs when the host loads the library: module initialisation first (the field
 // maps, the SOAP contracts), then the start-up block.
-__attribute__((constructor)) void carregaBiblioteca()
+__attribute__((constructor)) void aoCarregar()
 {
-    naFronteira([] {
-        rot::mapasBoleto();
-        rot::instalaAcoesMonitoramento();
-        contracts::registraUnidades();
-        // The windows live in the host's widget application; without one the
-        // library stays inactive and every export says so in the log.
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            qCritical("roteirizacao: o sistema não criou a aplicação de janelas (QApplication) antes de carregar "
-                      "o plug-in; a biblioteca fica inativa.");
-            return;
-        }
-        rot::InicializaBiblioteca();
-    });
+    naFronteira([] { rot::carregaBiblioteca(); });
 }
 
 } // namespace

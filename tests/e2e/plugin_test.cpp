@@ -2,6 +2,7 @@
 // DBSync, a modeless window, LibExit, dlclose, with the host still running and
 // its connection still open afterwards; and runs the host program headless on a
 // demo database.
+#include "e2e/programa_demo.h"
 #include "host/traducoes.h"
 #include "host_support/host_fixture.h"
 #include "platform/db/database.h"
@@ -87,38 +88,12 @@ TEST(Plugin, LoadSyncModelessWindowExitAndUnload)
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
+using rot::test::Execucao;
+using rot::test::executa;
 
-Execucao executa(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(programa, argumentos);
-    Execucao e;
-    if (!p.waitForFinished(60000))
-        return e;
-    e.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    e.saida = QString::fromUtf8(p.readAllStandardOutput());
-    e.erros = QString::fromUtf8(p.readAllStandardError());
-    return e;
-}
-
-// A demo database in a private folder, as ./scripts/demo makes it.
-class HostProgram : public ::testing::Test {
+// The host program run headless, printing what it shows and closing itself.
+class HostProgram : public rot::test::DemoDados {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        dados = dir.filePath(QStringLiteral("dados"));
-        const Execucao e = executa(QStringLiteral(ROTEIRIZACAO_DEMODATA), {QStringLiteral("--data"), dados});
-        ASSERT_EQ(e.codigo, 0) << qPrintable(e.erros);
-    }
     Execucao host(const QStringList& args) const
     {
         return executa(QStringLiteral(ROTEIRIZACAO_HOST),
@@ -127,8 +102,6 @@ protected:
                                    QStringLiteral("300")}
                            + args);
     }
-    QTemporaryDir dir;
-    QString dados;
 };
 
 } // namespace
