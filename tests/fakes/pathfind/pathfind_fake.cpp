@@ -9,8 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -21,6 +20,7 @@ namespace fakes {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using rest::respondeJson;
 
 const char* const kMarcadorRota = ":idRoute";
 
@@ -114,14 +114,8 @@ std::string novoToken()
 
 } // namespace
 
+// What PathFind knows; guarded by the peer's lock.
 struct PathfindFake::Estado {
-    mutable std::mutex m;
-    std::condition_variable liberado;
-    bool parando = false;
-    unsigned geracaoParadas = 0;
-
-    std::map<std::string, std::deque<Resposta>> roteiros;
-    std::map<std::string, Resposta> sempre;
     std::vector<Recebido> recebidos;
     std::set<std::string> tokens;
     std::vector<std::string> emitidos;
@@ -143,73 +137,23 @@ const std::vector<std::string>& PathfindFake::operacoes()
     return lista;
 }
 
-PathfindFake::PathfindFake(int porta) : m_servidor(std::make_unique<httplib::Server>()), m_estado(std::make_unique<Estado>())
+PathfindFake::PathfindFake(int porta) : m_estado(std::make_unique<Estado>())
 {
-    // One request per connection: the host asks one thing at a time, and a
-    // GET's body, which the server leaves unread, must not be taken for the
-    // next request.
-    m_servidor->set_keep_alive_max_count(1);
     for (const std::string& operacao : operacoes()) {
         const std::string molde = caminhoDe(operacao);
-        auto atendimento = [this, operacao, molde](const httplib::Request& req, httplib::Response& res) {
-            atende(operacao, molde, req, res);
-        };
-        if (operacao == "consultaliberacaoViagem")
-            m_servidor->Get(padrao(molde), atendimento);
-        else
-            m_servidor->Post(padrao(molde), atendimento);
+        m_rest.rota(operacao == "consultaliberacaoViagem" ? "GET" : "POST", padrao(molde),
+                    [this, operacao, molde](const httplib::Request& req, httplib::Response& res) {
+                        atende(operacao, molde, req, res);
+                    });
     }
-    if (porta > 0)
-        m_porta = m_servidor->bind_to_port("127.0.0.1", porta) ? porta : -1;
-    else
-        m_porta = m_servidor->bind_to_any_port("127.0.0.1");
-    if (m_porta > 0) {
-        m_thread = std::make_unique<std::thread>([this] { m_servidor->listen_after_bind(); });
-        // A stop() before the loop runs would be lost: the loop runs first.
-        while (!m_servidor->is_running())
-            std::this_thread::yield();
-    }
+    m_rest.inicia(porta);
 }
 
-PathfindFake::~PathfindFake()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        m_estado->parando = true;
-    }
-    m_estado->liberado.notify_all();
-    m_servidor->stop();
-    if (m_thread)
-        m_thread->join();
-}
-
-QString PathfindFake::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
-
-void PathfindFake::roteiro(const std::string& operacao, std::vector<Resposta> respostas)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    auto& fila = m_estado->roteiros[operacao];
-    fila.insert(fila.end(), respostas.begin(), respostas.end());
-}
-
-void PathfindFake::sempre(const std::string& operacao, Resposta resposta)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    m_estado->sempre[operacao] = std::move(resposta);
-}
-
-void PathfindFake::liberaParadas()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        ++m_estado->geracaoParadas;
-    }
-    m_estado->liberado.notify_all();
-}
+PathfindFake::~PathfindFake() { m_rest.para(); }
 
 void PathfindFake::adicionaRota(const std::string& id, EstadoRota estado, std::vector<std::string> pois)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     Estado::Rota rota;
     rota.estado = estado;
     rota.pois = std::move(pois);
@@ -218,39 +162,39 @@ void PathfindFake::adicionaRota(const std::string& id, EstadoRota estado, std::v
 
 void PathfindFake::esqueceRotas()
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->rotas.clear();
 }
 
 void PathfindFake::libera(const std::string& id)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->rotas[id].liberar = true;
 }
 
 void PathfindFake::liberaAposConsultas(int consultas)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->liberaAposConsultas = consultas;
 }
 
 std::optional<PathfindFake::EstadoRota> PathfindFake::estado(const std::string& id) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     const auto it = m_estado->rotas.find(id);
     return it == m_estado->rotas.end() ? std::nullopt : std::optional<EstadoRota>(it->second.estado);
 }
 
 std::vector<std::string> PathfindFake::pois(const std::string& id) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     const auto it = m_estado->rotas.find(id);
     return it == m_estado->rotas.end() ? std::vector<std::string>() : it->second.pois;
 }
 
 void PathfindFake::expiraTokens()
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->tokens.clear();
 }
 
@@ -282,79 +226,45 @@ int PathfindFake::assumeDemo(sqlite3* db)
 
 std::vector<PathfindFake::Recebido> PathfindFake::recebidos(const std::string& operacao) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    std::vector<Recebido> saida;
-    for (const Recebido& r : m_estado->recebidos)
-        if (operacao.empty() || r.operacao == operacao)
-            saida.push_back(r);
-    return saida;
+    return m_rest.filtra(m_estado->recebidos, &Recebido::operacao, operacao);
 }
 
 int PathfindFake::chamadas(const std::string& operacao) const { return static_cast<int>(recebidos(operacao).size()); }
 
 std::vector<std::string> PathfindFake::tokensEmitidos() const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     return m_estado->emitidos;
 }
 
 void PathfindFake::atende(const std::string& operacao, const std::string& molde, const httplib::Request& req,
                           httplib::Response& res)
 {
-    std::unique_lock<std::mutex> trava(m_estado->m);
+    std::unique_lock<std::mutex> trava(m_rest.trava());
     Estado& e = *m_estado;
     const bool deRota = molde.find(kMarcadorRota) != std::string::npos;
     const std::optional<std::string> rotaPedida = deRota ? rotaDoAlvo(molde, req.target) : std::nullopt;
     e.recebidos.push_back({operacao, req.method, req.target, rotaPedida.value_or(std::string()), req.body,
                            req.get_header_value("Content-Length"), req.get_header_value("Authorization"),
                            req.get_header_value("Content-Type"), req.get_header_value("Accept")});
-    const auto responde = [&res](int codigo, const Json& corpo) {
-        res.status = codigo;
-        res.set_content(corpo.dump(), "application/json; charset=utf-8");
-    };
-    const auto mensagem = [&](int codigo, const std::string& texto) { responde(codigo, Json{{"message", texto}}); };
+    const auto mensagem = [&](int codigo, const std::string& texto) { respondeJson(res, codigo, Json{{"message", texto}}); };
 
-    Resposta combinada;
-    if (auto& fila = e.roteiros[operacao]; !fila.empty()) {
-        combinada = fila.front();
-        fila.pop_front();
-    } else if (const auto it = e.sempre.find(operacao); it != e.sempre.end()) {
-        combinada = it->second;
-    }
-    switch (combinada.tipo) {
-    case Resposta::Tipo::Normal:
-        break;
-    case Resposta::Tipo::Recusa:
+    const Resposta combinada = m_rest.proxima(operacao);
+    if (combinada.tipo == Resposta::Tipo::Recusa) {
         if (operacao == "reverterliberacaoViagem")
-            responde(200, Json{{"idRoute", rotaPedida.value_or(std::string())},
-                               {"status", "REFUSED"},
-                               {"message", "Viagem em andamento, a liberação não pode ser revertida"}});
+            respondeJson(res, 200, Json{{"idRoute", rotaPedida.value_or(std::string())},
+                                        {"status", "REFUSED"},
+                                        {"message", "Viagem em andamento, a liberação não pode ser revertida"}});
         else if (operacao == "Authenticate")
             mensagem(401, "Credenciais inválidas");
         else
             mensagem(422, "Operação recusada pelo PathFind");
         return;
-    case Resposta::Tipo::Status:
-        res.status = combinada.status;
-        res.set_content(combinada.corpo.empty() ? Json{{"message", "Falha"}}.dump() : combinada.corpo, "application/json");
-        return;
-    case Resposta::Tipo::Lixo:
-        res.status = combinada.status;
-        res.set_content(combinada.corpo, "text/html");
-        return;
-    case Resposta::Tipo::Parada: {
-        const unsigned geracao = e.geracaoParadas;
-        e.liberado.wait_for(trava, std::chrono::milliseconds(limiteParadaMs),
-                            [&] { return e.parando || e.geracaoParadas != geracao; });
-        mensagem(503, "Serviço indisponível");
-        return;
     }
-    case Resposta::Tipo::Fechada:
-        // The headers go out announcing a body that never comes.
-        res.status = 200;
-        res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    const rest::Falhas falhas{Json{{"message", "Falha"}}.dump(), Json{{"message", "Serviço indisponível"}}.dump(),
+                              std::chrono::milliseconds(limiteParadaMs)};
+    if (m_rest.aplica(combinada, trava, res, falhas))
         return;
-    }
 
     if (!ehJson(req.get_header_value("Content-Type"))) {
         mensagem(415, "Conteúdo deve ser application/json");
@@ -387,7 +297,7 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
         const std::string token = novoToken();
         e.tokens.insert(token);
         e.emitidos.push_back(token);
-        responde(200, Json{{"token", token}, {"expiresIn", 7200}});
+        respondeJson(res, 200, Json{{"token", token}, {"expiresIn", 7200}});
         return;
     }
 
@@ -423,7 +333,7 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
             return;
         }
         rota.pois = pois;
-        responde(200, Json{{"idRoute", id}, {"pois", pois.size()}, {"message", "Carregamento confirmado"}});
+        respondeJson(res, 200, Json{{"idRoute", id}, {"pois", pois.size()}, {"message", "Carregamento confirmado"}});
         return;
     }
 
@@ -447,13 +357,13 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
     const std::string& id = it->first;
     if (operacao == "liberarViagem") {
         if (rota.estado == EstadoRota::Liberada) {
-            responde(409, Json{{"idRoute", id}, {"status", "DONE"}, {"message", "Viagem já liberada"}});
+            respondeJson(res, 409, Json{{"idRoute", id}, {"status", "DONE"}, {"message", "Viagem já liberada"}});
             return;
         }
         if (rota.estado == EstadoRota::Confirmada)
             rota.consultasPendentes = 0;
         rota.estado = EstadoRota::EmLiberacao;
-        responde(202, Json{{"idRoute", id}, {"status", "PENDING"}, {"message", "Liberação solicitada"}});
+        respondeJson(res, 202, Json{{"idRoute", id}, {"status", "PENDING"}, {"message", "Liberação solicitada"}});
         return;
     }
     if (operacao == "consultaliberacaoViagem") {
@@ -467,17 +377,17 @@ void PathfindFake::atende(const std::string& operacao, const std::string& molde,
         const char* status = rota.estado == EstadoRota::Liberada     ? "DONE"
                              : rota.estado == EstadoRota::EmLiberacao ? "PENDING"
                                                                      : "NOT_REQUESTED";
-        responde(200, Json{{"idRoute", id}, {"status", status}});
+        respondeJson(res, 200, Json{{"idRoute", id}, {"status", status}});
         return;
     }
     // The reversal.
     if (rota.estado != EstadoRota::Liberada) {
-        responde(409, Json{{"idRoute", id}, {"status", "NOT_RELEASED"}, {"message", "Viagem não liberada"}});
+        respondeJson(res, 409, Json{{"idRoute", id}, {"status", "NOT_RELEASED"}, {"message", "Viagem não liberada"}});
         return;
     }
     rota.estado = EstadoRota::Confirmada;
     rota.liberar = false;
-    responde(200, Json{{"idRoute", id}, {"status", "REVERTED"}});
+    respondeJson(res, 200, Json{{"idRoute", id}, {"status", "REVERTED"}});
 }
 
 } // namespace fakes

@@ -20,22 +20,16 @@
 //   pathfind.roteiro("reverterliberacaoViagem", {fakes::PathfindFake::recusa()});
 //   ... "Resolve" ...
 //   pathfind.libera("784501");
+#include "fakes/rest/peer_rest.h"
+
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct sqlite3;
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace fakes {
 
@@ -48,12 +42,7 @@ public:
     static const std::vector<std::string>& operacoes();
 
     // How one call of an operation is answered.
-    struct Resposta {
-        enum class Tipo { Normal, Recusa, Status, Lixo, Parada, Fechada };
-        Tipo tipo = Tipo::Normal;
-        int status = 200;
-        std::string corpo;
-    };
+    using Resposta = rest::Resposta;
     static Resposta normal() { return {}; }
     // The service says no: the reversal with 200 and "status" "REFUSED", the
     // token with 401, the other operations with 422 and a message.
@@ -64,9 +53,9 @@ public:
     static Resposta lixo() { return {Resposta::Tipo::Lixo, 200, "<html><body>Erro interno{"}; }
     // No answer until liberaParadas, the fake goes away or limiteParadaMs
     // passes (then 503).
-    static Resposta parada() { return {Resposta::Tipo::Parada, 0, {}}; }
+    static Resposta parada() { return {Resposta::Tipo::Parado, 0, {}}; }
     // The status line and headers, then the connection closes before the body.
-    static Resposta fechada() { return {Resposta::Tipo::Fechada, 0, {}}; }
+    static Resposta fechada() { return {Resposta::Tipo::Fecha, 0, {}}; }
 
     enum class EstadoRota { Confirmada, EmLiberacao, Liberada };
 
@@ -87,8 +76,8 @@ public:
     PathfindFake(const PathfindFake&) = delete;
     PathfindFake& operator=(const PathfindFake&) = delete;
 
-    int porta() const { return m_porta; }
-    QString url() const;
+    int porta() const { return m_rest.porta(); }
+    QString url() const { return m_rest.url(); }
 
     // The account the token request must present.
     std::string operador = "ALVORADA-MG";
@@ -98,11 +87,11 @@ public:
     int limiteParadaMs = 10000;
 
     // Answers of the next calls of an operation, in order; then normal again.
-    void roteiro(const std::string& operacao, std::vector<Resposta> respostas);
+    void roteiro(const std::string& operacao, std::vector<Resposta> respostas) { m_rest.roteiro(operacao, std::move(respostas)); }
     // The answer of every call of an operation from now on.
-    void sempre(const std::string& operacao, Resposta resposta);
+    void sempre(const std::string& operacao, Resposta resposta) { m_rest.sempre(operacao, std::move(resposta)); }
     // Ends the stalled calls.
-    void liberaParadas();
+    void liberaParadas() { m_rest.liberaParados(); }
 
     // A route PathFind already knows, in that state (a shipment sent before).
     void adicionaRota(const std::string& id, EstadoRota estado, std::vector<std::string> pois = {});
@@ -135,10 +124,8 @@ private:
     void atende(const std::string& operacao, const std::string& molde, const httplib::Request& req,
                 httplib::Response& res);
 
-    std::unique_ptr<httplib::Server> m_servidor;
+    rest::PeerRest m_rest;
     std::unique_ptr<Estado> m_estado;
-    int m_porta = 0;
-    std::unique_ptr<std::thread> m_thread;
 };
 
 } // namespace fakes

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 namespace fakes {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using rest::respondeJson;
 
 // The states as the service numbers them.
 const std::map<std::string, int> kEstados = {
@@ -96,16 +99,9 @@ QDateTime dataDaConsulta(const std::string& texto)
 
 } // namespace
 
+// What the service has; guarded by the peer's lock.
 struct RavexFake::Estado {
-    mutable std::mutex m;
-    std::condition_variable liberado;
-    bool parando = false;
-    unsigned geracaoParados = 0;
-
-    std::map<std::string, std::deque<Resposta>> roteiros;
-    std::map<std::string, Resposta> sempre;
     std::vector<Recebido> recebidos;
-    std::map<std::string, std::vector<std::string>> aceitos;
     std::set<std::string> tokens;
     std::string ultimoToken;
     long long proximoId = 5000;
@@ -140,82 +136,33 @@ struct RavexFake::Estado {
     int porRota = 8;
 };
 
-RavexFake::RavexFake(int porta) : m_servidor(std::make_unique<httplib::Server>()), m_estado(std::make_unique<Estado>())
+RavexFake::RavexFake(int porta) : m_estado(std::make_unique<Estado>())
 {
-    // One request per connection: the host's client asks one thing at a time.
-    m_servidor->set_keep_alive_max_count(1);
-    for (const host::RecursoRavex& r : host::recursosRavex())
-        registra(r.nome, consulta(r.nome) ? "GET" : atualizacao(r.nome) ? "PUT" : "POST", r.caminho);
-    if (porta > 0)
-        m_porta = m_servidor->bind_to_port("127.0.0.1", porta) ? porta : -1;
-    else
-        m_porta = m_servidor->bind_to_any_port("127.0.0.1");
-    if (m_porta > 0)
-        m_thread = std::make_unique<std::thread>([this] { m_servidor->listen_after_bind(); });
-}
-
-RavexFake::~RavexFake()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        m_estado->parando = true;
+    for (const host::RecursoRavex& r : host::recursosRavex()) {
+        const std::string recurso = r.nome;
+        m_rest.rota(consulta(recurso) ? "GET" : atualizacao(recurso) ? "PUT" : "POST", padrao(recurso, r.caminho),
+                    [this, recurso](const httplib::Request& req, httplib::Response& res) { atende(recurso, req, res); });
     }
-    m_estado->liberado.notify_all();
-    m_servidor->stop();
-    if (m_thread)
-        m_thread->join();
+    m_rest.inicia(porta);
 }
 
-QString RavexFake::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
-
-void RavexFake::registra(const std::string& recurso, const std::string& metodo, const std::string& caminho)
-{
-    auto atendimento = [this, recurso](const httplib::Request& req, httplib::Response& res) { atende(recurso, req, res); };
-    if (metodo == "GET")
-        m_servidor->Get(padrao(recurso, caminho), atendimento);
-    else if (metodo == "PUT")
-        m_servidor->Put(padrao(recurso, caminho), atendimento);
-    else
-        m_servidor->Post(padrao(recurso, caminho), atendimento);
-}
-
-void RavexFake::roteiro(const std::string& recurso, std::vector<Resposta> respostas)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    auto& fila = m_estado->roteiros[recurso];
-    fila.insert(fila.end(), respostas.begin(), respostas.end());
-}
-
-void RavexFake::sempre(const std::string& recurso, Resposta resposta)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    m_estado->sempre[recurso] = std::move(resposta);
-}
-
-void RavexFake::liberaParados()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        ++m_estado->geracaoParados;
-    }
-    m_estado->liberado.notify_all();
-}
+RavexFake::~RavexFake() { m_rest.para(); }
 
 void RavexFake::adicionaTransportadora(const std::string& documento, long long id)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->transportadoras[documento] = id;
 }
 
 void RavexFake::adicionaRota(Rota rota)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->rotas.push_back({std::move(rota), QDateTime()});
 }
 
 void RavexFake::planejaRotas(std::vector<std::string> placas, int porRota)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->planeja = true;
     m_estado->placas = std::move(placas);
     m_estado->porRota = std::max(1, porRota);
@@ -223,89 +170,48 @@ void RavexFake::planejaRotas(std::vector<std::string> placas, int porRota)
 
 void RavexFake::expiraTokens()
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->tokens.clear();
 }
 
 void RavexFake::adicionaCadastro(const std::string& recurso, long long id)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->emitidos[recurso].insert(id);
 }
 
 std::vector<RavexFake::Recebido> RavexFake::recebidos(const std::string& recurso) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    std::vector<Recebido> saida;
-    for (const Recebido& r : m_estado->recebidos)
-        if (recurso.empty() || r.recurso == recurso)
-            saida.push_back(r);
-    return saida;
+    return m_rest.filtra(m_estado->recebidos, &Recebido::recurso, recurso);
 }
 
 int RavexFake::chamadas(const std::string& recurso) const { return static_cast<int>(recebidos(recurso).size()); }
 
-std::vector<std::string> RavexFake::aceitos(const std::string& recurso) const
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    const auto it = m_estado->aceitos.find(recurso);
-    return it == m_estado->aceitos.end() ? std::vector<std::string>() : it->second;
-}
-
 std::string RavexFake::ultimoToken() const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     return m_estado->ultimoToken;
 }
 
 void RavexFake::atende(const std::string& recurso, const httplib::Request& req, httplib::Response& res)
 {
-    std::unique_lock<std::mutex> trava(m_estado->m);
+    std::unique_lock<std::mutex> trava(m_rest.trava());
     Estado& e = *m_estado;
     e.recebidos.push_back({recurso, req.method, req.target, req.body, req.get_header_value("Authorization"),
                            req.get_header_value("Content-Type")});
-    const auto responde = [&res](int codigo, const Json& corpo) {
-        res.status = codigo;
-        res.set_content(corpo.dump(), "application/json; charset=utf-8");
-    };
     const auto recusa = [&](int codigo, const std::string& mensagem) {
-        responde(codigo, Json{{"success", false}, {"message", mensagem}, {"data", nullptr}});
+        respondeJson(res, codigo, Json{{"success", false}, {"message", mensagem}, {"data", nullptr}});
     };
 
-    Resposta combinada;
-    if (auto& fila = e.roteiros[recurso]; !fila.empty()) {
-        combinada = fila.front();
-        fila.pop_front();
-    } else if (const auto it = e.sempre.find(recurso); it != e.sempre.end()) {
-        combinada = it->second;
-    }
-    switch (combinada.tipo) {
-    case Resposta::Tipo::Normal:
-        break;
-    case Resposta::Tipo::NaoAceita:
+    const Resposta combinada = m_rest.proxima(recurso);
+    if (combinada.tipo == Resposta::Tipo::Recusa) {
         recusa(200, "Registro recusado pela Ravex");
         return;
-    case Resposta::Tipo::Status:
-        res.status = combinada.status;
-        res.set_content(combinada.corpo.empty() ? Json{{"success", false}, {"message", "Falha"}}.dump() : combinada.corpo,
-                        "application/json");
-        return;
-    case Resposta::Tipo::Lixo:
-        res.status = 200;
-        res.set_content(combinada.corpo, "text/html");
-        return;
-    case Resposta::Tipo::Fecha:
-        // Headers announcing a body that never comes: the connection ends first.
-        res.status = 200;
-        res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-        return;
-    case Resposta::Tipo::Parado: {
-        const unsigned geracao = e.geracaoParados;
-        e.liberado.wait(trava, [&] { return e.parando || e.geracaoParados != geracao; });
-        recusa(503, "Serviço indisponível");
-        return;
     }
-    }
+    static const rest::Falhas falhas{Json{{"success", false}, {"message", "Falha"}}.dump(),
+                                     Json{{"success", false}, {"message", "Serviço indisponível"}, {"data", nullptr}}.dump(), std::nullopt};
+    if (m_rest.aplica(combinada, trava, res, falhas))
+        return;
 
     if (recurso == "Authenticate") {
         const QUrlQuery form(QString::fromStdString(req.body));
@@ -313,12 +219,12 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
             return form.queryItemValue(QString::fromLatin1(nome), QUrl::FullyDecoded).toStdString();
         };
         if (campo("grant_type") != "password" || campo("username") != usuario || campo("password") != senha) {
-            responde(401, Json{{"error", "invalid_grant"}, {"error_description", "Usuário ou senha inválidos"}});
+            respondeJson(res, 401, Json{{"error", "invalid_grant"}, {"error_description", "Usuário ou senha inválidos"}});
             return;
         }
         e.ultimoToken = "tk-" + std::to_string(++e.proximoId) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this) % 99991);
         e.tokens.insert(e.ultimoToken);
-        responde(200, Json{{"access_token", e.ultimoToken}, {"token_type", "bearer"}, {"expires_in", 7199}});
+        respondeJson(res, 200, Json{{"access_token", e.ultimoToken}, {"token_type", "bearer"}, {"expires_in", 7199}});
         return;
     }
 
@@ -359,9 +265,9 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
         } else if (recurso == "enviarVeiculo") {
             e.placasRecebidas.push_back(corpo.value("placa", std::string()));
         }
-        e.aceitos[recurso].push_back(req.body);
+        m_rest.aceita(recurso, req.body);
         e.emitidos[recurso].insert(id);
-        responde(200, Json{{"success", true}, {"data", id}, {"message", "Registro incluído com sucesso"}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", id}, {"message", "Registro incluído com sucesso"}});
         return;
     }
 
@@ -371,7 +277,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
             recusa(404, "Estado não encontrado");
             return;
         }
-        responde(200, Json{{"success", true}, {"data", {{"id", it->second}, {"sigla", it->first}}}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", {{"id", it->second}, {"sigla", it->first}}}});
         return;
     }
     if (recurso == "obterCidade") {
@@ -386,7 +292,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
         long long& id = e.cidades[estado + "|" + minusculas(nome)];
         if (id == 0)
             id = std::stoll(estado) * 100000 + static_cast<long long>(e.cidades.size());
-        responde(200, Json{{"success", true}, {"data", Json::array({{{"id", id}, {"nome", nome}, {"estadoId", std::stoll(estado)}}})}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", Json::array({{{"id", id}, {"nome", nome}, {"estadoId", std::stoll(estado)}}})}});
         return;
     }
     if (recurso == "localizarTransportadora") {
@@ -395,7 +301,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
             recusa(404, "Transportadora não encontrada");
             return;
         }
-        responde(200, Json{{"success", true}, {"data", {{"id", it->second}, {"cnpj", it->first}}}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", {{"id", it->second}, {"cnpj", it->first}}}});
         return;
     }
     if (recurso == "obterRotas") {
@@ -429,7 +335,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
             rota["veiculo"] = Json{{"Placa", g.rota.placa}};
             dados.push_back(rota);
         }
-        responde(200, Json{{"success", true}, {"data", dados}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", dados}});
         return;
     }
     if (recurso == "obterItensRota") {
@@ -448,7 +354,7 @@ void RavexFake::atende(const std::string& recurso, const httplib::Request& req, 
                 pedido["ordemCarregamento"] = Json::parse(item.ordemCarregamento);
             dados.push_back(Json{{"id", 70000 + (++n)}, {"pedido", pedido}});
         }
-        responde(200, Json{{"success", true}, {"data", dados}});
+        respondeJson(res, 200, Json{{"success", true}, {"data", dados}});
         return;
     }
     recusa(404, "Recurso desconhecido");
@@ -463,16 +369,12 @@ bool RavexFake::atendeViagemFaturada(const std::string& recurso, const httplib::
     if (!recursos.count(recurso))
         return false;
     Estado& e = *m_estado;
-    const auto responde = [&res](int codigo, const Json& corpo) {
-        res.status = codigo;
-        res.set_content(corpo.dump(), "application/json; charset=utf-8");
-    };
     const auto recusa = [&](int codigo, const std::string& mensagem) {
-        responde(codigo, Json{{"success", false}, {"message", mensagem}, {"data", nullptr}});
+        respondeJson(res, codigo, Json{{"success", false}, {"message", mensagem}, {"data", nullptr}});
     };
     const auto aceita = [&](const Json& dados) {
-        e.aceitos[recurso].push_back(req.body);
-        responde(200, Json{{"success", true}, {"data", dados}, {"message", "Operação realizada com sucesso"}});
+        m_rest.aceita(recurso, req.body);
+        respondeJson(res, 200, Json{{"success", true}, {"data", dados}, {"message", "Operação realizada com sucesso"}});
     };
     const auto segmento = [&req](std::size_t i) { return i < req.matches.size() ? std::string(req.matches[i]) : std::string(); };
     // A trip the service has and has not cancelled, by the id in the path.
@@ -508,7 +410,7 @@ bool RavexFake::atendeViagemFaturada(const std::string& recurso, const httplib::
         const std::string identificador = segmento(1);
         for (const auto& [id, viagem] : e.viagens) {
             if (!viagem.cancelada && viagem.identificador == identificador) {
-                responde(200, Json{{"success", true}, {"data", {{"id", id}, {"identificador", identificador}}}});
+                respondeJson(res, 200, Json{{"success", true}, {"data", {{"id", id}, {"identificador", identificador}}}});
                 return true;
             }
         }
@@ -536,7 +438,7 @@ bool RavexFake::atendeViagemFaturada(const std::string& recurso, const httplib::
         if (viagemAtiva(segmento(1))) {
             for (const auto& [id, entrega] : e.entregas) {
                 if (entrega.first == std::stoll(segmento(1)) && entrega.second == segmento(2)) {
-                    responde(200, Json{{"success", true}, {"data", {{"id", id}}}});
+                    respondeJson(res, 200, Json{{"success", true}, {"data", {{"id", id}}}});
                     return true;
                 }
             }

@@ -13,38 +13,23 @@
 //   host::registraApiRavex(db, 1, ravex.url(), ravex.usuario, ravex.senha);
 //   ravex.adicionaRota({"R-1", "ABC-1234", "12345", {{"101", "1"}, {"102", "null"}}});
 //   ravex.roteiro("enviarVeiculo", {{}, fakes::RavexFake::status(500, "falhou")});  // 2nd call fails
+#include "fakes/rest/peer_rest.h"
+
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace fakes {
 
 class RavexFake {
 public:
     // How one call of an operation is answered.
-    struct Resposta {
-        enum class Tipo { Normal, NaoAceita, Status, Lixo, Parado, Fecha };
-        Tipo tipo = Tipo::Normal;
-        int status = 200;
-        std::string corpo;
-    };
+    using Resposta = rest::Resposta;
     static Resposta normal() { return {}; }
     // 200 with "success" false.
-    static Resposta naoAceita() { return {Resposta::Tipo::NaoAceita, 200, {}}; }
+    static Resposta naoAceita() { return {Resposta::Tipo::Recusa, 200, {}}; }
     static Resposta status(int codigo, std::string corpo = {}) { return {Resposta::Tipo::Status, codigo, std::move(corpo)}; }
     // 200 with a body that is not JSON.
     static Resposta lixo() { return {Resposta::Tipo::Lixo, 200, "<html>erro interno{"}; }
@@ -78,19 +63,19 @@ public:
     RavexFake(const RavexFake&) = delete;
     RavexFake& operator=(const RavexFake&) = delete;
 
-    int porta() const { return m_porta; }
-    QString url() const;
+    int porta() const { return m_rest.porta(); }
+    QString url() const { return m_rest.url(); }
 
     // The account the token request must present.
     std::string usuario = "ravex.teste";
     std::string senha = "s3nh@-Rav3x&1";
 
     // Answers of the next calls of an operation, in order; then normal again.
-    void roteiro(const std::string& recurso, std::vector<Resposta> respostas);
+    void roteiro(const std::string& recurso, std::vector<Resposta> respostas) { m_rest.roteiro(recurso, std::move(respostas)); }
     // The answer of every call of an operation from now on.
-    void sempre(const std::string& recurso, Resposta resposta);
+    void sempre(const std::string& recurso, Resposta resposta) { m_rest.sempre(recurso, std::move(resposta)); }
     // Ends the stalled calls.
-    void liberaParados();
+    void liberaParados() { m_rest.liberaParados(); }
 
     // Carriers known by tax number (as the host sends it) and their ids.
     void adicionaTransportadora(const std::string& documento, long long id);
@@ -109,22 +94,19 @@ public:
     std::vector<Recebido> recebidos(const std::string& recurso = {}) const;
     int chamadas(const std::string& recurso) const;
     // The JSON bodies accepted for an operation, in order.
-    std::vector<std::string> aceitos(const std::string& recurso) const;
+    std::vector<std::string> aceitos(const std::string& recurso) const { return m_rest.aceitos(recurso); }
     std::string ultimoToken() const;
 
 private:
     struct Estado;
-    void registra(const std::string& recurso, const std::string& metodo, const std::string& caminho);
     void atende(const std::string& recurso, const httplib::Request& req, httplib::Response& res);
     // The invoiced trips (trip, deliveries, invoices, items), their
     // cancellation, the route cancellations and the updates; false for the
     // other operations. Runs with the state locked.
     bool atendeViagemFaturada(const std::string& recurso, const httplib::Request& req, httplib::Response& res);
 
-    std::unique_ptr<httplib::Server> m_servidor;
+    rest::PeerRest m_rest;
     std::unique_ptr<Estado> m_estado;
-    int m_porta = 0;
-    std::unique_ptr<std::thread> m_thread;
 };
 
 } // namespace fakes

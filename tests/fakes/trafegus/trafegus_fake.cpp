@@ -13,8 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
-#include <deque>
+#include <map>
 #include <mutex>
 
 namespace fakes {
@@ -22,6 +21,7 @@ namespace fakes {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using rest::respondeJson;
 
 std::vector<std::string> segmentos(const std::string& caminho)
 {
@@ -72,16 +72,9 @@ Json erro(const std::string& campo, const std::string& mensagem)
 
 } // namespace
 
+// What Trafegus knows; guarded by the peer's lock.
 struct TrafegusFake::Estado {
-    mutable std::mutex m;
-    std::condition_variable liberado;
-    bool parando = false;
-    unsigned geracaoParados = 0;
-
-    std::map<std::string, std::deque<Resposta>> roteiros;
-    std::map<std::string, Resposta> sempre;
     std::vector<Recebido> recebidos;
-    std::map<std::string, std::vector<std::string>> aceitos;
     long long proximoCodigo = 7000;
     long long proximaViagem = 90400;
 
@@ -92,126 +85,65 @@ struct TrafegusFake::Estado {
     std::map<long long, int> viagens;
 };
 
-TrafegusFake::TrafegusFake(int porta) : m_servidor(std::make_unique<httplib::Server>()), m_estado(std::make_unique<Estado>())
+TrafegusFake::TrafegusFake(int porta) : m_estado(std::make_unique<Estado>())
 {
-    // One request per connection: the host's client asks one thing at a time.
-    m_servidor->set_keep_alive_max_count(1);
+    // Every path reaches the handler, which tells the operation (or none) itself.
     const auto atendimento = [this](const httplib::Request& req, httplib::Response& res) { atende(req, res); };
-    m_servidor->Get(".*", atendimento);
-    m_servidor->Post(".*", atendimento);
-    m_servidor->Put(".*", atendimento);
-    if (porta > 0)
-        m_porta = m_servidor->bind_to_port("127.0.0.1", porta) ? porta : -1;
-    else
-        m_porta = m_servidor->bind_to_any_port("127.0.0.1");
-    if (m_porta > 0) {
-        m_thread = std::make_unique<std::thread>([this] { m_servidor->listen_after_bind(); });
-        // A stop before the loop runs would be lost: return once it runs.
-        while (!m_servidor->is_running())
-            std::this_thread::yield();
-    }
+    for (const char* metodo : {"GET", "POST", "PUT"})
+        m_rest.rota(metodo, ".*", atendimento);
+    m_rest.inicia(porta);
 }
 
-TrafegusFake::~TrafegusFake()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        m_estado->parando = true;
-    }
-    m_estado->liberado.notify_all();
-    m_servidor->stop();
-    if (m_thread)
-        m_thread->join();
-}
-
-QString TrafegusFake::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
-
-void TrafegusFake::roteiro(const std::string& recurso, std::vector<Resposta> respostas)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    auto& fila = m_estado->roteiros[recurso];
-    fila.insert(fila.end(), respostas.begin(), respostas.end());
-}
-
-void TrafegusFake::sempre(const std::string& recurso, Resposta resposta)
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    m_estado->sempre[recurso] = std::move(resposta);
-}
-
-void TrafegusFake::liberaParados()
-{
-    {
-        std::lock_guard<std::mutex> trava(m_estado->m);
-        ++m_estado->geracaoParados;
-    }
-    m_estado->liberado.notify_all();
-}
+TrafegusFake::~TrafegusFake() { m_rest.para(); }
 
 void TrafegusFake::adicionaVeiculo(const std::string& placa, const std::string& codigo)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->veiculos[placa] = codigo;
 }
 
 void TrafegusFake::adicionaMotorista(const std::string& cpf, const std::string& codigo)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->motoristas[cpf] = codigo;
 }
 
 void TrafegusFake::adicionaAjudante(const std::string& cpf, const std::string& codigo)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->ajudantes[cpf] = codigo;
 }
 
 void TrafegusFake::adicionaTransportador(const std::string& documento, const std::string& codigo)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->transportadores[documento] = codigo;
 }
 
 void TrafegusFake::adicionaViagem(long long codigo, int status)
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     m_estado->viagens[codigo] = status;
 }
 
 int TrafegusFake::statusViagem(long long codigo) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
+    std::lock_guard<std::mutex> trava(m_rest.trava());
     const auto it = m_estado->viagens.find(codigo);
     return it == m_estado->viagens.end() ? 0 : it->second;
 }
 
 std::vector<TrafegusFake::Recebido> TrafegusFake::recebidos(const std::string& recurso) const
 {
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    std::vector<Recebido> saida;
-    for (const Recebido& r : m_estado->recebidos)
-        if (recurso.empty() || r.recurso == recurso)
-            saida.push_back(r);
-    return saida;
+    return m_rest.filtra(m_estado->recebidos, &Recebido::recurso, recurso);
 }
 
 int TrafegusFake::chamadas(const std::string& recurso) const { return static_cast<int>(recebidos(recurso).size()); }
 
-std::vector<std::string> TrafegusFake::aceitos(const std::string& recurso) const
-{
-    std::lock_guard<std::mutex> trava(m_estado->m);
-    const auto it = m_estado->aceitos.find(recurso);
-    return it == m_estado->aceitos.end() ? std::vector<std::string>() : it->second;
-}
-
 void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
 {
-    std::unique_lock<std::mutex> trava(m_estado->m);
+    std::unique_lock<std::mutex> trava(m_rest.trava());
     Estado& e = *m_estado;
-    const auto responde = [&res](int codigo, const Json& corpo) {
-        res.status = codigo;
-        res.set_content(corpo.dump(), "application/json; charset=utf-8");
-    };
 
     // Which operation: the method and the path's segments against the
     // registry's paths ("" and ":name" stand for one segment, never empty).
@@ -259,57 +191,30 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
     // The account, the application key and a JSON object, on every call.
     const QByteArray basica = QByteArray::fromStdString(usuario + ":" + senha).toBase64();
     if (req.get_header_value("Authorization") != "Basic " + basica.toStdString()) {
-        responde(401, Json{{"error", Json::array({"Usuário ou senha inválidos"})}});
+        respondeJson(res, 401, Json{{"error", Json::array({"Usuário ou senha inválidos"})}});
         return;
     }
     if (req.get_header_value("X-App-Trafegus") != chaveApp) {
-        responde(403, Json{{"error", Json::array({"Aplicativo não autorizado"})}});
+        respondeJson(res, 403, Json{{"error", Json::array({"Aplicativo não autorizado"})}});
         return;
     }
     // The server leaves a lookup's body unread; its length is all it sees of it.
     const bool consulta = req.method == "GET";
     if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0
         || (!consulta && (!corpoJson || !corpo.is_object()))) {
-        responde(400, Json{{"error", Json::array({"JSON inválido"})}});
+        respondeJson(res, 400, Json{{"error", Json::array({"JSON inválido"})}});
         return;
     }
     if (recurso.empty()) {
-        responde(404, Json{{"error", Json::array({"Recurso não encontrado"})}});
+        respondeJson(res, 404, Json{{"error", Json::array({"Recurso não encontrado"})}});
         return;
     }
 
-    Resposta combinada;
-    if (auto& fila = e.roteiros[recurso]; !fila.empty()) {
-        combinada = fila.front();
-        fila.pop_front();
-    } else if (const auto it = e.sempre.find(recurso); it != e.sempre.end()) {
-        combinada = it->second;
-    }
-    switch (combinada.tipo) {
-    case Resposta::Tipo::Normal:
-    case Resposta::Tipo::Recusa:
-        break;
-    case Resposta::Tipo::Status:
-        res.status = combinada.status;
-        res.set_content(combinada.corpo.empty() ? Json{{"error", Json::array({"Falha"})}}.dump() : combinada.corpo,
-                        "application/json");
+    const Resposta combinada = m_rest.proxima(recurso);
+    static const rest::Falhas falhas{Json{{"error", Json::array({"Falha"})}}.dump(),
+                                     Json{{"error", Json::array({"Serviço indisponível"})}}.dump(), std::nullopt};
+    if (m_rest.aplica(combinada, trava, res, falhas))
         return;
-    case Resposta::Tipo::Lixo:
-        res.status = 200;
-        res.set_content(combinada.corpo, "text/html");
-        return;
-    case Resposta::Tipo::Parado: {
-        const unsigned geracao = e.geracaoParados;
-        e.liberado.wait(trava, [&] { return e.parando || e.geracaoParados != geracao; });
-        responde(503, Json{{"error", Json::array({"Serviço indisponível"})}});
-        return;
-    }
-    case Resposta::Tipo::Fecha:
-        // The headers go, the body never comes: the connection is dropped.
-        res.status = 200;
-        res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-        return;
-    }
     const bool recusa = combinada.tipo == Resposta::Tipo::Recusa;
 
     // Lookups: found, the code; not found, an answer without it.
@@ -337,38 +242,38 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
             // The helper's code stands at the answer's top level; the others inside their object.
             const bool ajudante = recurso == "BuscarAjudante";
             if (it == c.conhecidos->end())
-                responde(200, Json{{c.membro, nullptr}, {"mensagem", "Cadastro não encontrado"}});
+                respondeJson(res, 200, Json{{c.membro, nullptr}, {"mensagem", "Cadastro não encontrado"}});
             else if (ajudante)
-                responde(200, Json{{"codigo", it->second}, {"cpf", chave}});
+                respondeJson(res, 200, Json{{"codigo", it->second}, {"cpf", chave}});
             else
-                responde(200, Json{{c.membro, Json{{"codigo", it->second}, {c.campoChave, chave}}}});
+                respondeJson(res, 200, Json{{c.membro, Json{{"codigo", it->second}, {c.campoChave, chave}}}});
             return;
         }
         if (recurso == c.envio) {
             const Json* objeto = unico(corpo, c.membro);
             if (!objeto || !texto(*objeto, c.campoChave) || (*objeto)[c.campoChave].get<std::string>().empty()) {
-                responde(422, erro(c.campoChave, "Campo obrigatório"));
+                respondeJson(res, 422, erro(c.campoChave, "Campo obrigatório"));
                 return;
             }
             if (recurso == "EnviarVeiculo") {
                 const std::string tipo = objeto->value("tipo_veiculo", std::string());
                 if (tipo.size() != 1 || tipo[0] < '1' || tipo[0] > '7') {
-                    responde(422, erro("tipo_veiculo", "Tipo de veículo inválido"));
+                    respondeJson(res, 422, erro("tipo_veiculo", "Tipo de veículo inválido"));
                     return;
                 }
             }
             if (recurso == "EnviarTransportador" && objeto->value("tipo_pessoa", std::string()) != "pjur") {
-                responde(422, erro("tipo_pessoa", "Tipo de pessoa inválido"));
+                respondeJson(res, 422, erro("tipo_pessoa", "Tipo de pessoa inválido"));
                 return;
             }
             if (recusa) {
-                responde(422, erro(c.campoChave, "Cadastro recusado pelo Trafegus"));
+                respondeJson(res, 422, erro(c.campoChave, "Cadastro recusado pelo Trafegus"));
                 return;
             }
             const std::string codigo = std::to_string(++e.proximoCodigo);
             (*c.conhecidos)[(*objeto)[c.campoChave].get<std::string>()] = codigo;
-            e.aceitos[recurso].push_back(req.body);
-            responde(200, Json{{c.codigo, std::stoll(codigo)}, {"mensagem", Json::array({"Cadastro incluído"})}});
+            m_rest.aceita(recurso, req.body);
+            respondeJson(res, 200, Json{{c.codigo, std::stoll(codigo)}, {"mensagem", Json::array({"Cadastro incluído"})}});
             return;
         }
         if (c.atualizacao && recurso == c.atualizacao) {
@@ -379,16 +284,16 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
                 if ((porCodigo ? it->second : it->first) == chave)
                     break;
             if (it == c.conhecidos->end() || recusa) {
-                responde(404, Json{{"error", Json::array({"Cadastro não encontrado"})}});
+                respondeJson(res, 404, Json{{"error", Json::array({"Cadastro não encontrado"})}});
                 return;
             }
-            e.aceitos[recurso].push_back(req.body);
+            m_rest.aceita(recurso, req.body);
             if (recurso == "AtualizarAjudante")
-                responde(200, Json{{"codigo_embarcador", it->second}});
+                respondeJson(res, 200, Json{{"codigo_embarcador", it->second}});
             else if (recurso == "AtualizarMotorista")
-                responde(200, Json{{"codigo", it->second}, {"mensagem", "Motorista atualizado"}});
+                respondeJson(res, 200, Json{{"codigo", it->second}, {"mensagem", "Motorista atualizado"}});
             else
-                responde(200, Json{{"veiculo", Json{{"codigo", it->second}}}});
+                respondeJson(res, 200, Json{{"veiculo", Json{{"codigo", it->second}}}});
             return;
         }
     }
@@ -432,13 +337,13 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
         if (recusa)
             problemas.push_back("Viagem recusada pelo Trafegus");
         if (!problemas.empty()) {
-            responde(200, Json{{"mensagem", problemas}});
+            respondeJson(res, 200, Json{{"mensagem", problemas}});
             return;
         }
         const long long codigo = ++e.proximaViagem;
         e.viagens[codigo] = 1;
-        e.aceitos[recurso].push_back(req.body);
-        responde(200, Json{{"cod_viagem", codigo}, {"mensagem", Json::array({"Viagem incluída com sucesso"})}});
+        m_rest.aceita(recurso, req.body);
+        respondeJson(res, 200, Json{{"cod_viagem", codigo}, {"mensagem", Json::array({"Viagem incluída com sucesso"})}});
         return;
     }
 
@@ -450,21 +355,21 @@ void TrafegusFake::atende(const httplib::Request& req, httplib::Response& res)
     const Json status = corpo.value("status_viagem", Json::object());
     const Json novo = status.is_object() ? status.value("id_novo_status", Json()) : Json();
     if (viagem == e.viagens.end()) {
-        responde(404, Json{{"error", Json::array({"Viagem não encontrada"})}});
+        respondeJson(res, 404, Json{{"error", Json::array({"Viagem não encontrada"})}});
         return;
     }
     if (recusa) {
         // Taken in, but the trip stays as it was.
-        responde(efetiva ? 200 : 400, Json{{"mensagem", "Status da viagem não alterado"}});
+        respondeJson(res, efetiva ? 200 : 400, Json{{"mensagem", "Status da viagem não alterado"}});
         return;
     }
     if ((efetiva && (novo != Json(1) || viagem->second != 1)) || (!efetiva && viagem->second == 3)) {
-        responde(400, Json{{"error", Json::array({"Mudança de status não permitida"})}});
+        respondeJson(res, 400, Json{{"error", Json::array({"Mudança de status não permitida"})}});
         return;
     }
     viagem->second = efetiva ? 2 : 3;
-    e.aceitos[recurso].push_back(req.body);
-    responde(201, Json{{"mensagem", efetiva ? "Viagem efetivada" : "Viagem cancelada"}});
+    m_rest.aceita(recurso, req.body);
+    respondeJson(res, 201, Json{{"mensagem", efetiva ? "Viagem efetivada" : "Viagem cancelada"}});
 }
 
 void apontaDemo(sqlite3* db, TrafegusFake& trafegus)

@@ -15,33 +15,22 @@
 //   host::registraApiTrafegus(db, 12, trafegus.url(), trafegus.usuario, trafegus.senha);
 //   trafegus.adicionaVeiculo("SAZ4E21", "8812");           // found by its plate
 //   trafegus.roteiro("EnviarMotorista", {fakes::TrafegusFake::recusa()});
+#include "fakes/rest/peer_rest.h"
+
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct sqlite3;
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace fakes {
 
 class TrafegusFake {
 public:
     // How one call of an operation is answered.
-    struct Resposta {
-        enum class Tipo { Normal, Recusa, Status, Lixo, Parado, Fecha };
-        Tipo tipo = Tipo::Normal;
-        int status = 200;
-        std::string corpo;
-    };
+    using Resposta = rest::Resposta;
     static Resposta normal() { return {}; }
     // The operation's own refusal: a registration without its code, a trip
     // without "cod_viagem", a status change answered 200 (not 201).
@@ -71,8 +60,8 @@ public:
     TrafegusFake(const TrafegusFake&) = delete;
     TrafegusFake& operator=(const TrafegusFake&) = delete;
 
-    int porta() const { return m_porta; }
-    QString url() const;
+    int porta() const { return m_rest.porta(); }
+    QString url() const { return m_rest.url(); }
 
     // The account and the application key every call must present.
     std::string usuario = "serra.azul";
@@ -80,11 +69,11 @@ public:
     std::string chaveApp = "app-7f3c9e21-trafegus";
 
     // Answers of the next calls of an operation, in order; then normal again.
-    void roteiro(const std::string& recurso, std::vector<Resposta> respostas);
+    void roteiro(const std::string& recurso, std::vector<Resposta> respostas) { m_rest.roteiro(recurso, std::move(respostas)); }
     // The answer of every call of an operation from now on.
-    void sempre(const std::string& recurso, Resposta resposta);
+    void sempre(const std::string& recurso, Resposta resposta) { m_rest.sempre(recurso, std::move(resposta)); }
     // Ends the stalled calls.
-    void liberaParados();
+    void liberaParados() { m_rest.liberaParados(); }
 
     // What Trafegus knows, by key as the host sends it, with its code.
     void adicionaVeiculo(const std::string& placa, const std::string& codigo);
@@ -98,16 +87,14 @@ public:
     std::vector<Recebido> recebidos(const std::string& recurso = {}) const;
     int chamadas(const std::string& recurso) const;
     // The JSON bodies accepted for an operation, in order.
-    std::vector<std::string> aceitos(const std::string& recurso) const;
+    std::vector<std::string> aceitos(const std::string& recurso) const { return m_rest.aceitos(recurso); }
 
 private:
     struct Estado;
     void atende(const httplib::Request& req, httplib::Response& res);
 
-    std::unique_ptr<httplib::Server> m_servidor;
+    rest::PeerRest m_rest;
     std::unique_ptr<Estado> m_estado;
-    int m_porta = 0;
-    std::unique_ptr<std::thread> m_thread;
 };
 
 // The demo's Trafegus API (host/demo_romaneio_trafegus.h) pointed at `trafegus`
