@@ -9,12 +9,11 @@
 // (the host's folder). With --watch-pid it also ends once that process is gone
 // (the demo's host).
 #include "fakes/apisullog/peer_smp.h"
-#include "fakes/fim_do_peer.h"
+#include "fakes/programa_do_peer.h"
 #include "host/comando_sql.h"
 #include "host/demo_romaneio_apisul.h"
 #include "host/routines.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -23,7 +22,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -51,34 +49,23 @@ int main(int argc, char** argv)
     // The settings file may hold secrets: whatever this program writes stays the owner's.
     ::umask(077);
     QCoreApplication app(argc, argv);
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Loopback ApisulLog plan service of the demo."));
-    cli.addHelpOption();
-    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
+    fakes::ProgramaDoPeer programa("roteirizacao-peer-apisul", QStringLiteral("Loopback ApisulLog plan service of the demo."));
     const QCommandLineOption optIni(QStringLiteral("ini"), QStringLiteral("Settings file to write the service into."),
                                     QStringLiteral("FILE"));
-    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
-                                      QStringLiteral("PID"));
-    cli.addOptions({optData, optIni, optWatch});
-    cli.process(app);
-    if (!cli.isSet(optData)) {
-        std::fprintf(stderr, "--data DIR is required\n");
+    if (!programa.le(app, {programa.dados, optIni, programa.vigia}))
         return 2;
-    }
 
-    const fakes::FimDoPeer fim;
-
-    try {
+    return programa.executa([&] {
         fakes::PeerSmp par(QStringLiteral("http://apisullog.demo.local/"), QStringLiteral("http://schemas.apisullog.demo.local"));
         par.token = static_cast<qint32>(QRandomGenerator::system()->bounded(100000000, 999999999));
         par.anoSMP = static_cast<qint16>(QDate::currentDate().year());
         const QString endereco = par.endereco();
         const QString url = endereco.left(endereco.size() - static_cast<qsizetype>(qstrlen(host::kCaminhoSmp)));
-        apontaRegistro(cli.value(optData), url, QStringLiteral("emporio.gaucho"),
+        apontaRegistro(programa.pasta(), url, QStringLiteral("emporio.gaucho"),
                        QString::number(QRandomGenerator::system()->generate64(), 36), par.token);
 
-        const QString arquivo = cli.isSet(optIni)
-                                    ? cli.value(optIni)
+        const QString arquivo = programa.cli.isSet(optIni)
+                                    ? programa.cli.value(optIni)
                                     : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roteirizacao.ini"));
         QSettings ini(arquivo, QSettings::IniFormat);
         for (const char* chave : {"ApisulLog/EnderecoSMP", "ApisulLog/RaizNamespaceServico", "ApisulLog/RaizNamespaceContratos"})
@@ -87,13 +74,11 @@ int main(int argc, char** argv)
         if (ini.status() != QSettings::NoError)
             throw std::runtime_error("cannot write " + arquivo.toStdString());
 
-        std::printf("roteirizacao-peer-apisul: ApisulLog on %s for company %d (shipment %d)\n", qPrintable(endereco),
-                    host::kEmpresaApisulDemo, host::kRomaneioApisulDemo);
-        std::fflush(stdout);
-        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roteirizacao-peer-apisul: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        programa.anuncia(QStringLiteral("ApisulLog on %1 for company %2 (shipment %3)")
+                             .arg(endereco)
+                             .arg(host::kEmpresaApisulDemo)
+                             .arg(host::kRomaneioApisulDemo));
+        programa.espera();
+        return 0;
+    });
 }

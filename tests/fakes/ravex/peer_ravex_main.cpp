@@ -8,16 +8,13 @@
 #include "fakes/ravex/ravex_fake.h"
 #include "host/comando_sql.h"
 #include "host/demo_ravex.h"
-#include "fakes/fim_do_peer.h"
+#include "fakes/programa_do_peer.h"
 #include "host/routines.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <cstdio>
 #include <stdexcept>
-
 
 namespace {
 
@@ -59,43 +56,24 @@ Configuracao configuraDemo(const QString& pasta, const QString& url, const QStri
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Loopback Ravex of the demo."));
-    cli.addHelpOption();
-    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
-    const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
-                                     QStringLiteral("0"));
-    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
-                                      QStringLiteral("PID"));
-    cli.addOptions({optData, optPort, optWatch});
-    cli.process(app);
-    if (!cli.isSet(optData)) {
-        std::fprintf(stderr, "--data DIR is required\n");
+    fakes::ProgramaDoPeer programa("roteirizacao-peer-ravex", QStringLiteral("Loopback Ravex of the demo."));
+    if (!programa.le(app, {programa.dados, programa.porta, programa.vigia}))
         return 2;
-    }
 
-    const fakes::FimDoPeer fim;
-
-    try {
-        fakes::RavexFake ravex(cli.value(optPort).toInt());
-        if (ravex.porta() <= 0) {
-            std::fprintf(stderr, "roteirizacao-peer-ravex: cannot listen on 127.0.0.1:%s\n", qPrintable(cli.value(optPort)));
+    return programa.executa([&] {
+        fakes::RavexFake ravex(programa.portaPedida());
+        if (!programa.escuta(ravex.porta()))
             return 1;
-        }
         ravex.usuario = "nordeste.logistica";
         ravex.senha = QString::number(QRandomGenerator::system()->generate64(), 36).toStdString();
-        const Configuracao c = configuraDemo(cli.value(optData), ravex.url(), QString::fromStdString(ravex.usuario),
+        const Configuracao c = configuraDemo(programa.pasta(), ravex.url(), QString::fromStdString(ravex.usuario),
                                              QString::fromStdString(ravex.senha));
         long long idTransportadora = 300;
         for (const std::string& documento : c.transportadoras)
             ravex.adicionaTransportadora(documento, ++idTransportadora);
         ravex.planejaRotas(c.placas, 6);
-        std::printf("roteirizacao-peer-ravex: Ravex on %s\n", qPrintable(ravex.url()));
-        std::fflush(stdout);
-        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roteirizacao-peer-ravex: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        programa.anuncia(QStringLiteral("Ravex on %1").arg(ravex.url()));
+        programa.espera();
+        return 0;
+    });
 }

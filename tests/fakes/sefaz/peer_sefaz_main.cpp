@@ -11,14 +11,13 @@
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/cep/peer_cep.h"
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
-#include "fakes/fim_do_peer.h"
+#include "fakes/programa_do_peer.h"
 #include "host/routines.h"
 #include "platform/http/servidor_local.h"
 
 #include <sqlite3.h>
 
 #include <QByteArray>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -77,65 +76,48 @@ int main(int argc, char** argv)
     // The settings file holds secrets: whatever this program writes stays the owner's.
     ::umask(077);
     QCoreApplication app(argc, argv);
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Loopback NF-e manager and postal-code service of the demo."));
-    cli.addHelpOption();
-    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
-    const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
-                                     QStringLiteral("0"));
+    fakes::ProgramaDoPeer programa("roteirizacao-peer-sefaz",
+                                   QStringLiteral("Loopback NF-e manager and postal-code service of the demo."));
     const QCommandLineOption optStopped(QStringLiteral("stopped"),
                                         QStringLiteral("Write the settings for ports nothing answers on, and exit."));
-    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
-                                      QStringLiteral("PID"));
     const QCommandLineOption optIni(QStringLiteral("ini"),
                                     QStringLiteral("Settings file to write the postal-code service's endpoint into."),
                                     QStringLiteral("FILE"));
-    cli.addOptions({optData, optPort, optStopped, optWatch, optIni});
-    cli.process(app);
-    if (!cli.isSet(optData)) {
-        std::fprintf(stderr, "--data DIR is required\n");
+    if (!programa.le(app, {programa.dados, programa.porta, optStopped, programa.vigia, optIni}))
         return 2;
-    }
-
-    const fakes::FimDoPeer fim;
+    const QCommandLineParser& cli = programa.cli;
 
     const QString usuario = QStringLiteral("demo");
     const QString senha = inventado();
     const QString autenticacaoCep = inventado();
-    try {
+    return programa.executa([&] {
         if (cli.isSet(optStopped)) {
-            configuraEmpresas(cli.value(optData), portaFechada(), usuario, senha);
+            configuraEmpresas(programa.pasta(), portaFechada(), usuario, senha);
             if (cli.isSet(optIni))
                 configuraCep(cli.value(optIni),
                              QStringLiteral("http://127.0.0.1:%1/WS/ConsultaCepWS.dll/soap/IZQJCep").arg(portaFechada()),
                              autenticacaoCep);
-            std::printf("roteirizacao-peer-sefaz: NF-e parameters%s point at a port nothing answers on\n",
-                        cli.isSet(optIni) ? " and the postal-code service" : "");
+            programa.anuncia(QStringLiteral("NF-e parameters%1 point at a port nothing answers on")
+                                 .arg(cli.isSet(optIni) ? QStringLiteral(" and the postal-code service") : QString()));
             return 0;
         }
-        fakes::GerenciadorNFeFake gerenciador(cli.value(optPort).toInt());
-        if (gerenciador.porta() <= 0) {
-            std::fprintf(stderr, "roteirizacao-peer-sefaz: cannot listen on 127.0.0.1:%s\n",
-                         qPrintable(cli.value(optPort)));
+        fakes::GerenciadorNFeFake gerenciador(programa.portaPedida());
+        if (!programa.escuta(gerenciador.porta()))
             return 1;
-        }
         gerenciador.usuario = usuario.toStdString();
         gerenciador.senha = senha.toStdString();
-        configuraEmpresas(cli.value(optData), gerenciador.porta(), usuario, senha);
+        configuraEmpresas(programa.pasta(), gerenciador.porta(), usuario, senha);
         std::unique_ptr<fakes::PeerCep> cep;
         if (cli.isSet(optIni)) {
             cep = std::make_unique<fakes::PeerCep>(autenticacaoCep);
             configuraCep(cli.value(optIni), cep->endereco(), autenticacaoCep);
-            std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d, postal-code service on %s\n",
-                        gerenciador.porta(), qPrintable(cep->endereco()));
+            programa.anuncia(QStringLiteral("NF-e manager on http://127.0.0.1:%1, postal-code service on %2")
+                                 .arg(gerenciador.porta())
+                                 .arg(cep->endereco()));
         } else {
-            std::printf("roteirizacao-peer-sefaz: NF-e manager on http://127.0.0.1:%d\n", gerenciador.porta());
+            programa.anuncia(QStringLiteral("NF-e manager on http://127.0.0.1:%1").arg(gerenciador.porta()));
         }
-        std::fflush(stdout);
-        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roteirizacao-peer-sefaz: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        programa.espera();
+        return 0;
+    });
 }

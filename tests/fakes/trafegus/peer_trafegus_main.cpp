@@ -9,19 +9,17 @@
 //
 // --ini defaults to roteirizacao.ini beside this program (the host's folder).
 // With --watch-pid it also ends once that process is gone (the demo's host).
-#include "fakes/fim_do_peer.h"
+#include "fakes/programa_do_peer.h"
 #include "fakes/trafegus/trafegus_fake.h"
 #include "host/demo_romaneio_trafegus.h"
 #include "host/routines.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -60,45 +58,27 @@ void gravaChaveApp(const QString& arquivo, const QString& chave)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Loopback Trafegus of the demo."));
-    cli.addHelpOption();
-    const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
-    const QCommandLineOption optPort(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("N"),
-                                     QStringLiteral("0"));
-    const QCommandLineOption optWatch(QStringLiteral("watch-pid"), QStringLiteral("End when this process ends."),
-                                      QStringLiteral("PID"));
+    fakes::ProgramaDoPeer programa("roteirizacao-peer-trafegus", QStringLiteral("Loopback Trafegus of the demo."));
     const QCommandLineOption optIni(QStringLiteral("ini"), QStringLiteral("Settings file the host reads."),
                                     QStringLiteral("FILE"),
                                     QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roteirizacao.ini")));
-    cli.addOptions({optData, optPort, optWatch, optIni});
-    cli.process(app);
-    if (!cli.isSet(optData)) {
-        std::fprintf(stderr, "--data DIR is required\n");
+    if (!programa.le(app, {programa.dados, programa.porta, programa.vigia, optIni}))
         return 2;
-    }
 
-    const fakes::FimDoPeer fim;
-
-    try {
-        fakes::TrafegusFake trafegus(cli.value(optPort).toInt());
-        if (trafegus.porta() <= 0) {
-            std::fprintf(stderr, "roteirizacao-peer-trafegus: cannot listen on 127.0.0.1:%s\n",
-                         qPrintable(cli.value(optPort)));
+    return programa.executa([&] {
+        fakes::TrafegusFake trafegus(programa.portaPedida());
+        if (!programa.escuta(trafegus.porta()))
             return 1;
-        }
         trafegus.usuario = "serra.azul";
         trafegus.senha = aleatorio().toStdString();
         trafegus.chaveApp = QStringLiteral("app-%1").arg(aleatorio()).toStdString();
-        apontaDemo(cli.value(optData), trafegus);
-        gravaChaveApp(cli.value(optIni), QString::fromStdString(trafegus.chaveApp));
-        std::printf("roteirizacao-peer-trafegus: Trafegus on %s for company %d (shipment %d)\n", qPrintable(trafegus.url()),
-                    host::kEmpresaTrafegusDemo, host::kRomaneioTrafegusDemo);
-        std::fflush(stdout);
-        fim.espera(cli.isSet(optWatch) ? static_cast<pid_t>(cli.value(optWatch).toLongLong()) : 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roteirizacao-peer-trafegus: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        apontaDemo(programa.pasta(), trafegus);
+        gravaChaveApp(programa.cli.value(optIni), QString::fromStdString(trafegus.chaveApp));
+        programa.anuncia(QStringLiteral("Trafegus on %1 for company %2 (shipment %3)")
+                             .arg(trafegus.url())
+                             .arg(host::kEmpresaTrafegusDemo)
+                             .arg(host::kRomaneioTrafegusDemo));
+        programa.espera();
+        return 0;
+    });
 }
