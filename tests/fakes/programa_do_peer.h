@@ -2,7 +2,8 @@
 // What the demo's peer programs share: their command line (--data DIR, which
 // they all require, --port N and --watch-pid PID beside each program's own
 // options), the line that says where the peer answers, and the wait for the
-// end, with any failure said on stderr under the program's name.
+// end, with any failure said on stderr under the program's name; and their
+// use of the demo's database.
 //
 //   fakes::ProgramaDoPeer programa("roteirizacao-peer-x", QStringLiteral("Loopback X of the demo."));
 //   if (!programa.le(app, {programa.dados, programa.porta, programa.vigia}))
@@ -16,6 +17,7 @@
 //       return 0;
 //   });
 #include "fakes/fim_do_peer.h"
+#include "host/routines.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -99,5 +101,17 @@ private:
     QString m_descricao;
     std::optional<FimDoPeer> m_fim;
 };
+
+// Runs `usa` on the host's database in `pasta` (the demo's), closed again
+// whatever `usa` does.
+template <class Usa>
+decltype(auto) noBancoDoHost(const QString& pasta, Usa&& usa)
+{
+    struct Fecha {
+        sqlite3* db;
+        ~Fecha() { host::closeHostDatabase(db); }
+    } const fecha{host::openHostDatabase(pasta)};
+    return usa(fecha.db);
+}
 
 } // namespace fakes

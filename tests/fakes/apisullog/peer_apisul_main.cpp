@@ -29,17 +29,12 @@ namespace {
 // The company's API in the registry pointed at the peer.
 void apontaRegistro(const QString& pasta, const QString& url, const QString& usuario, const QString& senha, qint32 token)
 {
-    sqlite3* db = host::openHostDatabase(pasta);
-    try {
+    fakes::noBancoDoHost(pasta, [&](sqlite3* db) {
         host::ComandoSql api(db, "SELECT ID_API_APISUL FROM VORKA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = ?1");
         api.liga({host::kEmpresaApisulDemo});
         const int idApi = api.proxima() && api.inteiro(0) > 0 ? static_cast<int>(api.inteiro(0)) : host::kApiApisulDemo;
         host::apontaApiApisul(db, idApi, url, usuario, senha, token);
-    } catch (...) {
-        host::closeHostDatabase(db);
-        throw;
-    }
-    host::closeHostDatabase(db);
+    });
 }
 
 } // namespace

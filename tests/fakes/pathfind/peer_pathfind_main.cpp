@@ -23,16 +23,7 @@ namespace {
 // shipments already at PathFind (a demo database used again).
 int configuraDemo(const QString& pasta, fakes::PathfindFake& pathfind)
 {
-    sqlite3* db = host::openHostDatabase(pasta);
-    int api = 0;
-    try {
-        api = pathfind.assumeDemo(db);
-    } catch (...) {
-        host::closeHostDatabase(db);
-        throw;
-    }
-    host::closeHostDatabase(db);
-    return api;
+    return fakes::noBancoDoHost(pasta, [&](sqlite3* db) { return pathfind.assumeDemo(db); });
 }
 
 } // namespace

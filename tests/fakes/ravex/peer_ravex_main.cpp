@@ -29,9 +29,8 @@ struct Configuracao {
 
 Configuracao configuraDemo(const QString& pasta, const QString& url, const QString& usuario, const QString& senha)
 {
-    sqlite3* db = host::openHostDatabase(pasta);
-    Configuracao c;
-    try {
+    return fakes::noBancoDoHost(pasta, [&](sqlite3* db) {
+        Configuracao c;
         host::apontaApiRavex(db, kApiRavex, url, usuario, senha);
         host::ComandoSql placas(db, "SELECT E.NUMERO_PLACA FROM VORKA_FRO.EQUIPAMENTO E "
                                     "WHERE E.ATIVO_INATIVO = 'A' AND E.CODIGO_PROPRIETARIO = ?1 ORDER BY 1");
@@ -43,12 +42,8 @@ Configuracao configuraDemo(const QString& pasta, const QString& url, const QStri
         donos.liga({});
         while (donos.proxima())
             c.transportadoras.push_back(donos.texto(0).toStdString());
-    } catch (...) {
-        host::closeHostDatabase(db);
-        throw;
-    }
-    host::closeHostDatabase(db);
-    return c;
+        return c;
+    });
 }
 
 } // namespace

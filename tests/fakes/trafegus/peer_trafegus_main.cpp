@@ -29,14 +29,7 @@ QString aleatorio() { return QString::number(QRandomGenerator::system()->generat
 // Points the demo at the peer; the database is the demo's, closed again.
 void apontaDemo(const QString& pasta, fakes::TrafegusFake& trafegus)
 {
-    sqlite3* db = host::openHostDatabase(pasta);
-    try {
-        fakes::apontaDemo(db, trafegus);
-    } catch (...) {
-        host::closeHostDatabase(db);
-        throw;
-    }
-    host::closeHostDatabase(db);
+    fakes::noBancoDoHost(pasta, [&](sqlite3* db) { fakes::apontaDemo(db, trafegus); });
 }
 
 // The key the host must send, written where the host reads it; the file
