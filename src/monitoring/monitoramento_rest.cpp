@@ -258,7 +258,11 @@ bool TF_IntegracaoMonitoramentoViagens::trataFalhaPasso(const FalhaPasso& falha,
 
 void TF_IntegracaoMonitoramentoViagens::registraFalha()
 {
-    const QString recurso = campo(Q_ParametrosIntegracao, QStringLiteral("NOME_RECURSO")).toString();
+    registraFalha(campo(Q_ParametrosIntegracao, QStringLiteral("NOME_RECURSO")).toString());
+}
+
+void TF_IntegracaoMonitoramentoViagens::registraFalha(const QString& recurso)
+{
     // A failure is never logged as a call that succeeded.
     const int status = vStatusCode >= 200 && vStatusCode <= 299 ? 999 : vStatusCode;
     RegistrarLogIntegracao(recurso, 0, vIdApi, status, numero(vSequencialRomaneio), vJsonEnvio, vJsonRetorno,

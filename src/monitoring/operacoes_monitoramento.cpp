@@ -100,7 +100,6 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     vStatusCode = 0;
     m_statusUltimaResposta = 0;
     const bool envia = nome == QLatin1String("Envia");
-    QString recurso;
     try {
         (this->*operacao)(vIdApi, layoutIntegracao());
         return;
@@ -109,21 +108,18 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
         if (envia) {
             vJsonRetorno = mensagemPorStatus(mensagem, true);
             exibirLog(vJsonRetorno, corVermelha());
-            recurso = vRecurso;
         } else {
             vJsonRetorno = mensagem;
             exibirLog(vJsonRetorno, corPreta());
-            recurso = Q_ParametrosIntegracao.active() && !Q_ParametrosIntegracao.isEmpty()
-                          ? Q_ParametrosIntegracao.fieldByName(QStringLiteral("NOME_RECURSO")).asString()
-                          : QString();
         }
     }
+    // "Envia" logs under the resource its failure named; the others under the
+    // registry row the failing step looked up last.
     try {
-        // A failure is never logged as a call that succeeded.
-        const int status = vStatusCode >= 200 && vStatusCode <= 299 ? 999 : vStatusCode;
-        if (!recurso.isEmpty())
-            RegistrarLogIntegracao(recurso, 0, vIdApi, status, numero(vSequencialRomaneio), vJsonEnvio, vJsonRetorno,
-                                   vIdentificador);
+        if (envia)
+            registraFalha(vRecurso);
+        else
+            registraFalha();
     } catch (const std::exception& e) {
         exibirLog(mensagemDe(e), corVermelha());
     }

@@ -216,6 +216,8 @@ public:
     // Q_ParametrosIntegracao holds (the one the run opened last); a 2xx status
     // is written as 999, a failure is never logged as a call that succeeded.
     void registraFalha();
+    // The same under a given resource (none in the registry: no row).
+    void registraFalha(const QString& recurso);
 
     // --- log pane and integration log -------------------------------------------
     static QColor corPreta() { return QColor(Qt::black); }
