@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +23,9 @@
 namespace rot::ui {
 
 namespace {
+
+// In a batch, appended rows reach the view four times a second.
+constexpr int kIntervaloLotePadrao = 250;
 
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS": how the database layer hands dates over.
 const QRegularExpression& dataIso()
@@ -205,6 +209,8 @@ void RowSetModel::setRowSet(db::RowSet* rowSet)
     if (m_rowSet)
         m_rowSet->addObserver(this);
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
     endResetModel();
 }
 
@@ -220,6 +226,8 @@ void RowSetModel::refresh()
 {
     beginResetModel();
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
     endResetModel();
 }
 
@@ -251,20 +259,33 @@ void RowSetModel::rowSetAboutToReset()
 void RowSetModel::rowSetReset()
 {
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet->rowCount();
     if (m_resetting) {
         m_resetting = false;
         endResetModel();
     }
 }
 
-void RowSetModel::rowSetAboutToAppend(int row) { beginInsertRows({}, row, row); }
+void RowSetModel::rowSetAboutToAppend(int row)
+{
+    if (!segurando())
+        beginInsertRows({}, row, row);
+}
 
-void RowSetModel::rowSetAppended(int) { endInsertRows(); }
+void RowSetModel::rowSetAppended(int row)
+{
+    if (!segurando())
+        endInsertRows();
+    else if (row == m_anunciadas)
+        emit linhasPendentes();
+}
 
 void RowSetModel::rowSetValueChanged(int row, int)
 {
     // Colours may follow any column of the row: the whole row is repainted.
-    if (!m_columns.empty())
+    // A row the views do not know yet is shown as it is when announced.
+    if (!m_columns.empty() && row < rowCount())
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -283,6 +304,8 @@ void RowSetModel::rowSetDestroyed()
 {
     beginResetModel();
     m_rowSet = nullptr;
+    if (segurando())
+        m_anunciadas = 0;
     m_rowSetColumns.assign(m_columns.size(), -1);
     endResetModel();
 }
@@ -298,7 +321,28 @@ int RowSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rowSet)
         return 0;
-    return m_rowSet->rowCount();
+    return segurando() ? m_anunciadas : m_rowSet->rowCount();
+}
+
+void RowSetModel::segura(bool emEspera)
+{
+    if (emEspera == segurando())
+        return;
+    if (emEspera) {
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
+        return;
+    }
+    anunciaPendentes();
+    m_anunciadas = -1;
+}
+
+void RowSetModel::anunciaPendentes()
+{
+    if (!segurando() || !m_rowSet || m_rowSet->rowCount() <= m_anunciadas)
+        return;
+    beginInsertRows({}, m_anunciadas, m_rowSet->rowCount() - 1);
+    m_anunciadas = m_rowSet->rowCount();
+    endInsertRows();
 }
 
 int RowSetModel::columnCount(const QModelIndex& parent) const
@@ -517,18 +561,15 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
         sizeColumns();
         updateFooter();
     });
-    // Rows appended one by one are measured once the appending stops.
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_sizingPending)
-            return;
-        m_sizingPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_sizingPending = false;
-                sizeColumns();
-            },
-            Qt::QueuedConnection);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { rowsAppended(); });
+    // In a batch, the rows appended since the last time are shown together.
+    m_anuncio = new QTimer(this);
+    m_anuncio->setSingleShot(true);
+    m_anuncio->setInterval(kIntervaloLotePadrao);
+    connect(m_anuncio, &QTimer::timeout, m_model, &RowSetModel::anunciaPendentes);
+    connect(m_model, &RowSetModel::linhasPendentes, this, [this] {
+        if (!m_anuncio->isActive())
+            m_anuncio->start();
     });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { updateFooter(); });
@@ -625,6 +666,49 @@ void Grid::setQuery(db::Query* query) { setRowSet(query ? &query->rowSet() : nul
 
 void Grid::refresh() { m_model->refresh(); }
 
+void Grid::rowsAppended()
+{
+    m_appendedUnsized = true;
+    // Rows appended one by one are measured once the appending stops, not
+    // inside a batch and not while nobody sees the grid.
+    if (m_sizingPending || m_lotes > 0 || !isVisible())
+        return;
+    m_sizingPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sizingPending = false;
+            sizeAppendedRows();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grid::sizeAppendedRows()
+{
+    if (!m_appendedUnsized || m_lotes > 0 || !isVisible())
+        return;
+    sizeColumns();
+}
+
+Grid::Lote::Lote(Grid* grid) : m_grid(grid)
+{
+    if (m_grid && m_grid->m_lotes++ == 0)
+        m_grid->m_model->segura(true);
+}
+
+Grid::Lote::~Lote()
+{
+    if (!m_grid || --m_grid->m_lotes > 0)
+        return;
+    m_grid->m_anuncio->stop();
+    m_grid->m_model->segura(false);
+    m_grid->sizeAppendedRows();
+}
+
+void Grid::setIntervaloLote(int ms) { m_anuncio->setInterval(ms); }
+
+int Grid::intervaloLote() const { return m_anuncio->interval(); }
+
 void Grid::setColumnsSizedToGrid(bool sized)
 {
     m_sizedToGrid = sized;
@@ -641,6 +725,7 @@ constexpr int kLarguraMinima = 24;
 
 void Grid::sizeColumns()
 {
+    m_appendedUnsized = false;
     const int n = columnCount();
     if (n == 0)
         return;
@@ -699,6 +784,9 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_sizedToGrid)
         sizeColumns();
+    // Rows appended while the grid was hidden are measured when it shows.
+    if (watched == m_view && event->type() == QEvent::Show)
+        sizeAppendedRows();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -44,6 +44,7 @@ class QLabel;
 class QPainter;
 class QPrinter;
 class QTableView;
+class QTimer;
 
 #include "platform/db/row_set.h"
 
@@ -84,6 +85,11 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
     // Reads the row set anew (the model already follows its changes).
     void refresh();
+    // While held, rows appended to the row set are not announced one by one:
+    // views see them when `anunciaPendentes` runs or the hold ends.
+    void segura(bool emEspera);
+    bool segurando() const { return m_anunciadas >= 0; }
+    void anunciaPendentes();
 
     using ColorCallback = std::function<QColor(int sourceRow)>;
     void setRowColor(ColorCallback cb) { m_color = std::move(cb); }
@@ -98,6 +104,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+
+signals:
+    // A row was appended while held (the first one since the last announcement).
+    void linhasPendentes();
+
+public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -120,6 +132,7 @@ private:
     std::vector<int> m_rowSetColumns;
     bool m_resetting = false;
     bool m_mapping = false;
+    int m_anunciadas = -1; // while held: the rows the views know; -1 when not held
     ColorCallback m_color;
 };
 
@@ -187,6 +200,28 @@ public:
     void setQuery(db::Query* query);
     // Reads the row set anew and sizes the columns again.
     void refresh();
+    // A batch of appended rows (a loop that appends a row and lets pending
+    // events run each time). While it is open the view learns of the new
+    // rows together, at most every `intervaloLote` when pending events run,
+    // and the columns keep their widths; when it closes the view has every
+    // row and the columns are sized once. Without it the view would take
+    // each row on its own and measure the columns again after every one.
+    // Batches may nest; the outermost one ends the batch.
+    class Lote {
+    public:
+        explicit Lote(Grid* grid);
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+
+    private:
+        QPointer<Grid> m_grid;
+    };
+
+    // How long a batch lets appended rows wait before the view shows them.
+    void setIntervaloLote(int ms);
+    int intervaloLote() const;
+
     // Columns share the grid's width instead of taking their content's width.
     void setColumnsSizedToGrid(bool sized);
     bool columnsSizedToGrid() const { return m_sizedToGrid; }
@@ -250,6 +285,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Sizes the columns: to their content, or sharing the viewport's width.
     void sizeColumns();
+    // Rows were appended: the columns are sized once the appending stops,
+    // when the batch closes, or when the grid is shown, whichever is last.
+    void rowsAppended();
+    void sizeAppendedRows();
 
     struct Summary {
         QString field;
@@ -265,7 +304,10 @@ private:
     std::vector<Summary> m_summaries;
     bool m_readOnly = true;
     bool m_sizedToGrid = false;
-    bool m_sizingPending = false;
+    bool m_sizingPending = false;  // a sizing is queued for when pending events run
+    bool m_appendedUnsized = false; // rows were appended since the columns were last sized
+    int m_lotes = 0;                // batches open
+    QTimer* m_anuncio = nullptr;    // in a batch: announces the rows appended since the last time
 };
 
 } // namespace rot::ui
