@@ -7,7 +7,7 @@
 
 namespace bench {
 
-void geraBaseRoteirizacao(sqlite3* db, int pedidos, int clientes)
+void geraBaseRoteirizacao(sqlite3* db, int pedidos, int clientes, int itens)
 {
     host::exec(db, QStringLiteral("BEGIN"));
     host::exec(db, QStringLiteral(
@@ -35,11 +35,13 @@ void geraBaseRoteirizacao(sqlite3* db, int pedidos, int clientes)
         " CODIGO_REPRESENTANTE, ID_CATEGORIA_PEDIDO, DATA_EMISSAO, DATA_ENTREGA, DATA_FATURAMENTO, FECHADO, SITUACAO) "
         "SELECT i, 7000 + i, 1, 1 + (i - 1) % %2, 1, 1, '2026-03-10 10:00:00', '2026-03-10 10:00:00', "
         " '2026-03-10 10:00:00', 1, 'L' FROM n;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 * %3 - 1) "
         "INSERT INTO VORKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, CODIGO_PRODUTO, QUANTIDADE, "
-        " VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, EXPEDIDO) SELECT i, i, 1001, 10, 2.5, 'U', 0 FROM n;")
+        " VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, EXPEDIDO) "
+        "SELECT i + 1, 1 + i / %3, 1001, 1 + i % 9, ROUND(2.5 + (i % 7) * 0.105, 3), 'U', 0 FROM n;")
                        .arg(pedidos)
-                       .arg(clientes));
+                       .arg(clientes)
+                       .arg(itens));
     host::exec(db, QStringLiteral("COMMIT"));
 }
 

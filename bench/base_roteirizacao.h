@@ -3,14 +3,14 @@
 // its tax number, planner layout 3, pending filter "E"/"L") with its user,
 // representative, category 1 (which asks for the registry check) and one
 // product; `clientes` legal-entity customers in MG; `pedidos` closed orders of
-// March 2026, one item each, spread over the customers in turn.
+// March 2026 of `itens` items each, spread over the customers in turn.
 #include <QString>
 
 struct sqlite3;
 
 namespace bench {
 
-void geraBaseRoteirizacao(sqlite3* db, int pedidos, int clientes);
+void geraBaseRoteirizacao(sqlite3* db, int pedidos, int clientes, int itens = 1);
 
 // The template of a temporary folder for the host's database files: in
 // memory (/dev/shm) where there is one, so that what is measured is the

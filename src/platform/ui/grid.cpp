@@ -631,14 +631,21 @@ void Grid::setColumnVisible(int index, bool visible)
     applyColumnVisibility();
 }
 
+// A format or caption set again as it is changes nothing: the lists' open
+// handlers set theirs after every open, and each change rebuilds the model
+// (and measures the columns) again.
 void Grid::setColumnFormat(int index, const QString& format)
 {
+    if (m_columns.at(index).format == format)
+        return;
     m_columns.at(index).format = format;
     rebuildModelColumns();
 }
 
 void Grid::setColumnCaption(int index, const QString& caption)
 {
+    if (m_columns.at(index).caption == caption)
+        return;
     m_columns.at(index).caption = caption;
     rebuildModelColumns();
 }
@@ -743,9 +750,18 @@ void Grid::sizeColumns()
         if (m_columns[c].tipo == TipoColuna::Marca) {
             w = std::max(w, marca);
         } else {
+            // A text is measured once however many rows show it (dates,
+            // situations, cities, quantities repeat): laying a text out costs
+            // far more than looking it up.
+            QSet<QString> medidos;
+            medidos.reserve(linhas);
             for (int i = 0; i < linhas; ++i) {
                 const int r = m_proxy->mapToSource(m_proxy->index(i, 0)).row();
-                w = std::max(w, fonte.horizontalAdvance(m_model->displayText(r, c)) + margem);
+                QString texto = m_model->displayText(r, c);
+                if (medidos.contains(texto))
+                    continue;
+                w = std::max(w, fonte.horizontalAdvance(texto) + margem);
+                medidos.insert(std::move(texto));
             }
         }
         larguras[c] = std::clamp(w, kLarguraMinima, kLarguraMaxima);

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 using namespace rot;
 using rot::test::ModeloVerificado;
 
@@ -242,4 +244,33 @@ TEST_F(GridConjunto, RowsAppendedToAHiddenGridAreMeasuredWhenItShows)
     grid->show();
     EXPECT_GE(v->columnWidth(col("NOME")), v->fontMetrics().horizontalAdvance(longo));
     grid->setRowSet(nullptr);
+}
+
+TEST_F(GridConjunto, AFormatOrCaptionSetAgainAsItIsRebuildsNothing)
+{
+    db::Query q(dataBase());
+    q.setSql(kConsulta);
+    q.open();
+    grid->setQuery(&q);
+    QSignalSpy reconstrucoes(grid->model(), &QAbstractItemModel::modelReset);
+    const int numero = col("NUMERO");
+    const struct {
+        const char* caso;
+        std::function<void()> muda;
+        int reconstrucoes;
+    } casos[] = {
+        {"new format", [&] { grid->setColumnFormat(numero, QStringLiteral("#,##0.00")); }, 1},
+        {"the same format", [&] { grid->setColumnFormat(numero, QStringLiteral("#,##0.00")); }, 0},
+        {"new caption", [&] { grid->setColumnCaption(numero, QStringLiteral("Nº")); }, 1},
+        {"the same caption", [&] { grid->setColumnCaption(numero, QStringLiteral("Nº")); }, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        reconstrucoes.clear();
+        c.muda();
+        EXPECT_EQ(reconstrucoes.count(), c.reconstrucoes);
+    }
+    EXPECT_EQ(grid->model()->displayText(0, numero), QStringLiteral("1,00"));
+    EXPECT_EQ(grid->model()->headerData(numero, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nº"));
+    grid->setQuery(nullptr);
 }
