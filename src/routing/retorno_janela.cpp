@@ -2,6 +2,7 @@
 
 #include "contracts/visilog/rotas_visilog_servico.h"
 #include "platform/core/errors.h"
+#include "platform/seguranca/mascara_segredos.h"
 #include "platform/text/format_settings.h"
 #include "platform/ui/ui.h"
 #include "routing/import/credencial_visilog.h"
@@ -56,25 +57,6 @@ void terminaImportacao(TF_IntegracaoPedidosRoteirizacao& janela, QDialog& import
     janela.reabreRetorno();
 }
 
-// The text with the password taken out in every form it may have travelled
-// in: as it is, inside the JSON credential, and either of these in XML.
-QString semSenha(QString texto, const QString& senha)
-{
-    if (senha.isEmpty())
-        return texto;
-    auto xml = [](QString t) {
-        return t.replace(u'&', QStringLiteral("&amp;"))
-            .replace(u'<', QStringLiteral("&lt;"))
-            .replace(u'>', QStringLiteral("&gt;"))
-            .replace(u'"', QStringLiteral("&quot;"))
-            .replace(u'\'', QStringLiteral("&apos;"));
-    };
-    const QString json = QString(senha).replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    for (const QString& forma : {json, xml(json), xml(senha), senha})
-        texto.replace(forma, QStringLiteral("***"));
-    return texto;
-}
-
 } // namespace
 
 void processaRetornoPathfind(TF_IntegracaoPedidosRoteirizacao& janela)
@@ -127,9 +109,12 @@ QString buscaRotasVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
                                         formato.formatDate(janela.edtDataInicial->date()),
                                         formato.formatDate(janela.edtDataFinal->date()));
     } catch (const Erro& e) {
-        // The runtime masks the credential as sent; a service may quote the
-        // password alone, or as its JSON or XML text carried it.
-        const QString texto = semSenha(e.message(), senha);
+        // The runtime masks the credential as sent; a service may also quote
+        // the password alone, in any form (the JSON text of the credential
+        // inside the XML request, say).
+        seguranca::MascaraSegredos mascara;
+        mascara.adiciona(senha);
+        const QString texto = mascara.aplica(e.message());
         if (texto == e.message())
             throw;
         throw Erro(texto);

@@ -10,8 +10,12 @@
 // header through the HTTP client and reads the answer. A SOAP fault is raised
 // as FalhaSoap carrying the fault string; an HTTP error without a fault as
 // rot::Erro with the status, its reason and the start of the page; an answer
-// whose return element is absent or nil yields a null contract result.
+// whose return element is absent or nil yields a null contract result. The
+// values of secret arguments and the transport's credentials are masked in
+// every text a call raises or keeps (faults, errors, warnings), in whatever
+// form the service quoted them.
 #include "platform/http/cliente_http.h"
+#include "platform/seguranca/mascara_segredos.h"
 #include "platform/soap/mensagem.h"
 
 #include <QString>
@@ -83,7 +87,8 @@ public:
 
 private:
     std::unique_ptr<TRemotable> chamar(const QString& interfaceName, const QString& operacao,
-                                       const std::vector<Argumento>& argumentos, const Retorno& retorno);
+                                       const std::vector<Argumento>& argumentos, const Retorno& retorno,
+                                       const rot::seguranca::MascaraSegredos& mascara);
 
     void lerDescricao(const QString& interfaceName);
 
