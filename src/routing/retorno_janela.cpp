@@ -2,7 +2,6 @@
 
 #include "contracts/visilog/rotas_visilog_servico.h"
 #include "platform/core/errors.h"
-#include "platform/seguranca/mascara_segredos.h"
 #include "platform/text/format_settings.h"
 #include "platform/ui/ui.h"
 #include "routing/import/credencial_visilog.h"
@@ -101,24 +100,15 @@ QString buscaRotasVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
 {
     auto servico = contracts::visilog::rotas::GetVisiLog_Rotas_PRO_WSSoap();
     const QString senha = parametro(janela, "SENHA_WS_VISILOG");
+    // The runtime masks the credential as sent; a service may also quote the
+    // password alone, in any form (the JSON text of the credential inside the
+    // XML request, say), in a fault or in an error page the runtime shortens.
+    servico->rio().mascara().adiciona(senha);
     const QString credencial = textoCredencialVisilog(credencialVisilog(parametro(janela, "USUARIO_WS_VISILOG"), senha));
     const FormatSettings& formato = formatSettings();
-    QString resposta;
-    try {
-        resposta = servico->getRotasPer(credencial, QString(), QString(), QString(),
-                                        formato.formatDate(janela.edtDataInicial->date()),
-                                        formato.formatDate(janela.edtDataFinal->date()));
-    } catch (const Erro& e) {
-        // The runtime masks the credential as sent; a service may also quote
-        // the password alone, in any form (the JSON text of the credential
-        // inside the XML request, say).
-        seguranca::MascaraSegredos mascara;
-        mascara.adiciona(senha);
-        const QString texto = mascara.aplica(e.message());
-        if (texto == e.message())
-            throw;
-        throw Erro(texto);
-    }
+    QString resposta = servico->getRotasPer(credencial, QString(), QString(), QString(),
+                                            formato.formatDate(janela.edtDataInicial->date()),
+                                            formato.formatDate(janela.edtDataFinal->date()));
     // An answer that begins with "T" carries two characters before its JSON.
     if (resposta.startsWith(u'T'))
         resposta.remove(0, 2);

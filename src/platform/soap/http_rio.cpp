@@ -16,13 +16,13 @@ namespace soap {
 
 namespace {
 
-// The secrets of a call: the values of its secret arguments and the
-// credentials of its transport. A fault or a page may quote them in any form
-// (see the mask).
-rot::seguranca::MascaraSegredos mascaraDaChamada(const std::vector<Argumento>& argumentos,
+// The secrets of a call: those of the client, the values of its secret
+// arguments and the credentials of its transport. A fault or a page may quote
+// them in any form (see the mask).
+rot::seguranca::MascaraSegredos mascaraDaChamada(rot::seguranca::MascaraSegredos mascara,
+                                                 const std::vector<Argumento>& argumentos,
                                                  const http::Autenticacao& autenticacao)
 {
-    rot::seguranca::MascaraSegredos mascara;
     for (const Argumento& a : argumentos)
         if (a.sigiloso && a.tipo == Tipo::String)
             mascara.adiciona(a.texto);
@@ -61,7 +61,7 @@ std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const
                                              const std::vector<Argumento>& argumentos, const Retorno& retorno)
 {
     m_avisos.clear();
-    const rot::seguranca::MascaraSegredos mascara = mascaraDaChamada(argumentos, m_autenticacao);
+    const rot::seguranca::MascaraSegredos mascara = mascaraDaChamada(m_mascara, argumentos, m_autenticacao);
     try {
         return chamar(interfaceName, operacao, argumentos, retorno, mascara);
     } catch (const FalhaSoap& f) {

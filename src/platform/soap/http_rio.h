@@ -58,6 +58,10 @@ public:
     void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
     http::Cabecalhos& cabecalhos() { return m_cabecalhos; }
     void setAutenticacao(const http::Autenticacao& autenticacao) { m_autenticacao = autenticacao; }
+    // Secrets every call of this client keeps out of its texts besides its
+    // secret arguments and credentials: a password that travels inside a
+    // credential text, which a service may quote on its own.
+    rot::seguranca::MascaraSegredos& mascara() { return m_mascara; }
     // The HTTP client of the calls, with its after-exchange observer (which
     // sees the request as sent, secrets included: it masks what it logs).
     http::Cliente& cliente() { return m_cliente; }
@@ -103,6 +107,7 @@ private:
     AntesDeExecutar m_antesDeExecutar;
     OpcoesLeitura m_opcoesLeitura;
     QStringList m_avisos;
+    rot::seguranca::MascaraSegredos m_mascara;
 };
 
 } // namespace soap
