@@ -2,7 +2,6 @@
 
 #include "platform/http/entidades_html.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -193,25 +192,6 @@ class Leitor {
 public:
     explicit Leitor(QStringView texto) : m_texto(texto) {}
 
-    // Where an occurrence of `segredo` that begins at `inicio` ends (its
-    // longest reading); -1 when none begins there.
-    qsizetype fimDe(qsizetype inicio, const std::u32string& segredo) const
-    {
-        QVarLengthArray<qsizetype, 4> posicoes{inicio};
-        for (const char32_t c : segredo) {
-            QVarLengthArray<qsizetype, 4> proximas;
-            for (const qsizetype p : posicoes)
-                for (const Unidade& u : unidadesDe(p))
-                    if (u.c == c && !proximas.contains(u.fim))
-                        proximas.push_back(u.fim);
-            if (proximas.isEmpty())
-                return -1;
-            posicoes = std::move(proximas);
-        }
-        return *std::max_element(posicoes.cbegin(), posicoes.cend());
-    }
-
-private:
     // Every way one character may be written from `pos` on, escapes nested up
     // to `camadas` deep.
     void unidades(qsizetype pos, int camadas, Unidades& saida) const
@@ -229,6 +209,29 @@ private:
             escapes(pos, camadas, saida);
     }
 
+    // Where an occurrence of `segredo` whose first character is read by
+    // `primeiras` ends (its longest reading); -1 when none does.
+    qsizetype fimDe(const Unidades& primeiras, const std::u32string& segredo) const
+    {
+        QVarLengthArray<qsizetype, 4> posicoes;
+        for (const Unidade& u : primeiras)
+            if (u.c == segredo.front() && !posicoes.contains(u.fim))
+                posicoes.push_back(u.fim);
+        for (std::size_t i = 1; i < segredo.size() && !posicoes.isEmpty(); ++i) {
+            QVarLengthArray<qsizetype, 4> proximas;
+            for (const qsizetype p : posicoes) {
+                Unidades lidas;
+                unidades(p, kCamadas, lidas);
+                for (const Unidade& u : lidas)
+                    if (u.c == segredo[i] && !proximas.contains(u.fim))
+                        proximas.push_back(u.fim);
+            }
+            posicoes = std::move(proximas);
+        }
+        return posicoes.isEmpty() ? -1 : *std::max_element(posicoes.cbegin(), posicoes.cend());
+    }
+
+private:
     // The escapes that begin at `pos`, each of their characters read one layer down.
     void escapes(qsizetype pos, int camadas, Unidades& saida) const
     {
@@ -262,28 +265,7 @@ private:
         }
     }
 
-    // The readings at `pos` with every layer; those of an escape's start are
-    // kept, as several secrets and occurrences ask for them.
-    const Unidades& unidadesDe(qsizetype pos) const
-    {
-        const char16_t c = pos < m_texto.size() ? m_texto[pos].unicode() : 0;
-        if (!introduzEscape(c)) {
-            m_simples.clear();
-            unidades(pos, kCamadas, m_simples);
-            return m_simples;
-        }
-        auto it = m_lidas.find(pos);
-        if (it == m_lidas.end()) {
-            Unidades u;
-            unidades(pos, kCamadas, u);
-            it = m_lidas.insert(pos, u);
-        }
-        return *it;
-    }
-
     QStringView m_texto;
-    mutable QHash<qsizetype, Unidades> m_lidas;
-    mutable Unidades m_simples;
 };
 
 } // namespace
@@ -344,9 +326,11 @@ QString MascaraSegredos::aplica(const QString& texto) const
             const char16_t c = texto[p].unicode();
             if (!introduzEscape(c) && c != u'+' && !iniciais.contains(c))
                 continue;
+            Unidades primeiras;
+            leitor.unidades(p, kCamadas, primeiras);
             qsizetype fim = -1;
             for (const std::u32string& s : m_segredos)
-                fim = std::max(fim, leitor.fimDe(p, s));
+                fim = std::max(fim, leitor.fimDe(primeiras, s));
             if (fim > p)
                 trechos.emplace_back(p, fim);
         }

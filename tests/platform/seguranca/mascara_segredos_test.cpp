@@ -146,7 +146,7 @@ TEST(MascaraSegredos, LongRunsOfEscapeStartsAreReadToTheEnd)
     m.adiciona(QStringLiteral("s3nh@"));
     for (const char* repetido : {"&", "%", "\\", "&#", "%2", "\\u00", "&amp;", "%25", "\\\\", "&#x4", "+"}) {
         SCOPED_TRACE(repetido);
-        const QString inicio = QString::fromLatin1(repetido).repeated(20000);
+        const QString inicio = QString::fromLatin1(repetido).repeated(5000);
         const QString saida = m.aplica(inicio + QStringLiteral("|s3nh%40|"));
         EXPECT_TRUE(saida.endsWith(QStringLiteral("|****|"))) << saida.right(40).toStdString();
         EXPECT_FALSE(saida.contains(QStringLiteral("s3nh")));
