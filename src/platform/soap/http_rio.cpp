@@ -1,14 +1,13 @@
 #include "platform/soap/http_rio.h"
 
+#include "platform/seguranca/mascara_segredos.h"
 #include "platform/soap/configuracao.h"
 #include "platform/soap/descricao.h"
 #include "platform/soap/registros.h"
-#include "platform/seguranca/mascara_segredos.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
 
 Q_LOGGING_CATEGORY(lcSoap, "rot.soap")
 
