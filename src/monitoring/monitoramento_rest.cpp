@@ -37,8 +37,10 @@ void TF_IntegracaoMonitoramentoViagens::abreRegistro(double AIdAPI, const QStrin
     Q_ParametrosIntegracao.param(QStringLiteral("ID_INTEGRACAO_API"), AIdAPI);
     Q_ParametrosIntegracao.param(QStringLiteral("NOME_RECURSO"), ARecurso);
     Q_ParametrosIntegracao.open();
-    // The row's secrets are hidden from here on, wherever they turn up.
-    m_mascara.adiciona(campo(Q_ParametrosIntegracao, QStringLiteral("SENHA")).toString());
+    // The row's secrets are hidden from here on, wherever they turn up: the
+    // password, and the Basic header that carries it with the user.
+    m_mascara.adicionaCredencial(campo(Q_ParametrosIntegracao, QStringLiteral("USUARIO")).toString(),
+                                 campo(Q_ParametrosIntegracao, QStringLiteral("SENHA")).toString());
     m_mascara.adiciona(campo(Q_ParametrosIntegracao, QStringLiteral("TOKEN")).toString());
 }
 
@@ -243,8 +245,8 @@ bool TF_IntegracaoMonitoramentoViagens::trataFalhaPasso(const FalhaPasso& falha,
         texto = mensagemDe(erro);
     vStatusCode = m_statusUltimaResposta;
     vRecurso = QString::fromUtf8(falha.recurso);
-    vJsonEnvio = m_corpoPasso;
-    vJsonRetorno = texto;
+    vJsonEnvio = semSegredos(m_corpoPasso);
+    vJsonRetorno = semSegredos(texto);
     vIdentificador = QString::fromUtf8(falha.pendente);
     exibirLog(QString::fromUtf8(falha.texto) + texto + QString::fromUtf8(falha.fim), corVermelha());
     if (falha.depois == DepoisDaFalha::Aborta)

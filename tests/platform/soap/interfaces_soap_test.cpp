@@ -6,6 +6,7 @@
 #include "par_soap.h"
 #include "platform/soap/http_rio.h"
 #include "platform/soap/registros.h"
+#include "support/formas_segredo.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,62 @@ TEST_F(Averba, SegredoEmQualquerFormaNuncaNumTextoDeErro)
         for (const QString& proibido : QStringList{c.usuario, c.senha, QStringLiteral("ATM-991")} + c.proibidos)
             EXPECT_FALSE(texto.contains(proibido)) << c.caso << ": " << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("***"))) << c.caso << ": " << texto.toStdString();
+    }
+}
+
+// Every secret of a call (a secret argument of any length, the password of
+// the transport's Basic authentication and the header that carries it) echoed
+// in any form a service writes, in a fault or in an error page: the text
+// raised hides it whole.
+TEST_F(Averba, SegredoEcoadoEmQualquerFormaNuncaNumTextoDeErro)
+{
+    const QString usuarioHttp = QStringLiteral("joao.silva");
+    const QString senhaHttp = QStringLiteral(">>??~~");
+    rio.setAutenticacao(http::Autenticacao::basica(usuarioHttp, senhaHttp));
+    const struct {
+        const char* nome;
+        QString segredo;
+        QString senha; // the secret argument sent
+    } segredos[] = {
+        {"argumento", QStringLiteral("s3nh@/\"<\u00e7 &1"), QStringLiteral("s3nh@/\"<\u00e7 &1")},
+        {"argumento curto", QStringLiteral("\u00e9/\""), QStringLiteral("\u00e9/\"")},
+        {"senha do Basic", senhaHttp, QStringLiteral("outra")},
+        {"cabeçalho Basic", rot::test::basicDe(usuarioHttp, senhaHttp), QStringLiteral("outra")},
+    };
+    for (const auto& s : segredos) {
+        for (const rot::test::FormaEco& forma : rot::test::formasEco()) {
+            const QString eco = forma.escreve(s.segredo);
+            const struct {
+                const char* como;
+                int status;
+                QByteArray corpo;
+                const char* tipoConteudo;
+            } respostas[] = {
+                {"falha", 500,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                 "<S:Body><S:Fault><faultcode>S:Client</faultcode><faultstring>recebido ["
+                     + eco.toHtmlEscaped().toUtf8() + "] recusado</faultstring><detail>[" + eco.toHtmlEscaped().toUtf8()
+                     + "]</detail></S:Fault></S:Body></S:Envelope>",
+                 "text/xml; charset=utf-8"},
+                {"página", 502, "<html><body><p>recebido [" + eco.toUtf8() + "] recusado</p></body></html>",
+                 "text/html; charset=utf-8"},
+            };
+            for (const auto& r : respostas) {
+                SCOPED_TRACE(std::string(s.nome) + " / " + forma.nome + " / " + r.como);
+                par.responder(r.corpo, r.status, r.tipoConteudo);
+                QString texto;
+                try {
+                    averba(QStringLiteral("<nfe/>"), QStringLiteral("joao.silva"), s.senha);
+                    ADD_FAILURE() << "aceito";
+                } catch (const soap::FalhaSoap& f) {
+                    texto = f.faultCode() + u'|' + f.message() + u'|' + f.detalhe();
+                } catch (const rot::Erro& e) {
+                    texto = e.message();
+                }
+                EXPECT_TRUE(texto.contains(QStringLiteral("recebido [****] recusado"))) << texto.toStdString();
+                EXPECT_FALSE(texto.contains(eco)) << texto.toStdString();
+            }
+        }
     }
 }
 
