@@ -129,7 +129,9 @@ int main(int argc, char** argv)
                              autenticacaoCep);
                 parados << QStringLiteral("the postal-code service");
             }
-            programa.anuncia(parados.join(QStringLiteral(", ")) + QStringLiteral(" point at ports nothing answers on"));
+            const QString ultimo = parados.takeLast();
+            programa.anuncia((parados.isEmpty() ? ultimo : parados.join(QStringLiteral(", ")) + QStringLiteral(" and ") + ultimo)
+                             + QStringLiteral(" point at ports nothing answers on"));
             return 0;
         }
         fakes::GerenciadorNFeFake gerenciador(programa.portaPedida());

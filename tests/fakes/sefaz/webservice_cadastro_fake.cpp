@@ -205,6 +205,11 @@ void WebserviceCadastroFake::atende(const httplib::Request& req, httplib::Respon
         m_liberado.wait_for(trava, std::chrono::seconds(30), [this] { return !m_segurando; });
         motivoFalha = falha;
     }
+    if (!respostaBruta.isEmpty()) {
+        res.status = statusBruto;
+        res.set_content(respostaBruta.toStdString(), "text/html; charset=utf-8");
+        return;
+    }
     if (!motivoFalha.isEmpty()) {
         res.status = 500;
         res.set_content(falha12("Receiver", motivoFalha), kTipoSoap12);

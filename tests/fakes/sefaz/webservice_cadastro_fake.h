@@ -53,6 +53,10 @@ public:
     // (default: the demo registry).
     std::function<QString(const QString& documento, const QString& uf)> responde;
     QString falha; // when set, every call is answered with a SOAP fault (Receiver) of this text
+    // When set, every call is answered with these bytes and this status (an
+    // error page of a proxy, say).
+    QByteArray respostaBruta;
+    int statusBruto = 200;
     // Holds every answer back until `solta` (or the object goes).
     void segura();
     void solta();

@@ -266,9 +266,21 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
          QStringLiteral("O webservice de consulta de cadastro da UF MG respondeu com uma falha SOAP: Serviço paralisado "
                         "momentaneamente"),
          true},
+        {"error page with an error status",
+         [this, consulta] {
+             servico->respostaBruta = "<html><body>Service Unavailable</body></html>";
+             servico->statusBruto = 503;
+             return consulta()();
+         },
+         QStringLiteral("O webservice de consulta de cadastro da UF MG respondeu com o status HTTP 503."), true},
+        {"page that is no SOAP envelope",
+         [this, consulta] {
+             servico->respostaBruta = "<html><body>Bem-vindo</body></html>";
+             return consulta()();
+         },
+         QStringLiteral("O webservice de consulta de cadastro da UF MG deu uma resposta que não pôde ser lida: "), true},
         {"deadline",
          [this, consulta] {
-             servico->falha.clear();
              configura({QStringLiteral("PrazoSegundos=0.3")});
              servico->segura();
              return consulta()();
@@ -281,6 +293,9 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         configura();
+        servico->falha.clear();
+        servico->respostaBruta.clear();
+        servico->statusBruto = 200;
         const std::size_t antes = servico->recebidas().size();
         const QString mensagem = falhaDe(c.consulta);
         servico->solta();
