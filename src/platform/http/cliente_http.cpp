@@ -115,6 +115,14 @@ QNetworkRequest pedidoDe(const Requisicao& requisicao)
 #if QT_CONFIG(ssl)
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    const IdentidadeTls& identidade = requisicao.tls;
+    if (!identidade.certificado.isNull()) {
+        tls.setLocalCertificateChain(QList<QSslCertificate>{identidade.certificado} + identidade.cadeia);
+        tls.setPrivateKey(identidade.chave);
+    }
+    // Naming authorities ends Qt's on-demand loading of the system's: they are named too.
+    if (!identidade.autoridades.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + identidade.autoridades);
     pedido.setSslConfiguration(tls);
 #endif
     for (const auto& [nome, valor] : requisicao.cabecalhos)
@@ -189,6 +197,10 @@ Resultado trocar(const Requisicao& requisicao)
         if (corpo.size() > limite)
             excede();
     });
+    bool cifrada = false; // the TLS handshake ended
+#if QT_CONFIG(ssl)
+    QObject::connect(r, &QNetworkReply::encrypted, r, [&] { cifrada = true; });
+#endif
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
     prazo.start(std::max(requisicao.tempoLimiteMs, 1));
     if (!r->isFinished())
@@ -206,6 +218,13 @@ Resultado trocar(const Requisicao& requisicao)
         resultado.erro = QStringLiteral("A resposta de %1 excede o limite de %2 bytes (Http/TamanhoMaximoResposta em roteirizacao.ini).")
                              .arg(origem(requisicao.url))
                              .arg(limite);
+    } else if (codigo == 0 && requisicao.url.scheme() == QLatin1String("https")
+               && (erro == QNetworkReply::UnknownNetworkError
+                   || (erro == QNetworkReply::RemoteHostClosedError && cifrada && !requisicao.tls.certificado.isNull()))) {
+        // With TLS 1.3 a server refuses a client certificate only after the
+        // handshake: it sends an alert and closes, and the close may overtake
+        // the alert.
+        resultado.erro = QStringLiteral("%1 recusou a conexão TLS (%2).").arg(origem(requisicao.url), r->errorString());
     } else if (erro != QNetworkReply::NoError && erro != erroDoStatus(codigo)) {
         resultado.erro = mensagemDeErro(erro, requisicao.url, codigo);
     } else if (corpoIncompleto(*r, corpo)) {

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 
@@ -36,6 +38,16 @@ struct Autenticacao {
 
 using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
+// What a call adds to TLS: the certificate it presents to a server that asks
+// for one, and authorities it trusts for the server's certificate besides the
+// system's. The server is verified either way.
+struct IdentidadeTls {
+    QSslCertificate certificado; // null: no certificate is presented
+    QSslKey chave;
+    QList<QSslCertificate> cadeia;      // intermediate authorities sent with the certificate
+    QList<QSslCertificate> autoridades; // trusted besides the system's
+};
+
 // Default answer-size cap when the setting Http/TamanhoMaximoResposta is not
 // given: far above any answer of the services, far below what would strain the
 // host process.
@@ -49,6 +61,7 @@ struct Requisicao {
     Autenticacao autenticacao;
     int tempoLimiteMs = 60000;        // deadline of the whole exchange
     qint64 tamanhoMaximoResposta = 0; // bytes of the answer's body; 0: the installation's setting
+    IdentidadeTls tls;
 
     void definirCabecalho(const QByteArray& nome, const QByteArray& valor);
     // The body with its content type (e.g. a JSON text and "application/json").

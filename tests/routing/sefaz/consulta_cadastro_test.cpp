@@ -338,11 +338,14 @@ TEST_F(ConsultaCadastro, SilentManagerIsGivenUpAfterTheReadLimit)
     gerenciador.solta();
 }
 
-TEST_F(ConsultaCadastro, KitOfThisPlatformEndsInAFailedLookup)
+TEST_F(ConsultaCadastro, KitWithoutItsConfigurationFileEndsInAFailedLookup)
 {
     parametrosNFe(QStringLiteral("N"));
+    QTemporaryDir semArquivo;
+    setPastaConfiguracaoNFe(semArquivo.path());
     EXPECT_EQ(consulta(), ConsultaSemResposta);
-    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, nfekit::mensagemKitIndisponivel());
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno,
+              s("O kit NF-e não está configurado: o arquivo \"nfeConfig.ini\" não foi encontrado na pasta do programa."));
     EXPECT_TRUE(gerenciador.recebidas().empty());
 }
 
