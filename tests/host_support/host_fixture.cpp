@@ -26,7 +26,7 @@ void bind(sqlite3_stmt* st, const std::vector<QVariant>& valores)
 }
 } // namespace
 
-HostDb::HostDb() : m_db(host::openHostDatabase(QString())) {}
+HostDb::HostDb(const QString& pasta) : m_db(host::openHostDatabase(pasta)) {}
 
 HostDb::~HostDb() { host::closeHostDatabase(m_db); }
 
@@ -80,7 +80,7 @@ void HostDb::sessaoBde(const QString& nome, const QString& valor, int posicao) c
 void LibraryTest::SetUp()
 {
     ui = std::make_unique<ScriptedUi>();
-    host = std::make_unique<HostDb>();
+    host = std::make_unique<HostDb>(pastaDoHost);
     InicializaBiblioteca();
     DBSync(host->handle());
 }

@@ -19,7 +19,9 @@ namespace rot::test {
 
 class HostDb {
 public:
-    HostDb();
+    // The schemas in memory, or, given a folder, in its files (as the host
+    // program keeps them), where a second connection or process sees them.
+    explicit HostDb(const QString& pasta = {});
     ~HostDb();
     HostDb(const HostDb&) = delete;
     HostDb& operator=(const HostDb&) = delete;
@@ -44,6 +46,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Set before SetUp runs: the host database lives in this folder's files
+    // instead of in memory.
+    QString pastaDoHost;
     std::unique_ptr<HostDb> host;
     std::unique_ptr<ScriptedUi> ui;
 };

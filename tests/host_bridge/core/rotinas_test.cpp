@@ -2,7 +2,16 @@
 #include "host_bridge/mapas_json.h"
 #include "platform/core/errors.h"
 #include "host_bridge/rotinas.h"
+#include "host_bridge/data_module.h"
 #include "host_support/host_fixture.h"
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 using namespace rot;
 
@@ -84,6 +93,91 @@ TEST_F(Rotinas, ProximoSequencial)
     } catch (const Erro& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sequence VORKA_VEN.SQ_NADA não existe!"));
     }
+}
+
+namespace {
+
+// The host database in files, with a second user's connection on them.
+class SequenciasComOutroUsuario : public rot::test::LibraryTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        pastaDoHost = pasta.path();
+        LibraryTest::SetUp();
+        host->exec(QStringLiteral("INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('VORKA_VEN.SQ_ROMANEIO', 41, 1)"));
+        outro = std::make_unique<rot::test::HostDb>(pasta.path());
+    }
+    void TearDown() override
+    {
+        if (escritor.joinable())
+            escritor.join();
+        outro.reset();
+        LibraryTest::TearDown();
+    }
+    // The other user writes for a while in a thread of its own; returns once
+    // it holds the write lock.
+    void outroEscreveDurante(int ms)
+    {
+        std::promise<void> travou;
+        escritor = std::thread([this, ms, &travou] {
+            host::exec(outro->handle(), QStringLiteral("BEGIN IMMEDIATE"));
+            host::exec(outro->handle(), QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
+            travou.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            host::exec(outro->handle(), QStringLiteral("COMMIT"));
+        });
+        travou.get_future().wait();
+    }
+    QString valorDaSequencia() const
+    {
+        return outro->valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA WHERE NOME = 'VORKA_VEN.SQ_ROMANEIO'")).toString();
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<rot::test::HostDb> outro;
+    std::thread escritor;
+};
+
+} // namespace
+
+TEST_F(SequenciasComOutroUsuario, ADrawOutsideAnyUnitWaitsForTheOtherWriter)
+{
+    outroEscreveDurante(300);
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);
+    escritor.join();
+    EXPECT_EQ(valorDaSequencia(), QStringLiteral("42"));
+    EXPECT_FALSE(dataBase().inTransaction());
+}
+
+TEST_F(SequenciasComOutroUsuario, ADatabaseBusyPastTheTimeoutIsNotAMissingSequence)
+{
+    sqlite3_busy_timeout(host->handle(), 100);
+    for (const bool transacaoDoHost : {false, true}) {
+        SCOPED_TRACE(transacaoDoHost ? "inside the host's transaction" : "outside any unit");
+        if (transacaoDoHost) {
+            // The host's own transaction, begun deferred, has read already:
+            // the sequence's write inside it cannot wait.
+            host->exec(QStringLiteral("BEGIN"));
+            host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.SEQUENCIA"));
+        }
+        host::exec(outro->handle(), QStringLiteral("BEGIN IMMEDIATE"));
+        host::exec(outro->handle(), QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
+        try {
+            ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO"));
+            ADD_FAILURE() << "a value drawn while another user keeps the database";
+        } catch (const db::BancoOcupado& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O banco de dados está ocupado"))) << qPrintable(e.message());
+        } catch (const Erro& e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+        EXPECT_EQ(dataBase().inTransaction(), transacaoDoHost) << "the host's transaction is the host's to end";
+        if (transacaoDoHost)
+            host->exec(QStringLiteral("ROLLBACK"));
+        host::exec(outro->handle(), QStringLiteral("COMMIT"));
+    }
+    EXPECT_EQ(valorDaSequencia(), QStringLiteral("41")) << "nothing was drawn";
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);
 }
 
 TEST_F(Rotinas, ClausulaInTypedColumns)
