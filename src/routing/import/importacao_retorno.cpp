@@ -52,17 +52,18 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     m_contadas = 0;
     m_lista.clear();
     m_recusaSemLista.reset();
-    m_usuario = UsuarioBanco();
     const bool tudoOuNada = m_roteirizador != OrigemRetorno::Visilog;
-
-    // The key lists are emptied outside the unit: a rolled-back import leaves
-    // them empty, not as they were.
-    LimpaClausulaIn(1);
-    if (tudoOuNada)
-        LimpaClausulaIn(2);
 
     ResultadoImportacao resultado;
     try {
+        m_usuario = UsuarioBanco();
+        // The key lists are emptied outside the unit: a rolled-back import
+        // leaves them empty, not as they were. Their statements fail like any
+        // other of the import (a busy or read-only database): reported, -1.
+        LimpaClausulaIn(1);
+        if (tudoOuNada)
+            LimpaClausulaIn(2);
+
         // Inside the host's transaction, when it has one open, the import is a
         // savepoint of it: ending the import never ends the host's transaction.
         db::Transacao unidade(banco());
