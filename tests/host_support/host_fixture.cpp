@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 namespace rot::test {
@@ -75,6 +77,33 @@ void HostDb::sessaoBde(const QString& nome, const QString& valor, int posicao) c
 {
     exec(QStringLiteral("INSERT INTO VORKA.VORKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (?1, ?2, ?3)"),
          {QStringLiteral("*BDE*") + nome, valor.isEmpty() ? QVariant() : QVariant(valor), posicao});
+}
+
+OutroUsuario::OutroUsuario(const QString& pasta) : m_banco(pasta) {}
+
+OutroUsuario::~OutroUsuario() { espera(); }
+
+void OutroUsuario::trava() { m_banco.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void OutroUsuario::libera() { m_banco.exec(QStringLiteral("ROLLBACK")); }
+
+void OutroUsuario::travaDurante(int ms)
+{
+    espera();
+    std::promise<void> travou;
+    m_escritor = std::thread([this, ms, &travou] {
+        trava();
+        travou.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        libera();
+    });
+    travou.get_future().wait();
+}
+
+void OutroUsuario::espera()
+{
+    if (m_escritor.joinable())
+        m_escritor.join();
 }
 
 void LibraryTest::SetUp()

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -38,6 +39,31 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// Another user of the same data folder, on a connection of its own: it holds
+// the write lock (as a long write of its own would) while the code under test
+// runs.
+class OutroUsuario {
+public:
+    explicit OutroUsuario(const QString& pasta);
+    ~OutroUsuario();
+    OutroUsuario(const OutroUsuario&) = delete;
+    OutroUsuario& operator=(const OutroUsuario&) = delete;
+
+    HostDb& banco() { return m_banco; }
+    // Takes the write lock and keeps it until `libera`.
+    void trava();
+    void libera();
+    // In a thread of its own: takes the write lock, keeps it `ms`
+    // milliseconds, then lets it go. Returns once the lock is held.
+    void travaDurante(int ms);
+    // Waits for the thread of `travaDurante`.
+    void espera();
+
+private:
+    HostDb m_banco;
+    std::thread m_escritor;
 };
 
 // The library started, synchronised on a fresh host database, and a scripted UI.

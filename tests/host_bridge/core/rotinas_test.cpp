@@ -8,10 +8,7 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <future>
 #include <memory>
-#include <thread>
 
 using namespace rot;
 
@@ -106,46 +103,30 @@ protected:
         pastaDoHost = pasta.path();
         LibraryTest::SetUp();
         host->exec(QStringLiteral("INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('VORKA_VEN.SQ_ROMANEIO', 41, 1)"));
-        outro = std::make_unique<rot::test::HostDb>(pasta.path());
+        outro = std::make_unique<rot::test::OutroUsuario>(pasta.path());
     }
     void TearDown() override
     {
-        if (escritor.joinable())
-            escritor.join();
         outro.reset();
         LibraryTest::TearDown();
     }
-    // The other user writes for a while in a thread of its own; returns once
-    // it holds the write lock.
-    void outroEscreveDurante(int ms)
-    {
-        std::promise<void> travou;
-        escritor = std::thread([this, ms, &travou] {
-            host::exec(outro->handle(), QStringLiteral("BEGIN IMMEDIATE"));
-            host::exec(outro->handle(), QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
-            travou.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            host::exec(outro->handle(), QStringLiteral("COMMIT"));
-        });
-        travou.get_future().wait();
-    }
     QString valorDaSequencia() const
     {
-        return outro->valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA WHERE NOME = 'VORKA_VEN.SQ_ROMANEIO'")).toString();
+        return outro->banco().valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA WHERE NOME = 'VORKA_VEN.SQ_ROMANEIO'"))
+            .toString();
     }
 
     QTemporaryDir pasta;
-    std::unique_ptr<rot::test::HostDb> outro;
-    std::thread escritor;
+    std::unique_ptr<rot::test::OutroUsuario> outro;
 };
 
 } // namespace
 
 TEST_F(SequenciasComOutroUsuario, ADrawOutsideAnyUnitWaitsForTheOtherWriter)
 {
-    outroEscreveDurante(300);
+    outro->travaDurante(300);
     EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);
-    escritor.join();
+    outro->espera();
     EXPECT_EQ(valorDaSequencia(), QStringLiteral("42"));
     EXPECT_FALSE(dataBase().inTransaction());
 }
@@ -161,8 +142,7 @@ TEST_F(SequenciasComOutroUsuario, ADatabaseBusyPastTheTimeoutIsNotAMissingSequen
             host->exec(QStringLiteral("BEGIN"));
             host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.SEQUENCIA"));
         }
-        host::exec(outro->handle(), QStringLiteral("BEGIN IMMEDIATE"));
-        host::exec(outro->handle(), QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
+        outro->trava();
         try {
             ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO"));
             ADD_FAILURE() << "a value drawn while another user keeps the database";
@@ -174,7 +154,7 @@ TEST_F(SequenciasComOutroUsuario, ADatabaseBusyPastTheTimeoutIsNotAMissingSequen
         EXPECT_EQ(dataBase().inTransaction(), transacaoDoHost) << "the host's transaction is the host's to end";
         if (transacaoDoHost)
             host->exec(QStringLiteral("ROLLBACK"));
-        host::exec(outro->handle(), QStringLiteral("COMMIT"));
+        outro->libera();
     }
     EXPECT_EQ(valorDaSequencia(), QStringLiteral("41")) << "nothing was drawn";
     EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);

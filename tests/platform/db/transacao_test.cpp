@@ -202,6 +202,7 @@ protected:
 // Every unit that opens the transaction: the one all writers use, and a
 // savepoint when nothing is open.
 enum class Unidade { Transacao, Savepoint };
+void PrintTo(Unidade u, std::ostream* os) { *os << (u == Unidade::Transacao ? "Transacao" : "Savepoint"); }
 
 class UnidadeQueAbre : public DoisUsuarios, public ::testing::WithParamInterface<Unidade> {
 protected:

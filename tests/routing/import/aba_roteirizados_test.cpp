@@ -307,3 +307,39 @@ TEST_F(AbaRoteirizados, FailuresBeforeTheImportsUnitEndAsEveryImportFailure)
             host->exec(QStringLiteral("DROP TRIGGER LISTA_CHEIA; DELETE FROM VORKA.CLAUSULA_IN"));
     }
 }
+
+namespace {
+
+// The tab on a host database in files, with another user on the same folder.
+class AbaRoteirizadosEmArquivo : public AbaRoteirizados {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dados.isValid());
+        pastaDoHost = dados.path();
+        AbaRoteirizados::SetUp();
+    }
+    QTemporaryDir dados;
+};
+
+} // namespace
+
+TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHalfway)
+{
+    abre(5);
+    processa(ui::Yes, roadnet({s("ABC-1234;10;1;2026-12-15;5001;7")}));
+    ASSERT_EQ(retornosListados(), QStringList{s("11")});
+    rot::test::OutroUsuario outro(dados.path());
+    outro.travaDurante(300);
+
+    janela->cxGridRota->setCurrentRow(0);
+    ui->mensagens.clear();
+    ui->respostas = {ui::Yes};
+    janela->btnExcluirRota->click();
+    outro.espera();
+
+    EXPECT_EQ(ui->textos().last(), s("Processo desfazer rota concluído."));
+    EXPECT_TRUE(retornosListados().isEmpty());
+    EXPECT_TRUE(outro.banco().valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO "
+                                                   "WHERE SEQUENCIAL_PEDIDO = 5001")).isNull());
+}

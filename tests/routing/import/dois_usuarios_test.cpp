@@ -40,9 +40,8 @@ TEST_F(ImportacaoEmArquivo, ADatabaseBusyPastTheTimeoutFailsTheImportWithItsOwnM
 {
     const QString retorno = arquivo(QStringLiteral("r.txt"), {s("ABC-1234;10;1;2026-12-15;5001;7"),
                                                               s("ABC-1234;10;2;2026-12-15;5002;7")});
-    rot::test::HostDb outro(dados.path());
-    host::exec(outro.handle(), QStringLiteral("BEGIN IMMEDIATE"));
-    host::exec(outro.handle(), QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+    rot::test::OutroUsuario outro(dados.path());
+    outro.trava();
     sqlite3_busy_timeout(host->handle(), 100);
 
     ResultadoImportacao r;
@@ -54,8 +53,8 @@ TEST_F(ImportacaoEmArquivo, ADatabaseBusyPastTheTimeoutFailsTheImportWithItsOwnM
         << qPrintable(ui->mensagens.last().texto);
     EXPECT_FALSE(dataBase().inTransaction());
 
-    host::exec(outro.handle(), QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(outro.valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA "
+    outro.libera();
+    EXPECT_EQ(outro.banco().valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA "
                                          "WHERE NOME = 'VORKA_VEN.SQ_RETORNO_ROTEIRIZADOR'")).toInt(), 10)
         << "no value was drawn";
     EXPECT_EQ(rastroDasTabelas(), s("VORKA_VEN.RETORNO_ROTEIRIZADOR=0 VORKA_VEN.ROMANEIO=1 "
