@@ -144,6 +144,20 @@ TEST_F(AbaRoteirizados, PathfindCompaniesThatMonitorTripsWithPathFindReadThe14_6
     EXPECT_EQ(conta(QStringLiteral("VORKA_FRO.LANCAMENTO_DESPESA")), 0);
 }
 
+TEST_F(AbaRoteirizados, TheReturnFileDialogStartsInTheCompanysExportFolder)
+{
+    const QString exportacao = QDir(pasta->path()).filePath(QStringLiteral("exportacao/empresa1"));
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1 WHERE CODIGO_EMPRESA = 1"),
+               {exportacao});
+    for (const int layout : {3, 5}) { // Pathfind, Roadnet
+        SCOPED_TRACE(layout);
+        abre(layout);
+        ui->pastasDosDialogos.clear();
+        processa(ui::Yes, QString()); // cancelled
+        EXPECT_EQ(ui->pastasDosDialogos, QStringList{exportacao});
+    }
+}
+
 TEST_F(AbaRoteirizados, ListShowsTheCompanysReturnsOfThePeriod)
 {
     host->exec(QStringLiteral(
