@@ -6,6 +6,7 @@
 #include "support/scripted_ui.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,21 @@ protected:
     QString pastaDoHost;
     std::unique_ptr<HostDb> host;
     std::unique_ptr<ScriptedUi> ui;
+};
+
+// A fixture of the library (a LibraryTest) with the host database in the
+// files of a folder of its own, `dados`, where other connections and
+// processes find it.
+template <class Base>
+class EmArquivos : public Base {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dados.isValid());
+        this->pastaDoHost = dados.path();
+        Base::SetUp();
+    }
+    QTemporaryDir dados;
 };
 
 } // namespace rot::test

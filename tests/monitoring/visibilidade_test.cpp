@@ -50,13 +50,11 @@ struct Operacao {
 };
 void PrintTo(const Operacao& o, std::ostream* os) { *os << o.nome; }
 
-class Visibilidade : public RavexViagemTest, public ::testing::WithParamInterface<Operacao> {
+class Visibilidade : public EmArquivos<RavexViagemTest>, public ::testing::WithParamInterface<Operacao> {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dados.isValid());
-        pastaDoHost = dados.path();
-        RavexViagemTest::SetUp();
+        EmArquivos::SetUp();
         // A free order of the company, for the imports.
         host->exec(u("INSERT INTO VORKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, DATA_EMISSAO, "
                      "FECHADO, SITUACAO, VALOR) VALUES (103, 1, 10, '2026-12-12 10:00:00', 1, 'L', 50)"));
@@ -66,7 +64,7 @@ public:
     {
         detalhes.reset();
         outra.reset();
-        RavexViagemTest::TearDown();
+        EmArquivos::TearDown();
     }
 
     QString lidoPelaOutra(const char* sql) const { return outra->valor(u(sql)).toString(); }
@@ -176,7 +174,6 @@ public:
     }
 
 protected:
-    QTemporaryDir dados;
     QTemporaryDir arquivos;
     std::unique_ptr<HostDb> outra;
     std::unique_ptr<db::Query> retornos;

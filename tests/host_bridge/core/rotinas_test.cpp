@@ -6,8 +6,6 @@
 #include "host_support/host_fixture.h"
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
-
 #include <memory>
 
 using namespace rot;
@@ -95,20 +93,18 @@ TEST_F(Rotinas, ProximoSequencial)
 namespace {
 
 // The host database in files, with a second user's connection on them.
-class SequenciasComOutroUsuario : public rot::test::LibraryTest {
+class SequenciasComOutroUsuario : public rot::test::EmArquivos<rot::test::LibraryTest> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pasta.isValid());
-        pastaDoHost = pasta.path();
-        LibraryTest::SetUp();
+        EmArquivos::SetUp();
         host->exec(QStringLiteral("INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('VORKA_VEN.SQ_ROMANEIO', 41, 1)"));
-        outro = std::make_unique<rot::test::OutroUsuario>(pasta.path());
+        outro = std::make_unique<rot::test::OutroUsuario>(dados.path());
     }
     void TearDown() override
     {
         outro.reset();
-        LibraryTest::TearDown();
+        EmArquivos::TearDown();
     }
     QString valorDaSequencia() const
     {
@@ -116,7 +112,6 @@ protected:
             .toString();
     }
 
-    QTemporaryDir pasta;
     std::unique_ptr<rot::test::OutroUsuario> outro;
 };
 

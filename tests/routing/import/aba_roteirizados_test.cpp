@@ -324,17 +324,8 @@ TEST_F(AbaRoteirizados, FailuresBeforeTheImportsUnitEndAsEveryImportFailure)
 
 namespace {
 
-// The tab on a host database in files, with another user on the same folder.
-class AbaRoteirizadosEmArquivo : public AbaRoteirizados {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dados.isValid());
-        pastaDoHost = dados.path();
-        AbaRoteirizados::SetUp();
-    }
-    QTemporaryDir dados;
-};
+// The tab on a host database in files, where another user finds it.
+using AbaRoteirizadosEmArquivo = rot::test::EmArquivos<AbaRoteirizados>;
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <array>
 
@@ -23,16 +22,7 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
 // The import fixture with the host database in the files of a folder.
-class ImportacaoEmArquivo : public rot::test::ImportacaoTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dados.isValid());
-        pastaDoHost = dados.path();
-        ImportacaoTest::SetUp();
-    }
-    QTemporaryDir dados;
-};
+using ImportacaoEmArquivo = rot::test::EmArquivos<rot::test::ImportacaoTest>;
 
 } // namespace
 
