@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace rot::test {
@@ -90,14 +91,17 @@ void OutroUsuario::libera() { m_banco.exec(QStringLiteral("ROLLBACK")); }
 void OutroUsuario::travaDurante(int ms)
 {
     espera();
-    std::promise<void> travou;
-    m_escritor = std::thread([this, ms, &travou] {
+    // Shared with the thread: it may still be inside set_value when this
+    // function has returned.
+    auto travou = std::make_shared<std::promise<void>>();
+    std::future<void> aviso = travou->get_future();
+    m_escritor = std::thread([this, ms, travou] {
         trava();
-        travou.set_value();
+        travou->set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         libera();
     });
-    travou.get_future().wait();
+    aviso.wait();
 }
 
 void OutroUsuario::espera()
