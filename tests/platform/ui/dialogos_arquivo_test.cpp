@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,18 +21,21 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 // Texts read in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-// Closes each file dialog once it has listed the folder of interest (and
-// taken the icon and type of every entry in it), as a user looking at the
-// folder and cancelling would.
+// Ends each file dialog once it has listed the folder of interest (and taken
+// the icon and type of every entry in it), as a user looking at the folder
+// would: typing `escolha` as the file's name and confirming, or cancelling
+// when there is none.
 class Espectador : public QObject {
 public:
-    explicit Espectador(const QString& pasta) : m_pasta(QFileInfo(pasta).canonicalFilePath())
+    Espectador(const QString& pasta, QString escolha)
+        : m_pasta(QFileInfo(pasta).canonicalFilePath()), m_escolha(std::move(escolha))
     {
         qApp->installEventFilter(this);
     }
@@ -49,7 +54,15 @@ protected:
                 if (QFileInfo(lida).canonicalFilePath() != m_pasta)
                     return;
                 listou = true;
-                QTimer::singleShot(0, guarda, [guarda] { guarda->reject(); });
+                QTimer::singleShot(0, guarda, [this, guarda] {
+                    auto* nome = guarda->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    if (m_escolha.isEmpty() || !nome) {
+                        guarda->reject();
+                        return;
+                    }
+                    nome->setText(m_escolha);
+                    static_cast<QDialog*>(guarda.data())->accept(); // the Open or Save button
+                });
             });
         }
         // Whatever happens, the dialog does not wait for ever.
@@ -62,6 +75,7 @@ protected:
 
 private:
     QString m_pasta;
+    QString m_escolha;
 };
 
 QString outroProcesso(const QStringList& argumentos)
@@ -81,11 +95,15 @@ TEST(DialogosDeArquivo, ListingTheDataFolderLeavesTheHostsDatabaseLockedAndItsCo
         const char* nome;
         bool salvar;
         const char* filtro;
+        const char* escolha; // empty: cancelled
     };
-    // The plug-in's dialogs: the route return it opens, the workbooks it saves.
+    // The plug-in's dialogs: the route return it opens, the workbooks it
+    // saves; chosen or cancelled.
     const Caso casos[] = {
-        {"open (route return)", false, "Arquivos de Texto (*.txt *.TXT)"},
-        {"save (grid export)", true, "Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)"},
+        {"open (route return), cancelled", false, "Arquivos de Texto (*.txt *.TXT)", ""},
+        {"open (route return), chosen", false, "Arquivos de Texto (*.txt *.TXT)", "retorno.txt"},
+        {"save (grid export), cancelled", true, "Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)", ""},
+        {"save (grid export), chosen", true, "Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)", "planilha.xlsx"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -96,17 +114,28 @@ TEST(DialogosDeArquivo, ListingTheDataFolderLeavesTheHostsDatabaseLockedAndItsCo
         host::exec(banco, QStringLiteral("CREATE TABLE VORKA_VEN.T (ID NUMERIC); INSERT INTO VORKA_VEN.T VALUES (1)"));
         const QString arquivo = QDir(dados).filePath(QStringLiteral("VORKA_VEN.db"));
         ASSERT_TRUE(QFileInfo::exists(arquivo + QStringLiteral("-wal")));
+        QFile retorno(QDir(dados).filePath(QStringLiteral("retorno.txt")));
+        ASSERT_TRUE(retorno.open(QIODevice::WriteOnly));
+        retorno.close();
 
         {
-            Espectador espectador(dados);
+            const QString escolha = QString::fromUtf8(c.escolha);
+            Espectador espectador(dados, escolha);
             QString tipo;
             const QString escolhido =
                 c.salvar ? rot::ui::facade().saveFileName(nullptr, QStringLiteral("Salvar"), dados,
                                                           QString::fromUtf8(c.filtro), &tipo)
                          : rot::ui::facade().openFileName(nullptr, QStringLiteral("Abrir"), dados,
                                                           QString::fromUtf8(c.filtro), &tipo);
-            EXPECT_TRUE(escolhido.isEmpty());
             EXPECT_TRUE(espectador.listou) << "the dialog never listed the data folder";
+            if (escolha.isEmpty()) {
+                EXPECT_TRUE(escolhido.isEmpty());
+            } else {
+                EXPECT_EQ(QFileInfo(escolhido).fileName(), escolha);
+                EXPECT_EQ(QFileInfo(QFileInfo(escolhido).absolutePath()).canonicalFilePath(),
+                          QFileInfo(dados).canonicalFilePath());
+                EXPECT_EQ(tipo, QString::fromUtf8(c.filtro).section(QStringLiteral(";;"), 0, 0));
+            }
         }
 
         EXPECT_EQ(outroProcesso({QStringLiteral("exclusivo"), arquivo}), QStringLiteral("ocupado"))
