@@ -30,10 +30,12 @@ double empresaDaJanela(const TF_IntegracaoPedidosRoteirizacao& janela)
     return static_cast<double>(janela.empresaEscolhida().toLongLong());
 }
 
-// The return file the user picks; empty when cancelled.
+// The return file the user picks; empty when cancelled. The dialog starts in
+// the company's export folder, where the planner's files are and where its
+// returns are usually left.
 QString escolheArquivo(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), QString(),
+    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), parametro(janela, "CAMINHO_GRAVACAO_ARQUIVO_EXP"),
                                      QStringLiteral("Arquivos de Texto (*.txt *.TXT)"), nullptr);
 }
 

@@ -145,12 +145,16 @@ TEST_F(RoadnetTest, RouteZeroOnTheFirstLineStartsNoLoadingListAndStoresNothing)
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.ROMANEIO")), 1);
 }
 
-TEST_F(RoadnetTest, AFileThatCannotBeReadFailsBeforeTheImport)
+TEST_F(RoadnetTest, AFileThatCannotBeReadFailsTheImportAsAnyFailure)
 {
     host->exec(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 5), (2, 6), (4, 7)"));
-    EXPECT_THROW(importaRetornoRoadnet(contexto(), QDir(pasta->path()).filePath(QStringLiteral("nao_existe.txt"))),
-                 Erro);
+    const QString caminho = QDir(pasta->path()).filePath(QStringLiteral("nao_existe.txt"));
+    ResultadoImportacao r;
+    EXPECT_NO_THROW(r = importaRetornoRoadnet(contexto(), caminho));
+    EXPECT_EQ(r.resultado, -1);
     EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(CHAVE) FROM VORKA.CLAUSULA_IN")).toString(), s("4"));
-    EXPECT_TRUE(ui->mensagens.isEmpty());
+    EXPECT_TRUE(ultimaMensagem().startsWith(s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: "
+                                              "Não foi possível abrir o arquivo ") + caminho))
+        << qPrintable(ultimaMensagem());
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
 }

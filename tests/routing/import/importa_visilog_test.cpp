@@ -161,6 +161,22 @@ TEST_F(VisilogTest, AnswersTheImportCannotReadFailAndUndoEverything)
     EXPECT_EQ(importa(R"([{"ROT_PLACA": "ABC-1234", "ROT_LISTPED": [{"PED_DOC": 5004, "PED_ROTA_SEQ": 1}]}])").resultado, 0);
 }
 
+// Emptying key list 1 comes before the unit: when it fails (a full disk) the
+// import ends as any failure does instead of escaping to the window.
+TEST_F(VisilogTest, KeyListThatCannotBeEmptiedFailsTheImport)
+{
+    host->exec(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 300);"
+                              "CREATE TEMP TRIGGER LISTA_CHEIA BEFORE DELETE ON VORKA.CLAUSULA_IN "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    ResultadoImportacao r;
+    EXPECT_NO_THROW(
+        r = importa(R"([{"ROT_PLACA": "ABC-1234", "ROT_LISTPED": [{"PED_DOC": 5001, "PED_ROTA_SEQ": 1, "PED_ROTA": 9}]}])"));
+    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: database or disk is full"));
+    EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
+    EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO")), 0);
+}
+
 TEST_F(VisilogTest, AnyEmptyListMeansNoRoutes)
 {
     for (const char* vazia : {"[]", "[ ]", " [\r\n] "})
