@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace http {
 
@@ -239,8 +240,13 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
             const qint64 n = socket->read(bloco.data(), bloco.size());
             if (n <= 0)
                 return;
-            if (leitor.alimentar(bloco.constData(), n) != LeitorResposta::Situacao::Lendo)
-                termina(mensagemDoLeitor(leitor, destino));
+            try {
+                if (leitor.alimentar(bloco.constData(), n) != LeitorResposta::Situacao::Lendo)
+                    termina(mensagemDoLeitor(leitor, destino));
+            } catch (const std::bad_alloc&) {
+                // Nothing may leave this handler but through the loop.
+                termina(QStringLiteral("Memória insuficiente para a resposta de %1.").arg(destino));
+            }
         }
     };
     const auto fechou = [&] {

@@ -373,10 +373,20 @@ void LeitorResposta::guardar(const char* dados, qint64 n)
         falhar(Falha::Excede);
         return;
     }
-    // Storage grows by doubling but never past the cap, so a body within the
-    // cap never holds more than the cap.
-    if (m_corpo.size() + n > m_corpo.capacity())
-        m_corpo.reserve(std::min(m_limite, std::max<qint64>(m_corpo.size() + n, 2 * m_corpo.capacity())));
+    // A body of unknown length doubles its storage, never past the cap. Past
+    // its first megabyte it takes at least kBlocoGrande at once: a block that
+    // large comes straight from the system and grows in place (glibc maps any
+    // block of 32 MiB or more on its own and moves its pages without copying),
+    // where the mid-sized steps between would be copies whose old pages the
+    // allocator keeps, passing the cap by up to half of it. Address space is
+    // not memory: pages count only once the body fills them.
+    const qint64 necessario = m_corpo.size() + n;
+    if (necessario > m_corpo.capacity()) {
+        qint64 nova = std::max<qint64>(necessario, 2 * m_corpo.capacity());
+        if (nova > kCrescimentoGradual)
+            nova = std::max(nova, kBlocoGrande);
+        m_corpo.reserve(std::min(m_limite, nova));
+    }
     m_corpo.append(dados, static_cast<qsizetype>(n));
 }
 
@@ -389,6 +399,9 @@ void LeitorResposta::concluir()
     }
     if (m_situacao == Situacao::Lendo)
         m_situacao = Situacao::Completa;
+    // Storage the body did not fill is given back, in place.
+    if (m_corpo.capacity() - m_corpo.size() > kCrescimentoGradual)
+        m_corpo.squeeze();
 }
 
 Resposta LeitorResposta::tomarResposta()

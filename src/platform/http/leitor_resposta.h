@@ -8,8 +8,9 @@
 // Memory stays within the body's cap plus a constant: the body is the only
 // thing that grows, it is refused once it would pass the cap (counted after
 // decompression, so neither a lying header nor a compressed answer can grow
-// past it), and its storage never grows beyond the cap; lines (the status,
-// headers, chunk sizes, trailers) are held up to fixed limits.
+// past it), and its storage never grows beyond the cap nor leaves copies of
+// itself behind; lines (the status, headers, chunk sizes, trailers) are held
+// up to fixed limits.
 //
 //   LeitorResposta leitor(limite, pedidoHead);
 //   leitor.alimentar(dados, n);             // as many times as bytes arrive
@@ -40,6 +41,10 @@ public:
     static constexpr qsizetype kCabecalhosMaximo = 256 * 1024;
     // One chunk-size line with its extensions.
     static constexpr qsizetype kLinhaPedacoMaxima = 16 * 1024;
+    // A body of unknown length grows step by step up to kCrescimentoGradual,
+    // then in blocks of at least kBlocoGrande (see guardar).
+    static constexpr qint64 kCrescimentoGradual = 1024 * 1024;
+    static constexpr qint64 kBlocoGrande = 32 * 1024 * 1024;
 
     LeitorResposta(qint64 limiteCorpo, bool semCorpo);
     ~LeitorResposta();
