@@ -21,7 +21,6 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,27 +29,17 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-// The resident memory's peak since the last reset, in bytes (VmHWM); the
-// reset writes 5 to clear_refs. -1 where the system does not tell.
-qint64 picoResidente()
+// A line of /proc/self/status ("VmHWM", "VmRSS"), in bytes; -1 where the
+// system does not tell. VmHWM is the resident memory's peak since the last
+// reset (zeraPicoResidente).
+qint64 memoriaDoProcesso(const QByteArray& campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-    return -1;
-}
-
-qint64 residenteAtual()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+        if (linha.startsWith(campo + ':'))
+            return linha.mid(campo.size() + 1).trimmed().split(' ').front().toLongLong() * 1024;
     return -1;
 }
 
@@ -59,21 +48,6 @@ void zeraPicoResidente()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-std::string gzip(const std::string& dados)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string saida(deflateBound(&z, static_cast<uLong>(dados.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(saida.size() - z.avail_out);
-    deflateEnd(&z);
-    return saida;
 }
 
 // Sends `bloco` until the client goes away; the bytes sent.
@@ -181,7 +155,7 @@ void Memoria(benchmark::State& estado)
         r.tempoLimiteMs = 60000;
         r.tamanhoMaximoResposta = kLimite;
         const qint64 heapAntes = static_cast<qint64>(bench::heapAtual());
-        const qint64 rssAntes = residenteAtual();
+        const qint64 rssAntes = memoriaDoProcesso("VmRSS");
         bench::zeraPico();
         zeraPicoResidente();
         try {
@@ -197,7 +171,7 @@ void Memoria(benchmark::State& estado)
             }
         }
         picoHeap = std::max(picoHeap, static_cast<qint64>(bench::heapPico()) - heapAntes);
-        picoRss = std::max(picoRss, picoResidente() - rssAntes);
+        picoRss = std::max(picoRss, memoriaDoProcesso("VmHWM") - rssAntes);
     }
     estado.counters["heap_pico_MiB"] = static_cast<double>(picoHeap) / kMiB;
     estado.counters["heap_alem_do_limite_KiB"] = static_cast<double>(picoHeap - kLimite) / 1024;

@@ -15,7 +15,6 @@
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <memory>
 #include <mutex>
@@ -40,20 +39,7 @@ void esperaErro(const http::Cliente& cliente, const http::Requisicao& r, const Q
 }
 
 // The bytes in gzip's format.
-QByteArray gzip(const QByteArray& dados)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(saida.size() - z.avail_out);
-    deflateEnd(&z);
-    return saida;
-}
+QByteArray gzip(const QByteArray& dados) { return QByteArray::fromStdString(::gzip(dados.toStdString())); }
 
 // A loopback HTTPS peer on 127.0.0.1, served by the test's own event loop
 // (which runs while a call waits): it counts the requests that reached it

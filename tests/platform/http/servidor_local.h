@@ -3,6 +3,7 @@
 // serving from its own thread until the object goes away.
 #include <QString>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -48,8 +49,8 @@ private:
     std::thread m_thread;
 };
 
-// A port on which nothing listens: bound without listening, then released.
-inline int portaFechada()
+// A socket bound to 127.0.0.1 on a free port, which it gives in `porta`.
+inline int socketLocal(int& porta)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in endereco{};
@@ -58,8 +59,32 @@ inline int portaFechada()
     ::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
     socklen_t tamanho = sizeof endereco;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    ::close(s);
-    return ntohs(endereco.sin_port);
+    porta = ntohs(endereco.sin_port);
+    return s;
+}
+
+// A port on which nothing listens: bound without listening, then released.
+inline int portaFechada()
+{
+    int porta = 0;
+    ::close(socketLocal(porta));
+    return porta;
+}
+
+// The bytes in gzip's format.
+inline std::string gzip(const std::string& dados)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string saida(deflateBound(&z, static_cast<uLong>(dados.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(saida.size() - z.avail_out);
+    deflateEnd(&z);
+    return saida;
 }
 
 // Reads one request from a connection: its headers and the body their
@@ -86,14 +111,7 @@ inline bool lerRequisicao(int conexao, std::string& recebido)
 // A listening socket on 127.0.0.1, on a free port.
 inline int escutaLocal(int& porta)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-    socklen_t tamanho = sizeof endereco;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    porta = ntohs(endereco.sin_port);
+    const int s = socketLocal(porta);
     ::listen(s, 8);
     return s;
 }
