@@ -285,7 +285,7 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
         QObject::connect(socket.get(), &QAbstractSocket::connected, &espera, enviar);
         socket->connectToHost(host, porta);
     }
-    relogio.start(std::max<qint64>(prazo.remainingTime(), 1));
+    relogio.start(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 1)));
     if (!acabou)
         espera.exec(QEventLoop::ExcludeUserInputEvents);
     relogio.stop();

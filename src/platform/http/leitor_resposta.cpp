@@ -131,6 +131,7 @@ bool LeitorResposta::lerLinha(const char*& dados, qint64& n, qsizetype limite, Q
     // Lines end in CRLF; a bare LF is taken too.
     linha = std::move(m_linha);
     m_linha = QByteArray();
+    m_bytesUltimaLinha = linha.size();
     linha.chop(linha.endsWith("\r\n") ? 2 : 1);
     return true;
 }
@@ -143,11 +144,9 @@ LeitorResposta::Situacao LeitorResposta::alimentar(const char* dados, qint64 n)
         case Estado::Cabecalhos:
         case Estado::Trailers: {
             QByteArray linha;
-            const qint64 antes = n;
-            const bool completa = lerLinha(dados, n, kCabecalhosMaximo - m_bytesCabecalho, linha);
-            m_bytesCabecalho += antes - n;
-            if (!completa)
+            if (!lerLinha(dados, n, kCabecalhosMaximo - m_bytesCabecalho, linha))
                 break;
+            m_bytesCabecalho += m_bytesUltimaLinha;
             if (m_estado == Estado::Status)
                 linhaDeStatus(linha);
             else if (m_estado == Estado::Cabecalhos)

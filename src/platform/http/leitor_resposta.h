@@ -87,7 +87,8 @@ private:
     Estado m_estado = Estado::Status;
 
     QByteArray m_linha;          // the line being read
-    qsizetype m_bytesCabecalho = 0;
+    qsizetype m_bytesUltimaLinha = 0; // the last whole line, with its end
+    qsizetype m_bytesCabecalho = 0;   // whole lines of status, headers and trailers so far
     int m_status = 0;
     int m_statusLido = 0;        // the status of the header block being read (a 1xx too)
     QByteArray m_razao;

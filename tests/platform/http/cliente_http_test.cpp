@@ -581,6 +581,9 @@ TEST(ClienteHttpBruto, RespostasEmCadaEnquadramento)
         {"só LF", "HTTP/1.1 202 Accepted\nContent-Length: 2\n\nok", 202, "ok"},
         {"204 sem corpo", "HTTP/1.1 204 No Content\r\n\r\n", 204, ""},
         {"comprimento zero", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", 200, ""},
+        // Headers up to their limit (256 KiB), arriving in many reads.
+        {"cabeçalho grande", "HTTP/1.1 200 OK\r\nX-Grande: " + std::string(250 * 1024, 'g') + "\r\nContent-Length: 2\r\n\r\nok",
+         200, "ok"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
