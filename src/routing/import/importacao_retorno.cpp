@@ -30,12 +30,16 @@ const QString kSqInconsistencia = QStringLiteral("VORKA_VEN.SQ_RETORNO_ROTEIRIZA
 
 double numeroDoRetorno(const QString& texto)
 {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    // One way only to split the digits (never "\\d+\\.?\\d*", whose two runs of
+    // digits share them in as many ways as there are digits): a long value
+    // fails in time in proportion to its length.
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString limpo = texto.trimmed();
     bool ok = numero.match(limpo).hasMatch();
     const double valor = ok ? limpo.toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(valor))
-        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(limpo));
+        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.")
+                       .arg(limpo.size() > 40 ? limpo.left(40) + QStringLiteral("…") : limpo));
     return valor;
 }
 

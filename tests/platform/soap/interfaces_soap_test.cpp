@@ -237,7 +237,8 @@ const soap::ClasseInfo Campo::info = {"Campo", "fieldTO", kNsTransacao, Campo::m
 const soap::ArrayInfo infoCampos = {"Campos", "responseTO", kNsTransacao, Tipo::Contrato, &Campo::info, nullptr, "fieldTO",
                                     &soap::OperacoesArray<Campos>::tamanho, &soap::OperacoesArray<Campos>::item,
                                     &soap::OperacoesArray<Campos>::acrescentar, &soap::OperacoesArray<Campos>::removerUltimo,
-                                    &soap::OperacoesArray<Campos>::limpar};
+                                    &soap::OperacoesArray<Campos>::limpar, &soap::OperacoesArray<Campos>::criar,
+                                    &soap::OperacoesArray<Campos>::destruir, &soap::OperacoesArray<Campos>::mover};
 const soap::MembroInfo Pedido::membros[] = {
     {"context", Tipo::String, 5, nullptr, nullptr, nullptr,
      [](soap::TRemotable& o) -> void* { return &static_cast<Pedido&>(o).context; },
@@ -297,6 +298,17 @@ TEST(Transacao, ParametroEResultadoSemQualificacao)
     EXPECT_EQ(resposta[0]->value, QStringLiteral("x"));
     EXPECT_EQ(resposta[1]->key, QStringLiteral("b"));
     EXPECT_FALSE(resposta[1]->value_Specified);
+
+    // A valid array followed by an element that is no value of the operation:
+    // the call fails and the caller's array is the one it had.
+    par.responder("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+                  "<ns2:executeResponse xmlns:ns2=\"http://transacao.teste/\"><return><fields><key>z</key></fields></return>"
+                  "<outro/></ns2:executeResponse></S:Body></S:Envelope>");
+    EXPECT_THROW(rio.invocar(kTransacao, QStringLiteral("execute"), {Argumento::contrato(QStringLiteral("arg0"), &pedido, Pedido::info)},
+                             Retorno::arrayDe(infoCampos, &resposta)),
+                 rot::Erro);
+    ASSERT_EQ(resposta.size(), 2u);
+    EXPECT_EQ(resposta[0]->key, QStringLiteral("a"));
 
     // The result qualified is not the unqualified result.
     par.responder("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"

@@ -135,6 +135,13 @@ TEST_F(RoadnetTest, LinesThatDoNotReadFailTheImport)
         EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ") + s(c.erro));
         EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
     }
+    // A value of any length fails as soon as it is read, and the message
+    // names its start only.
+    const QString longo = QString(200000, u'7') + u'x';
+    ui->mensagens.clear();
+    EXPECT_EQ(importa({s("ABC-1234;") + longo + s(";1;2026-12-15;5001;7")}).resultado, -1);
+    EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: '") + QString(40, u'7')
+                                    + s("…' não é um valor numérico válido."));
 }
 
 TEST_F(RoadnetTest, RouteZeroOnTheFirstLineStartsNoLoadingListAndStoresNothing)

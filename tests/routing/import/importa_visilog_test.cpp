@@ -210,14 +210,18 @@ TEST(CredencialVisilog, WrittenAsAJsonListWithTheAccountAsANumberAndTextsEscaped
     CredencialVisilog c{QStringLiteral("4711"), QStringLiteral("001"), s("se\"n\\ha ç"), QStringLiteral("demo")};
     EXPECT_EQ(textoCredencialVisilog(c),
               s(R"([{"AUT_CONTA":4711,"AUT_LOCAL":"001","AUT_SENHA":"se\"n\\ha ç","AUT_USUARIO":"demo"}])"));
-    for (const char* conta : {"", "12a", "0123", "-1"}) {
-        c.conta = s(conta);
+    // Beyond 64 bits a number is no account the service can hold, and no
+    // length of the setting takes the host down.
+    for (const QString& conta : {s(""), s("12a"), s("0123"), s("-1"), s("9223372036854775808"), QString(30000, u'9')}) {
+        c.conta = conta;
         try {
             textoCredencialVisilog(c);
-            ADD_FAILURE() << conta;
+            ADD_FAILURE() << conta.left(40).toStdString();
         } catch (const Erro& e) {
             EXPECT_EQ(e.message(), s("A conta do Visilog não está configurada (Visilog/Conta em roteirizacao.ini)."));
             EXPECT_FALSE(e.message().contains(c.senha));
         }
     }
+    c.conta = s("9223372036854775807");
+    EXPECT_TRUE(textoCredencialVisilog(c).startsWith(s(R"([{"AUT_CONTA":9223372036854775807,)")));
 }
