@@ -281,12 +281,13 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
          QStringLiteral("O webservice de consulta de cadastro da UF MG deu uma resposta que não pôde ser lida: "), true},
         {"deadline",
          [this, consulta] {
-             configura({QStringLiteral("PrazoSegundos=0.3")});
+             // Long enough for the handshake under the sanitizers: the request must reach the service.
+             configura({QStringLiteral("PrazoSegundos=2")});
              servico->segura();
              return consulta()();
          },
          QStringLiteral("A consulta de cadastro na UF MG falhou: Tempo limite esgotado aguardando https://127.0.0.1:%1 "
-                        "(300 ms).")
+                        "(2000 ms).")
              .arg(servico->porta()),
          true},
     };
