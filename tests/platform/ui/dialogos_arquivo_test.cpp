@@ -4,6 +4,7 @@
 // gone has its journal taken away by the next program that closes the
 // database, its later commits then going where nobody sees them.
 #include "host/routines.h"
+#include "outro_processo.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,16 +78,9 @@ private:
     QString m_escolha;
 };
 
-QString outroProcesso(const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(QStringLiteral(ROTEIRIZACAO_OUTRO_PROCESSO), argumentos);
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("não terminou");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
-
 } // namespace
+
+using rot::test::outroProcesso;
 
 TEST(DialogosDeArquivo, ListingTheDataFolderLeavesTheHostsDatabaseLockedAndItsCommitsVisible)
 {
