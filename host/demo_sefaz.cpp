@@ -12,12 +12,13 @@ namespace host {
 
 namespace {
 
-// The customers of the first pending orders of a company that ask for the
-// registry check, as the routing window lists them for the last 30 days.
-std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int quantos)
+// The first pending orders of a company that ask for the registry check, as
+// the routing window lists them for the last 30 days, each with its customer,
+// one order per customer.
+std::vector<std::pair<long long, long long>> primeirosPedidos(sqlite3* db, int empresa, int quantos)
 {
     const char* sql =
-        "SELECT P.CODIGO_CLIENTE FROM VORKA_VEN.PEDIDO P\n"
+        "SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_CLIENTE FROM VORKA_VEN.PEDIDO P\n"
         "JOIN VORKA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
         "JOIN VORKA_VEN.CATEGORIA_PEDIDO CP ON CP.ID_CATEGORIA_PEDIDO = P.ID_CATEGORIA_PEDIDO\n"
         "WHERE P.CODIGO_EMPRESA = ?1 AND P.FECHADO = 1 AND P.SITUACAO = 'L' AND P.CODIGO_CLIENTE_REMESSA IS NULL\n"
@@ -31,13 +32,13 @@ std::vector<long long> clientesDosPrimeirosPedidos(sqlite3* db, int empresa, int
         "ORDER BY P.SEQUENCIAL_PEDIDO";
     ComandoSql pedidos(db, sql);
     pedidos.liga({empresa});
-    std::vector<long long> clientes;
-    while (static_cast<int>(clientes.size()) < quantos && pedidos.proxima()) {
-        const long long c = pedidos.inteiro(0);
-        if (std::find(clientes.begin(), clientes.end(), c) == clientes.end())
-            clientes.push_back(c);
+    std::vector<std::pair<long long, long long>> primeiros;
+    while (static_cast<int>(primeiros.size()) < quantos && pedidos.proxima()) {
+        const long long c = pedidos.inteiro(1);
+        if (std::none_of(primeiros.begin(), primeiros.end(), [c](const auto& p) { return p.second == c; }))
+            primeiros.emplace_back(pedidos.inteiro(0), c);
     }
-    return clientes;
+    return primeiros;
 }
 
 } // namespace
@@ -80,14 +81,19 @@ void geraDadosSefazDemo(sqlite3* db)
 
     // The customers whose registry answer shows each outcome of the check.
     const char* especiais[] = {kCnpjNaoHabilitado, kCnpjVariosCadastros, kCnpjNaoContribuinte, kCnpjSoCodigoMunicipio};
-    const std::vector<long long> clientes = clientesDosPrimeirosPedidos(db, 1, 4);
+    const auto pedidos = primeirosPedidos(db, 1, 4);
     ComandoSql cliente(db, "UPDATE VORKA_FIN.CLIENTE SET CGC = ?1, INSCRICAO_ESTADUAL = COALESCE(?2, INSCRICAO_ESTADUAL) "
                            "WHERE CODIGO_CLIENTE = ?3");
-    for (std::size_t i = 0; i < clientes.size(); ++i) {
+    for (std::size_t i = 0; i < pedidos.size(); ++i) {
         const bool varios = especiais[i] == kCnpjVariosCadastros;
         cliente.executa({QString::fromLatin1(especiais[i]),
-                         varios ? QVariant(QString::fromLatin1(kIeVariosCadastros)) : QVariant(), clientes[i]});
+                         varios ? QVariant(QString::fromLatin1(kIeVariosCadastros)) : QVariant(), pedidos[i].second});
     }
+    // The kit's company shows the same outcomes: its first pending orders go to those customers.
+    const auto doKit = primeirosPedidos(db, kEmpresaKitNFe, static_cast<int>(pedidos.size()));
+    ComandoSql pedido(db, "UPDATE VORKA_VEN.PEDIDO SET CODIGO_CLIENTE = ?1 WHERE SEQUENCIAL_PEDIDO = ?2");
+    for (std::size_t i = 0; i < doKit.size(); ++i)
+        pedido.executa({pedidos[i].second, doKit[i].first});
 }
 
 void geraCargaInicialDemo(sqlite3* db)

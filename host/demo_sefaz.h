@@ -16,9 +16,13 @@ inline constexpr const char* kCnpjNaoContribuinte = "90.000.003/0001-18"; // not
 inline constexpr const char* kCnpjSoCodigoMunicipio = "90.000.004/0001-62"; // enabled, city given by its code only
 // The state registration of the enabled entry of the "several entries" customer.
 inline constexpr const char* kIeVariosCadastros = "0620001230099";
+// The company that asks the registry through the NF-e kit ("N") rather than
+// the NF-e manager; its first pending orders carry the customers above too.
+inline constexpr int kEmpresaKitNFe = 5;
 
 // Registry check: cities, the supervisor's release flag, the customers above
-// and the sequences the check draws from.
+// (on the first pending orders of company 1 and of the kit's company) and the
+// sequences the check draws from.
 void geraDadosSefazDemo(sqlite3* db);
 // Initial loads: product families, groups and the materials of the products.
 void geraCargaInicialDemo(sqlite3* db);

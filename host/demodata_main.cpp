@@ -19,7 +19,9 @@ int main(int argc, char** argv)
     const QCommandLineOption optData(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"));
     const QCommandLineOption optSeed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("N"),
                                      QStringLiteral("20261217"));
-    const QCommandLineOption optExport(QStringLiteral("export-dir"), QStringLiteral("Base folder of the export folders."),
+    const QCommandLineOption optExport(QStringLiteral("export-dir"),
+                                       QStringLiteral("Base folder of the companies' export folders (default: "
+                                                      "\"exportacao\" beside the data folder)."),
                                        QStringLiteral("DIR"));
     cli.addOptions({optData, optSeed, optExport});
     cli.process(app);
@@ -36,7 +38,11 @@ int main(int argc, char** argv)
         sqlite3* db = host::openHostDatabase(pasta);
         host::OpcoesDemo opcoes;
         opcoes.semente = cli.value(optSeed).toUInt();
-        opcoes.pastaExportacao = cli.isSet(optExport) ? cli.value(optExport) : dir.absoluteFilePath(QStringLiteral("exportacao"));
+        // Beside the data folder, never inside it: the folder holds the
+        // database files alone, and users browse the export folders.
+        opcoes.pastaExportacao = cli.isSet(optExport)
+                                     ? cli.value(optExport)
+                                     : QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../exportacao")));
         // The role password the plug-in will present comes from its settings file.
         const QSettings ini(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roteirizacao.ini")),
                             QSettings::IniFormat);

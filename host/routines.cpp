@@ -1,5 +1,6 @@
 #include "host/routines.h"
 
+#include "host/comando_sql.h"
 #include "host/routines_internal.h"
 
 #include <sqlite3.h>
@@ -33,6 +34,15 @@ void destroyState(void* p)
         }
     }
     delete st;
+}
+
+// The connection is closing: the statements kept for the routines go first,
+// or the connection could not close (or would linger, with its files open).
+int fechaConexao(unsigned tipo, void* contexto, void*, void*)
+{
+    if (tipo == SQLITE_TRACE_CLOSE)
+        finalizaSentencas(static_cast<SessionState*>(contexto)->sentencas);
+    return 0;
 }
 
 // --- Oracle built-ins -------------------------------------------------------
@@ -275,28 +285,21 @@ void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** v) { pad(ctx, argc, 
 
 void fnNextval(sqlite3_context* ctx, int, sqlite3_value** v)
 {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
+    // Once per order of an import: the statement is the session's, kept.
     const QString nome = text(v[0]).trimmed().toUpper();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "UPDATE VORKA.SEQUENCIA SET VALOR = VALOR + INCREMENTO WHERE NOME = ?1 RETURNING VALOR",
-                           -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-        return;
+    try {
+        ComandoSql q(ctx, "UPDATE VORKA.SEQUENCIA SET VALOR = VALOR + INCREMENTO WHERE NOME = ?1 RETURNING VALOR");
+        q.liga({nome});
+        if (!q.proxima()) {
+            resultError(ctx, QStringLiteral("ORA-02289: a sequência não existe"));
+            return;
+        }
+        sqlite3_result_int64(ctx, q.inteiro(0));
+    } catch (const std::exception& e) {
+        // The write failed (another connection held the lock, say): the
+        // caller's statement fails with that code, not as a missing sequence.
+        resultadoDeFalha(ctx, e);
     }
-    const QByteArray n = nome.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        const sqlite3_int64 valor = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_result_int64(ctx, valor);
-        return;
-    }
-    const QString erro = rc == SQLITE_DONE ? QStringLiteral("ORA-02289: a sequência não existe")
-                                           : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    resultError(ctx, erro);
 }
 
 // --- the host's own routines ------------------------------------------------
@@ -454,6 +457,9 @@ int initConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     // function that owns it is dropped at close.
     sqlite3_create_function_v2(db, "VORKA.SESSAO_ATUAL", 0, SQLITE_UTF8, st, fnSessaoAtual, nullptr, nullptr,
                                destroyState);
+    // Told before the connection checks for statements still open (close and
+    // close_v2 alike); nothing else of the host traces its connections.
+    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, fechaConexao, st);
     const Routine core[] = {
         {"SYSDATE", 0, fnSysdate},
         {"SYSTIMESTAMP", 0, fnSystimestamp},

@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <mutex>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace host {
 
@@ -22,6 +24,10 @@ struct SessionState {
     bool papelAtivo = false;                     // role VORKA_USER enabled
     long long sessaoId = 0;                      // private key of the session rows
     QStringList rastro;                          // routines called, in order (for tests)
+    // The statements of the routines that run once per row (NEXTVAL, the
+    // entity's telephone...), prepared at their first call on this connection
+    // and kept, by their text's address, until the connection closes.
+    std::unordered_map<const char*, sqlite3_stmt*> sentencas;
 };
 
 // Registers the built-ins and routines on every connection opened from now on

@@ -20,8 +20,8 @@ void fnDescricaoEquipamento(sqlite3_context* ctx, int, sqlite3_value** v)
         return;
     }
     try {
-        ComandoSql q(sqlite3_context_db_handle(ctx),
-                     "SELECT E.NUMERO_PLACA, COALESCE(E.DESCRICAO, D.DESCRICAO) FROM VORKA_FRO.EQUIPAMENTO E "
+        // Once per vehicle of a list: the statement is the session's, kept.
+        ComandoSql q(ctx, "SELECT E.NUMERO_PLACA, COALESCE(E.DESCRICAO, D.DESCRICAO) FROM VORKA_FRO.EQUIPAMENTO E "
                      "LEFT JOIN VORKA_FRO.DENOMINACAO D ON D.CODIGO_DENOMINACAO = E.CODIGO_DENOMINACAO "
                      "WHERE E.CODIGO_EQUIPAMENTO = ?1");
         q.liga({static_cast<qlonglong>(sqlite3_value_int64(v[0]))});
@@ -36,7 +36,7 @@ void fnDescricaoEquipamento(sqlite3_context* ctx, int, sqlite3_value** v)
         else
             resultText(ctx, placa + QStringLiteral(" - ") + descricao);
     } catch (const std::exception& e) {
-        resultError(ctx, QString::fromUtf8(e.what()));
+        resultadoDeFalha(ctx, e);
     }
 }
 

@@ -1,5 +1,6 @@
 // The host's sales routines: the entity package the order lists read the
 // customer's telephone through.
+#include "host/comando_sql.h"
 #include "host/routines_internal.h"
 
 #include <sqlite3.h>
@@ -18,32 +19,21 @@ void fnTelefoneEntidade(sqlite3_context* ctx, int, sqlite3_value** v)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt* q = nullptr;
-    const char* sql =
-        "SELECT DDD, NUMERO FROM VORKA_VEN.ENTIDADE_TELEFONE "
-        "WHERE ID_ENTIDADE = ?1 AND (?2 IS NULL OR TIPO_TELEFONE = ?2) "
-        "ORDER BY CASE WHEN PRINCIPAL = 1 THEN 0 ELSE 1 END, ID_ENTIDADE_TELEFONE LIMIT 1";
-    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) {
-        resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-        return;
-    }
-    sqlite3_bind_value(q, 1, v[0]);
-    sqlite3_bind_value(q, 2, v[1]);
     QString telefone;
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_ROW) {
-        const auto* ddd = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        const auto* numero = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
-        const QString n = numero ? QString::fromUtf8(numero) : QString();
-        telefone = ddd ? QStringLiteral("(%1) %2").arg(QString::fromUtf8(ddd), n) : n;
-    } else if (rc != SQLITE_DONE) {
-        const QString erro = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(q);
-        resultError(ctx, erro);
+    try {
+        // Once per order or customer of a list: the statement is the session's, kept.
+        ComandoSql q(ctx, "SELECT DDD, NUMERO FROM VORKA_VEN.ENTIDADE_TELEFONE "
+                          "WHERE ID_ENTIDADE = ?1 AND (?2 IS NULL OR TIPO_TELEFONE = ?2) "
+                          "ORDER BY CASE WHEN PRINCIPAL = 1 THEN 0 ELSE 1 END, ID_ENTIDADE_TELEFONE LIMIT 1");
+        q.ligaArgumentos(v, 2);
+        if (q.proxima()) {
+            const QString n = q.texto(1);
+            telefone = q.nulo(0) ? n : QStringLiteral("(%1) %2").arg(q.texto(0), n);
+        }
+    } catch (const std::exception& e) {
+        resultadoDeFalha(ctx, e);
         return;
     }
-    sqlite3_finalize(q);
     resultText(ctx, telefone.trimmed());
 }
 

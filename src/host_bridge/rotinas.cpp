@@ -1,8 +1,11 @@
 #include "host_bridge/rotinas.h"
 
 #include "host_bridge/data_module.h"
+#include "platform/db/transacao.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace rot {
 
@@ -79,17 +82,34 @@ qlonglong EmpresaAtual()
 qlonglong ProximoSequencial(const QString& sequencia)
 {
     const QString nome = sequencia.trimmed();
+    const auto naoExiste = [&nome] { return Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!")); };
+    db::Database& banco = dataBase();
+    QVariant v;
     try {
-        db::Query q(dataBase());
+        // Drawing a value writes the sequence. Outside any unit the draw is a
+        // unit of its own, begun as a writer: inside the statement's read of
+        // DUAL the write could not wait for another connection's.
+        std::optional<db::Transacao> unidade;
+        if (!banco.inTransaction())
+            unidade.emplace(banco);
+        db::Query q(banco);
         q.setSql(QStringLiteral("SELECT NEXTVAL(:sequencia) AS SEQUENCIAL FROM DUAL"));
         q.param(QStringLiteral("sequencia"), nome);
-        const QVariant v = primeiroValor(q);
-        if (v.isNull())
-            throw Erro(QString());
-        return v.toLongLong();
-    } catch (const std::exception&) {
-        throw Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+        v = primeiroValor(q);
+        if (unidade)
+            unidade->commit();
+    } catch (const db::BancoOcupado&) {
+        throw; // a busy database is not a missing sequence: its own message
+    } catch (const db::DbError& e) {
+        // The host raises ORA-02289 for a name it has no sequence of; any
+        // other failure keeps the database's message.
+        if (e.message().contains(QLatin1String("ORA-02289")))
+            throw naoExiste();
+        throw;
     }
+    if (v.isNull())
+        throw naoExiste();
+    return v.toLongLong();
 }
 
 QDateTime DataHoraServidor()

@@ -18,6 +18,9 @@ QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QStr
                          const QVariant& valorChave, const QString& condicao = QString());
 QVariant ValorConfiguracao(const QString& campo);
 qlonglong EmpresaAtual();
+// The next value of a sequence. "Sequence <name> não existe!" when the host
+// has no sequence of that name; a database still busy past the timeout fails
+// with its own message (db::BancoOcupado), other failures with the database's.
 qlonglong ProximoSequencial(const QString& sequencia);
 QDateTime DataHoraServidor();
 // The server's clock as an instant in UTC (its SYSTIMESTAMP), for comparisons

@@ -448,7 +448,7 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
 void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const QString&, QByteArray& SOAPRequest)
 {
     // A copy is kept; the request itself goes out as it is.
-    mmRequest->setPlainText(semToken(QString::fromUtf8(SOAPRequest)));
+    mmRequest->setPlainText(semSegredos(semToken(QString::fromUtf8(SOAPRequest))));
 }
 
 void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()

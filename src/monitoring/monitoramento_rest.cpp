@@ -29,6 +29,23 @@ public:
 
 QVariant campo(const db::Query& q, const QString& nome) { return monitoramento::valorCampo(q, nome); }
 
+// A service that fails (status 500 and above) gave no usable answer, whatever
+// its body holds: the token request and every step treat it as a failed call.
+void recusaFalhaDoServico(const http::Resposta& resposta, const QString& texto)
+{
+    if (resposta.status >= 500)
+        throw FalhaChamada(texto.isEmpty() ? QStringLiteral("HTTP %1 %2").arg(resposta.status).arg(QString::fromLatin1(resposta.razao))
+                                           : texto);
+}
+
+// A token goes into the Authorization header of every later call: one that
+// holds a control character could add headers of its own to each of them.
+void recusaTokenComControle(const QString& token, const char* origem)
+{
+    if (http::temCaractereDeControle(token.toUtf8()))
+        throw Erro(QString::fromUtf8(origem));
+}
+
 } // namespace
 
 void TF_IntegracaoMonitoramentoViagens::abreRegistro(double AIdAPI, const QString& ARecurso)
@@ -37,8 +54,10 @@ void TF_IntegracaoMonitoramentoViagens::abreRegistro(double AIdAPI, const QStrin
     Q_ParametrosIntegracao.param(QStringLiteral("ID_INTEGRACAO_API"), AIdAPI);
     Q_ParametrosIntegracao.param(QStringLiteral("NOME_RECURSO"), ARecurso);
     Q_ParametrosIntegracao.open();
-    // The row's secrets are hidden from here on, wherever they turn up.
-    m_mascara.adiciona(campo(Q_ParametrosIntegracao, QStringLiteral("SENHA")).toString());
+    // The row's secrets are hidden from here on, wherever they turn up: the
+    // password, and the Basic header that carries it with the user.
+    m_mascara.adicionaCredencial(campo(Q_ParametrosIntegracao, QStringLiteral("USUARIO")).toString(),
+                                 campo(Q_ParametrosIntegracao, QStringLiteral("SENHA")).toString());
     m_mascara.adiciona(campo(Q_ParametrosIntegracao, QStringLiteral("TOKEN")).toString());
 }
 
@@ -78,7 +97,8 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
     const QString guardado = campo(Q_ValidaToken, QStringLiteral("TOKEN")).toString();
     const QDateTime validade = QDateTime::fromString(campo(Q_ValidaToken, QStringLiteral("VALIDADE_TOKEN")).toString(),
                                                      QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!guardado.isEmpty() && validade.isValid() && agora() <= validade) {
+    const bool vigente = !guardado.isEmpty() && validade.isValid() && agora() <= validade;
+    if (vigente && !http::temCaractereDeControle(guardado.toUtf8())) {
         accessToken = guardado;
     } else {
         // A new token: Ravex with the password grant, PathFind with its JSON body.
@@ -87,6 +107,11 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
         m_statusUltimaResposta = 0;
         m_textoUltimaResposta.clear();
         try {
+            // A stored token no header can carry is refused: nothing is sent
+            // with it, and the failure is the token request's.
+            if (vigente)
+                recusaTokenComControle(guardado, "O token de acesso guardado no Cadastro de API tem caracteres de controle e "
+                                                 "não pode ser enviado.");
             http::Requisicao r;
             r.metodo = "POST";
             r.url = QUrl(recursoAtual());
@@ -107,11 +132,13 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
                 r.definirCorpo(texto, "application/json");
             }
             const http::Resposta resposta = m_cliente.executar(r);
+            recusaFalhaDoServico(resposta, QString::fromUtf8(resposta.corpo));
             const http::json::Valor lido = http::json::Valor::ler(resposta.corpo);
             const http::json::Valor* valorToken =
                 lido.membro(ravex ? QStringLiteral("access_token") : QStringLiteral("token"));
             if (!valorToken || !valorToken->ehTexto() || valorToken->comoTexto().isEmpty())
                 throw Erro(t("A resposta não trouxe o token de acesso."));
+            recusaTokenComControle(valorToken->comoTexto(), "O token de acesso recebido tem caracteres de controle e foi recusado.");
             accessToken = valorToken->comoTexto();
             m_mascara.adiciona(accessToken);
             const QVariant idApi = campo(Q_ParametrosIntegracao, QStringLiteral("ID_INTEGRACAO_API"));
@@ -209,9 +236,7 @@ TF_IntegracaoMonitoramentoViagens::RespostaRest TF_IntegracaoMonitoramentoViagen
         throw FalhaChamada(mensagemDe(e));
     }
     RespostaRest lida{resposta.status, QString::fromUtf8(resposta.corpo)};
-    if (resposta.status >= 500)
-        throw FalhaChamada(lida.texto.isEmpty() ? QStringLiteral("HTTP %1 %2").arg(resposta.status).arg(QString::fromLatin1(resposta.razao))
-                                                : lida.texto);
+    recusaFalhaDoServico(resposta, lida.texto);
     return lida;
 }
 
@@ -243,8 +268,8 @@ bool TF_IntegracaoMonitoramentoViagens::trataFalhaPasso(const FalhaPasso& falha,
         texto = mensagemDe(erro);
     vStatusCode = m_statusUltimaResposta;
     vRecurso = QString::fromUtf8(falha.recurso);
-    vJsonEnvio = m_corpoPasso;
-    vJsonRetorno = texto;
+    vJsonEnvio = semSegredos(m_corpoPasso);
+    vJsonRetorno = semSegredos(texto);
     vIdentificador = QString::fromUtf8(falha.pendente);
     exibirLog(QString::fromUtf8(falha.texto) + texto + QString::fromUtf8(falha.fim), corVermelha());
     if (falha.depois == DepoisDaFalha::Aborta)

@@ -327,7 +327,7 @@ bool TF_IntegracaoMonitoramentoViagens::envioTrafegus(double AIdAPI, const QStri
     } catch (const std::exception& erro) {
         vStatusCode = m_statusUltimaResposta;
         vRecurso = ARecurso;
-        vJsonEnvio = m_corpoPasso;
+        vJsonEnvio = semSegredos(m_corpoPasso);
         vIdentificador = e.identificador;
         if (e.mensagem)
             vMsgRetorno = QStringLiteral("Falha");

@@ -199,7 +199,7 @@ bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QStri
     } catch (const std::exception& e) {
         vStatusCode = m_statusUltimaResposta;
         vRecurso = ARecurso;
-        vJsonEnvio = m_corpoPasso;
+        vJsonEnvio = semSegredos(m_corpoPasso);
         vIdentificador = identificador;
         vMsgRetorno = QStringLiteral("Falha");
         // The service's messages when it gave some; else its answer, or what failed.

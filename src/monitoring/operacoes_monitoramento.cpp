@@ -106,10 +106,10 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
         if (envia) {
-            vJsonRetorno = mensagemPorStatus(mensagem, true);
+            vJsonRetorno = semSegredos(mensagemPorStatus(mensagem, true));
             exibirLog(vJsonRetorno, corVermelha());
         } else {
-            vJsonRetorno = mensagem;
+            vJsonRetorno = semSegredos(mensagem);
             exibirLog(vJsonRetorno, corPreta());
         }
     }

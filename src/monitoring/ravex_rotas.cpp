@@ -179,7 +179,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
         // The route list's call: its status, or what a failed call left.
         vStatusCode = statusRotas != 0 ? statusRotas : m_statusUltimaResposta;
         vRecurso = QStringLiteral("obterRotas");
-        vJsonEnvio = corpoRotas.isEmpty() ? m_corpoPasso : corpoRotas;
+        vJsonEnvio = semSegredos(corpoRotas.isEmpty() ? m_corpoPasso : corpoRotas);
         vIdentificador = t("Atualização de Rotas Pendente");
         exibirLog(t("Atenção! Falha na Atualização de Rotas"), corVermelha());
         Abort();

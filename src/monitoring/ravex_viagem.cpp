@@ -152,8 +152,8 @@ void TF_IntegracaoMonitoramentoViagens::recusaRavex(const FalhaPasso& falha)
 {
     vStatusCode = m_statusUltimaResposta;
     vRecurso = t(falha.recurso);
-    vJsonEnvio = m_corpoPasso;
-    vJsonRetorno = m_textoUltimaResposta;
+    vJsonEnvio = semSegredos(m_corpoPasso);
+    vJsonRetorno = semSegredos(m_textoUltimaResposta);
     vIdentificador = t(falha.pendente);
     exibirLog(vJsonRetorno, corVermelha());
     if (falha.depois == DepoisDaFalha::MarcaErro)

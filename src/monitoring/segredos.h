@@ -1,34 +1,25 @@
 #pragma once
-// Secrets (service passwords, access tokens, the PathFind uuid) never reach a
-// log row, a pane line or a message readable: every text the trip monitoring
-// window stores or shows passes through its mask first.
+// Secrets (service passwords, access tokens, the PathFind uuid, application
+// keys) never reach a log row, a pane line, a failure field or a message
+// readable: every text the trip monitoring window stores or shows passes
+// through its mask first.
 //
 //   MascaraSegredos mascara;
-//   mascara.adiciona(senha);                 // a value known to be secret
+//   mascara.adicionaCredencial(usuario, senha); // the registry row's account
+//   mascara.adiciona(token);                    // a value known to be secret
 //   linha = mascara.aplica(respostaDoServico);
-#include <QString>
-#include <QStringList>
+#include "platform/seguranca/mascara_segredos.h"
 
 namespace rot::monitoramento {
 
-class MascaraSegredos {
+// The mask of the platform (every secret of any length, in every form a
+// service echoes it in), which here also hides the value of every JSON member
+// or form field named like a credential (access_token, token, refresh_token,
+// id_token, password, senha, uuid), whatever it is: the services hand out
+// tokens the window has not learnt yet.
+class MascaraSegredos : public seguranca::MascaraSegredos {
 public:
-    // What a hidden value reads as.
-    static QString mascara() { return QStringLiteral("****"); }
-
-    // A value that must never be readable, as written and as it reads in a
-    // JSON string or a form body. Values shorter than 4 characters are not
-    // searched for in free text (they would hide ordinary words); the members
-    // named below hide them all the same.
-    void adiciona(const QString& segredo);
-
-    // The text with every known secret hidden, and the value of every JSON
-    // member or form field named like a credential (access_token, token,
-    // refresh_token, id_token, password, senha, uuid) hidden whatever it is.
-    QString aplica(const QString& texto) const;
-
-private:
-    QStringList m_segredos; // longest first
+    MascaraSegredos();
 };
 
 } // namespace rot::monitoramento

@@ -403,10 +403,10 @@ void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
         if (!textoPorStatus) {
-            vJsonRetorno = mensagem;
+            vJsonRetorno = semSegredos(mensagem);
             exibirLog(vJsonRetorno, corPreta());
         } else {
-            vJsonRetorno = mensagemPorStatus(mensagem, false);
+            vJsonRetorno = semSegredos(mensagemPorStatus(mensagem, false));
             exibirLog(vJsonRetorno, corVermelha());
         }
     }

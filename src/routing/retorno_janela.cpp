@@ -30,10 +30,12 @@ double empresaDaJanela(const TF_IntegracaoPedidosRoteirizacao& janela)
     return static_cast<double>(janela.empresaEscolhida().toLongLong());
 }
 
-// The return file the user picks; empty when cancelled.
+// The return file the user picks; empty when cancelled. The dialog starts in
+// the company's export folder, where the planner's files are and where its
+// returns are usually left.
 QString escolheArquivo(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), QString(),
+    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), parametro(janela, "CAMINHO_GRAVACAO_ARQUIVO_EXP"),
                                      QStringLiteral("Arquivos de Texto (*.txt *.TXT)"), nullptr);
 }
 
@@ -54,25 +56,6 @@ void terminaImportacao(TF_IntegracaoPedidosRoteirizacao& janela, QDialog& import
     if (resultado == 0)
         ui::facade().exec(&importacao);
     janela.reabreRetorno();
-}
-
-// The text with the password taken out in every form it may have travelled
-// in: as it is, inside the JSON credential, and either of these in XML.
-QString semSenha(QString texto, const QString& senha)
-{
-    if (senha.isEmpty())
-        return texto;
-    auto xml = [](QString t) {
-        return t.replace(u'&', QStringLiteral("&amp;"))
-            .replace(u'<', QStringLiteral("&lt;"))
-            .replace(u'>', QStringLiteral("&gt;"))
-            .replace(u'"', QStringLiteral("&quot;"))
-            .replace(u'\'', QStringLiteral("&apos;"));
-    };
-    const QString json = QString(senha).replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    for (const QString& forma : {json, xml(json), xml(senha), senha})
-        texto.replace(forma, QStringLiteral("***"));
-    return texto;
 }
 
 } // namespace
@@ -119,21 +102,15 @@ QString buscaRotasVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
 {
     auto servico = contracts::visilog::rotas::GetVisiLog_Rotas_PRO_WSSoap();
     const QString senha = parametro(janela, "SENHA_WS_VISILOG");
+    // The runtime masks the credential as sent; a service may also quote the
+    // password alone, in any form (the JSON text of the credential inside the
+    // XML request, say), in a fault or in an error page the runtime shortens.
+    servico->rio().mascara().adiciona(senha);
     const QString credencial = textoCredencialVisilog(credencialVisilog(parametro(janela, "USUARIO_WS_VISILOG"), senha));
     const FormatSettings& formato = formatSettings();
-    QString resposta;
-    try {
-        resposta = servico->getRotasPer(credencial, QString(), QString(), QString(),
-                                        formato.formatDate(janela.edtDataInicial->date()),
-                                        formato.formatDate(janela.edtDataFinal->date()));
-    } catch (const Erro& e) {
-        // The runtime masks the credential as sent; a service may quote the
-        // password alone, or as its JSON or XML text carried it.
-        const QString texto = semSenha(e.message(), senha);
-        if (texto == e.message())
-            throw;
-        throw Erro(texto);
-    }
+    QString resposta = servico->getRotasPer(credencial, QString(), QString(), QString(),
+                                            formato.formatDate(janela.edtDataInicial->date()),
+                                            formato.formatDate(janela.edtDataFinal->date()));
     // An answer that begins with "T" carries two characters before its JSON.
     if (resposta.startsWith(u'T'))
         resposta.remove(0, 2);

@@ -6,6 +6,7 @@
 #include "host_bridge/rotinas.h"
 #include "host_bridge/tf_pesquisa_global5.h"
 #include "platform/core/errors.h"
+#include "platform/db/transacao.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/tnum_edit.h"
@@ -853,11 +854,15 @@ void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick()
         return;
     }
     // The host's procedure tells nothing back: whether the return is still
-    // there afterwards is the answer. Its own failure is not reported.
+    // there afterwards is the answer. Its own failure is not reported. It
+    // reads before it writes: run as a unit, begun as a writer, it waits for
+    // another user's write instead of failing halfway.
     try {
+        db::Transacao unidade(dataBase());
         qryDesfazerRoteirizador.close();
         qryDesfazerRoteirizador.param(QStringLiteral("p_id_retorno_roteirizador"), id);
         qryDesfazerRoteirizador.open();
+        unidade.commit();
     } catch (const std::exception&) {
     }
     reabreRetorno();

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -166,6 +168,40 @@ TEST_F(HostProgram, DemoSentOrdersNameTheFilesTheirExportersWrite)
     host::closeHostDatabase(db);
     EXPECT_GT(linhas, 100);
     EXPECT_EQ(layouts, (QSet<int>{1, 2, 3, 4, 5}));
+}
+
+// The data folder holds the database and nothing else: the export folders and
+// the sample returns in them, which users browse and pick from file dialogs,
+// lie beside it.
+TEST_F(HostProgram, DemoExportAndReturnFoldersLieOutsideTheDataFolder)
+{
+    const QString raizDados = QFileInfo(dados).canonicalFilePath() + QLatin1Char('/');
+    QStringList dentro;
+    QDirIterator it(dados, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString nome = QFileInfo(it.next()).fileName();
+        if (!nome.startsWith(QLatin1String("VORKA")) || !nome.contains(QLatin1String(".db")))
+            dentro << nome;
+    }
+    EXPECT_TRUE(dentro.isEmpty()) << qPrintable(dentro.join(u' '));
+
+    sqlite3* db = host::openHostDatabase(dados);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CODIGO_EMPRESA, CAMINHO_GRAVACAO_ARQUIVO_EXP FROM VORKA_VEN.PARAMETROS", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    int retornos = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString pasta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        SCOPED_TRACE(qPrintable(pasta));
+        ASSERT_TRUE(QFileInfo(pasta).isDir());
+        EXPECT_FALSE((QFileInfo(pasta).canonicalFilePath() + QLatin1Char('/')).startsWith(raizDados));
+        retornos += static_cast<int>(QDir(pasta).entryList({QStringLiteral("retorno_*")}, QDir::Files).size() +
+                                     QDir(QDir(pasta).filePath(QStringLiteral("retornos"))).entryList(QDir::Files).size());
+    }
+    sqlite3_finalize(st);
+    host::closeHostDatabase(db);
+    EXPECT_EQ(retornos, 4) << "the sample returns are in the companies' export folders";
 }
 
 TEST_F(HostProgram, ErrorDialogTextIsPrinted)

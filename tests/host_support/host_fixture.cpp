@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace rot::test {
@@ -26,7 +29,7 @@ void bind(sqlite3_stmt* st, const std::vector<QVariant>& valores)
 }
 } // namespace
 
-HostDb::HostDb() : m_db(host::openHostDatabase(QString())) {}
+HostDb::HostDb(const QString& pasta) : m_db(host::openHostDatabase(pasta)) {}
 
 HostDb::~HostDb() { host::closeHostDatabase(m_db); }
 
@@ -77,10 +80,40 @@ void HostDb::sessaoBde(const QString& nome, const QString& valor, int posicao) c
          {QStringLiteral("*BDE*") + nome, valor.isEmpty() ? QVariant() : QVariant(valor), posicao});
 }
 
+OutroUsuario::OutroUsuario(const QString& pasta) : m_banco(pasta) {}
+
+OutroUsuario::~OutroUsuario() { espera(); }
+
+void OutroUsuario::trava() { m_banco.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void OutroUsuario::libera() { m_banco.exec(QStringLiteral("ROLLBACK")); }
+
+void OutroUsuario::travaDurante(int ms)
+{
+    espera();
+    // Shared with the thread: it may still be inside set_value when this
+    // function has returned.
+    auto travou = std::make_shared<std::promise<void>>();
+    std::future<void> aviso = travou->get_future();
+    m_escritor = std::thread([this, ms, travou] {
+        trava();
+        travou->set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        libera();
+    });
+    aviso.wait();
+}
+
+void OutroUsuario::espera()
+{
+    if (m_escritor.joinable())
+        m_escritor.join();
+}
+
 void LibraryTest::SetUp()
 {
     ui = std::make_unique<ScriptedUi>();
-    host = std::make_unique<HostDb>();
+    host = std::make_unique<HostDb>(pastaDoHost);
     InicializaBiblioteca();
     DBSync(host->handle());
 }

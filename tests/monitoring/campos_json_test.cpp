@@ -88,7 +88,7 @@ TEST(Segredos, KnownValuesAndCredentialMembersAreHidden)
 {
     MascaraSegredos m;
     m.adiciona(QStringLiteral("s3nh@-Rav3x&1"));
-    m.adiciona(QStringLiteral("abc")); // too short to search for in free text
+    m.adiciona(QStringLiteral("abc")); // short, hidden all the same, even inside a word
     const struct {
         const char* texto;
         const char* esperado;
@@ -99,7 +99,7 @@ TEST(Segredos, KnownValuesAndCredentialMembersAreHidden)
         {"password=segredo&username=ana&grant_type=password", "password=****&username=ana&grant_type=password"},
         {"falhou com s3nh@-Rav3x&1 no texto", "falhou com **** no texto"},
         {"form s3nh%40-Rav3x%261 codificada", "form **** codificada"},
-        {"abc de abcd", "abc de abcd"},
+        {"abc de abcd", "**** de ****d"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);

@@ -228,6 +228,16 @@ TEST_F(PathfindTest, EachOperationFromEachStatusWithEachAnswer)
          {autenticacao, vermelha("Erro ao executar {\"message\":\"Credenciais inválidas\"}")},
          {},
          {{"Authenticate", 1}, {"confirmarCarregamento", 0}, {"liberarViagem", 0}}},
+        {"token de um servidor em falha: nenhuma chamada", "Envia", 0, "Authenticate",
+         Pf::status(500, R"({"token":"pf-token-do-500"})"), false, 0,
+         {autenticacao, vermelha("Erro ao executar {\"token\":\"****\"}")},
+         {},
+         {{"Authenticate", 1}, {"confirmarCarregamento", 0}, {"liberarViagem", 0}}},
+        {"token com quebra de linha: nenhuma chamada", "Envia", 0, "Authenticate",
+         Pf::status(200, R"({"token":"pf-token\r\nX-Injetado: 1"})"), false, 0,
+         {autenticacao, vermelha("Erro ao executar {\"token\":\"****\"}")},
+         {},
+         {{"Authenticate", 1}, {"confirmarCarregamento", 0}, {"liberarViagem", 0}}},
         {"confirmação recusada: nada gravado, nenhum pedido de liberação", "Envia", 0, "confirmarCarregamento",
          Pf::status(422, R"({"message":"Rota sem pontos"})"), false, 0,
          {autenticacao, integracao, enviandoCarga,
@@ -381,6 +391,10 @@ TEST_F(PathfindTest, EachOperationFromEachStatusWithEachAnswer)
                 EXPECT_EQ(rows[i].retorno, u(r.retorno));
             }
         }
+
+        // Only a token PathFind issued is ever kept.
+        const QString guardado = valor(u("SELECT TOKEN FROM VORKA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = ?1"), {kApi}).toString();
+        EXPECT_TRUE(guardado.isEmpty() || segredosPathfind().contains(guardado)) << guardado.toStdString();
 
         const std::map<std::string, int> depois = chamadasPorOperacao();
         for (const auto& [operacao, n] : c.chamadas)

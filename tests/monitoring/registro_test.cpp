@@ -205,6 +205,64 @@ TEST_F(Registro, RefusedTokenRequestLogsItsFailureAndKeepsTheOldTokenAndClock)
     EXPECT_EQ(ponteiro(QStringLiteral("Authenticate")), ponteiroAntes);
 }
 
+// A token answered by a failing service (status 500 and above) is a failure
+// whatever the answer holds, like any other step's; so is a token that holds a
+// character no header can carry, whether the service sends it or the registry
+// keeps it. The failure line and row, no operation, nothing stored, the old
+// token's clock not moved.
+TEST_F(Registro, TokenOfAFailingServiceOrWithControlCharactersIsRefused)
+{
+    const struct {
+        const char* caso;
+        const char* guardado;  // the registry's token
+        bool vencido;          // the stored token's two hours are over, so a new one is asked for
+        fakes::RavexFake::Resposta resposta;
+        int status;            // vStatusCode
+        const char* linha;     // the red line
+    } casos[] = {
+        {"500 com token", "token-velho-456", true,
+         fakes::RavexFake::status(500, R"({"access_token":"tok-do-500","token_type":"bearer"})"), 500,
+         R"(Erro ao executar {"access_token":"****","token_type":"bearer"})"},
+        {"503 com token", "token-velho-456", true, fakes::RavexFake::status(503, R"({"access_token":"tok-do-503"})"), 503,
+         R"(Erro ao executar {"access_token":"****"})"},
+        {"token com CR LF", "token-velho-456", true,
+         fakes::RavexFake::status(200, R"({"access_token":"tok\r\nX-Injetado: 1","token_type":"bearer"})"), 200,
+         R"(Erro ao executar {"access_token":"****","token_type":"bearer"})"},
+        {"token com NUL", "token-velho-456", true, fakes::RavexFake::status(200, R"({"access_token":"tok\u0000X-Injetado"})"),
+         200, R"(Erro ao executar {"access_token":"****"})"},
+        {"token guardado com LF", "token-guardado\nX-Injetado: 1", false, {}, 0,
+         "Erro ao executar O token de acesso guardado no Cadastro de API tem caracteres de controle e não pode ser enviado."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        host->exec(u("DELETE FROM VORKA_MAT.INTEGRACAO_LOG"));
+        host->exec(u("UPDATE VORKA_MAT.INTEGRACAO_API SET TOKEN = ?1"), {u(c.guardado)});
+        definePonteiro(QStringLiteral("Authenticate"), c.vencido ? relogio.addDays(-1) : relogio.addSecs(-60));
+        const QString ponteiroAntes = ponteiro(QStringLiteral("Authenticate"));
+        if (c.vencido)
+            ravex.roteiro("Authenticate", {c.resposta});
+        const std::size_t antes = ravex.recebidos().size();
+        TF_IntegracaoMonitoramentoViagens& j = abreJanela();
+        j.btnEnviaPedidosClick();
+
+        EXPECT_TRUE(temLinha(u(c.linha), TF_IntegracaoMonitoramentoViagens::corVermelha())) << textos().join('\n').toStdString();
+        EXPECT_TRUE(j.vErro);
+        EXPECT_EQ(j.vStatusCode, c.status);
+        EXPECT_EQ(j.vIdentificador, u("Validação Token Pendente"));
+        // The token request at most; no operation ran with the token.
+        EXPECT_EQ(ravex.recebidos().size() - antes, c.vencido ? 1u : 0u);
+        const auto rows = logs();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].identificador, u("Atualização Token Falha INCLUSÃO"));
+        EXPECT_EQ(rows[0].situacao, u("Integração Pendente (Falha)"));
+        EXPECT_EQ(valor(u("SELECT TOKEN FROM VORKA_MAT.INTEGRACAO_API")).toString(), u(c.guardado));
+        EXPECT_EQ(ponteiro(QStringLiteral("Authenticate")), ponteiroAntes);
+        for (const QString& t : textos())
+            EXPECT_FALSE(t.contains(QStringLiteral("Injetado"))) << t.toStdString();
+        EXPECT_FALSE(rows[0].retorno.contains(QStringLiteral("Injetado")) || rows[0].mensagem.contains(QStringLiteral("Injetado")));
+    }
+}
+
 TEST_F(Registro, MissingRegistryRowsRefuseBeforeAnyCall)
 {
     host->exec(u("DELETE FROM VORKA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Authenticate'"));

@@ -194,6 +194,26 @@ TEST_F(TrafegusPainel, MissingApplicationKeyEndsThePressBeforeAnyCall)
     EXPECT_EQ(statusRomaneio(), 2);
 }
 
+TEST_F(TrafegusPainel, ApplicationKeyWithALineBreakNeverReachesTrafegus)
+{
+    // The key would end its header and add one of its own to every call: the
+    // call fails before anything is sent, naming the header, never the key.
+    defineChaveApp(u("chave-app\r\nX-Injetado: 1"));
+    Janela& j = abreJanelaTrafegus();
+    j.btn_EnviaClick();
+    EXPECT_EQ(trafegus.chamadas(""), 0);
+    EXPECT_EQ(statusRomaneio(), 0);
+    bool nomeada = false;
+    for (const QString& l : textos()) {
+        EXPECT_FALSE(l.contains(u("Injetado"))) << l.toStdString();
+        nomeada = nomeada || (l.startsWith(u("Atenção! Falha na Busca de Veículo - ")) && l.contains(u("X-App-Trafegus")));
+    }
+    EXPECT_TRUE(nomeada) << textos().join(QLatin1Char('\n')).toStdString();
+    const LinhaIntegracao row = logs().back();
+    EXPECT_EQ(row.recurso, u("BuscarVeiculo"));
+    EXPECT_FALSE(row.retorno.contains(u("Injetado")) || row.mensagem.contains(u("Injetado")));
+}
+
 TEST_F(TrafegusPainel, ServiceFailuresLeaveARedLineARowAndTheStatus)
 {
     const struct {

@@ -23,6 +23,8 @@ public:
     // Names returned by the next save / open dialogs (empty text: cancelled).
     std::deque<QString> arquivosSalvar;
     std::deque<QString> arquivosAbrir;
+    // The folder each save or open dialog started in, in order.
+    QStringList pastasDosDialogos;
     // Runs when a dialog is "executed"; its return is the dialog's result.
     std::function<int(QDialog*)> aoExecutar;
 
@@ -55,12 +57,14 @@ public:
         return aoExecutar ? aoExecutar(d) : QDialog::Rejected;
     }
     void show(QWidget* w) override { janelasMostradas << w->windowTitle(); }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override
+    QString saveFileName(QWidget*, const QString&, const QString& pasta, const QString&, QString*) override
     {
+        pastasDosDialogos << pasta;
         return pop(arquivosSalvar);
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override
+    QString openFileName(QWidget*, const QString&, const QString& pasta, const QString&, QString*) override
     {
+        pastasDosDialogos << pasta;
         return pop(arquivosAbrir);
     }
     bool openWithApplication(const QString& path) override

@@ -230,7 +230,8 @@ class CatalogueEmitter:
             cpp.info_ptr(a.item_kind, a.item_target, 'Enum'),
             cstr(a.item_name)))
         ops = '::soap::OperacoesArray<%s>' % a.cls
-        w('    &%s::tamanho, &%s::item, &%s::acrescentar, &%s::removerUltimo, &%s::limpar};' % ((ops,) * 5))
+        w('    &%s::tamanho, &%s::item, &%s::acrescentar, &%s::removerUltimo, &%s::limpar,' % ((ops,) * 5))
+        w('    &%s::criar, &%s::destruir, &%s::mover};' % ((ops,) * 3))
 
     def class_source(self, c, w):
         cpp = self.cpp

@@ -17,6 +17,19 @@ QString lastError(sqlite3* h)
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("Banco de dados não conectado.");
 }
 
+// The failure of a call that returned `rc`: a database still locked by
+// another connection when the busy timeout ran out gets its own error and a
+// text that says so; anything else carries the database's message.
+[[noreturn]] void falha(sqlite3* h, int rc)
+{
+    const int primario = rc & 0xff;
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+        throw BancoOcupado(QStringLiteral("O banco de dados está ocupado por outra operação e não ficou livre a "
+                                          "tempo; tente novamente. (%1)")
+                               .arg(lastError(h)));
+    throw DbError(lastError(h));
+}
+
 // Closes a prepared statement whatever happens on the way out.
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -263,8 +276,9 @@ void* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* par
     }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(raw(), sql.constData(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK)
-        throw DbError(lastError(raw()));
+    if (const int rc = sqlite3_prepare_v2(raw(), sql.constData(), static_cast<int>(sql.size()), &st, &tail);
+        rc != SQLITE_OK)
+        falha(raw(), rc);
     // Only a lone statement is kept; for a text with several (or none) the
     // caller runs them one by one.
     const bool sozinha = st && (!tail || QByteArray(tail).trimmed().isEmpty());
@@ -325,7 +339,7 @@ void Database::startTransaction()
 {
     if (inTransaction())
         throw DbError(QStringLiteral("Já existe uma transação ativa."));
-    execSql(QStringLiteral("BEGIN"));
+    execSql(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void Database::commit() { execSql(QStringLiteral("COMMIT")); }
@@ -558,7 +572,7 @@ void Query::run(bool readRows, int* changed)
             }
             if (rc == SQLITE_DONE)
                 break;
-            throw DbError(lastError(h));
+            falha(h, rc);
         }
         if (changed)
             *changed = sqlite3_changes(h);
@@ -584,8 +598,8 @@ void Query::run(bool readRows, int* changed)
         // Several statements separated by ';' run in turn; the last one's rows are kept.
         while (tail && tail < end) {
             Statement st;
-            if (sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &st.s, &tail) != SQLITE_OK)
-                throw DbError(lastError(h));
+            if (const int rc = sqlite3_prepare_v2(h, tail, static_cast<int>(end - tail), &st.s, &tail); rc != SQLITE_OK)
+                falha(h, rc);
             if (!st.s)
                 break; // only blanks or comments were left
             any = true;
@@ -682,7 +696,7 @@ bool Cursor::next()
     m_done = true;
     if (rc == SQLITE_DONE)
         return false;
-    throw DbError(lastError(m_query.m_db->raw()));
+    falha(m_query.m_db->raw(), rc);
 }
 
 Cursor::Type Cursor::type(int c) const

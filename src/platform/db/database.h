@@ -39,6 +39,14 @@ public:
     explicit DbError(const QString& message) : Erro(message) {}
 };
 
+// The database stayed locked by another connection (another user's write,
+// usually) past the busy timeout. The statement that met it wrote nothing;
+// the unit it belonged to rolls back like on any other failure.
+class BancoOcupado : public DbError {
+public:
+    explicit BancoOcupado(const QString& message) : DbError(message) {}
+};
+
 class Query;
 class Cursor;
 
@@ -77,6 +85,10 @@ public:
     // Closes every open query of this database (their rows are dropped).
     void closeDatasets();
 
+    // Begins a transaction as a writer: it takes the write lock at once,
+    // waiting for another writer under the busy timeout, so a unit that reads
+    // before it writes never fails halfway on a snapshot another connection
+    // has overtaken.
     void startTransaction();
     void commit();
     void rollback();

@@ -18,7 +18,16 @@ DbError jaEncerrada() { return DbError(QStringLiteral("A transação já foi enc
 
 Savepoint::Savepoint(Database& db) : m_db(db), m_nome(QStringLiteral("ROT_UNIDADE_%1").arg(++g_proximoSavepoint))
 {
-    m_db.execSql(QStringLiteral("SAVEPOINT ") + m_nome);
+    if (m_db.inTransaction()) {
+        m_db.execSql(QStringLiteral("SAVEPOINT ") + m_nome);
+    } else {
+        // With nothing open, a savepoint would begin a deferred transaction,
+        // which takes the write lock only at its first write and fails without
+        // waiting when another connection wrote in between: the unit is a
+        // transaction of its own instead, begun as a writer.
+        m_db.startTransaction();
+        m_propria = true;
+    }
     m_ativo = true;
 }
 
@@ -37,9 +46,11 @@ void Savepoint::commit()
 {
     if (!m_ativo)
         throw jaEncerrada();
-    // A failed release (a busy database committing an outermost savepoint)
-    // leaves the unit open, and the destructor undoes it.
-    m_db.execSql(QStringLiteral("RELEASE SAVEPOINT ") + m_nome);
+    // A failed commit or release leaves the unit open, and the destructor undoes it.
+    if (m_propria)
+        m_db.commit();
+    else
+        m_db.execSql(QStringLiteral("RELEASE SAVEPOINT ") + m_nome);
     m_ativo = false;
 }
 
@@ -49,57 +60,23 @@ void Savepoint::rollback()
         return;
     m_ativo = false;
     // A failing statement may have made the database roll the whole
-    // transaction back already; then the savepoint is gone with it.
+    // transaction back already; then the unit is gone with it.
     if (!m_db.inTransaction())
         return;
+    if (m_propria) {
+        m_db.rollback();
+        return;
+    }
     m_db.execSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_nome);
     m_db.execSql(QStringLiteral("RELEASE SAVEPOINT ") + m_nome);
 }
 
 // --- Transacao -------------------------------------------------------------------
 
-Transacao::Transacao(Database& db) : m_db(db)
-{
-    if (m_db.inTransaction()) {
-        m_savepoint.emplace(m_db);
-    } else {
-        m_db.startTransaction();
-        m_propria = true;
-    }
-    m_ativa = true;
-}
+Transacao::Transacao(Database& db) : m_unidade(db) {}
 
-Transacao::~Transacao()
-{
-    if (!m_ativa)
-        return;
-    try {
-        rollback();
-    } catch (...) {
-        // Nothing may leave a destructor; what failed is already being reported.
-    }
-}
+void Transacao::commit() { m_unidade.commit(); }
 
-void Transacao::commit()
-{
-    if (!m_ativa)
-        throw jaEncerrada();
-    if (m_propria)
-        m_db.commit(); // a failed commit leaves the transaction to the destructor's rollback
-    else
-        m_savepoint->commit();
-    m_ativa = false;
-}
-
-void Transacao::rollback()
-{
-    if (!m_ativa)
-        return;
-    m_ativa = false;
-    if (m_propria)
-        m_db.rollback();
-    else
-        m_savepoint->rollback();
-}
+void Transacao::rollback() { m_unidade.rollback(); }
 
 } // namespace rot::db

@@ -14,9 +14,12 @@
 //
 // `Savepoint` is one unit inside whatever transaction is open (a nested one
 // of ours, the host's): its rollback undoes only what ran since it began.
+//
+// A unit that finds no transaction open begins one of its own as a writer
+// (`Database::startTransaction`): it waits under the busy timeout while
+// another connection writes, then holds the write lock until it ends, so two
+// users working on one data folder take turns instead of failing.
 #include <QString>
-
-#include <optional>
 
 namespace rot::db {
 
@@ -29,23 +32,26 @@ public:
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
 
-    // Keeps the work done since the savepoint began (RELEASE).
+    // Keeps the work done since the savepoint began (RELEASE; COMMIT of a
+    // transaction it began itself).
     void commit();
     // Undoes the work done since the savepoint began and ends it.
     void rollback();
     bool ativo() const { return m_ativo; }
     const QString& nome() const { return m_nome; }
+    // True when no transaction was open and this unit began one.
+    bool propria() const { return m_propria; }
 
 private:
     Database& m_db;
     QString m_nome;
     bool m_ativo = false;
+    bool m_propria = false;
 };
 
 class Transacao {
 public:
     explicit Transacao(Database& db);
-    ~Transacao();
     Transacao(const Transacao&) = delete;
     Transacao& operator=(const Transacao&) = delete;
 
@@ -53,15 +59,13 @@ public:
     void commit();
     // Rolls back our own transaction, or only our savepoint inside the host's.
     void rollback();
-    bool ativa() const { return m_ativa; }
+    bool ativa() const { return m_unidade.ativo(); }
     // True when this object began the transaction itself (none was open).
-    bool propria() const { return m_propria; }
+    bool propria() const { return m_unidade.propria(); }
 
 private:
-    Database& m_db;
-    bool m_propria = false;
-    bool m_ativa = false;
-    std::optional<Savepoint> m_savepoint; // inside a transaction that was already open
+    // The transaction of its own, or the savepoint inside the one already open.
+    Savepoint m_unidade;
 };
 
 } // namespace rot::db

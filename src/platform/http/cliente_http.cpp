@@ -2,144 +2,334 @@
 
 #include "platform/core/errors.h"
 #include "platform/http/configuracao.h"
+#include "platform/http/leitor_resposta.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtNetwork/qtnetworkglobal.h>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
+#include <QSslSocket>
 #endif
 
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace http {
 
 namespace {
 
-QString mensagemDeErro(QNetworkReply::NetworkError erro, const QUrl& url, int status)
+using detalhe::LeitorResposta;
+
+// Bytes read from the connection at a time; also the most the socket buffers
+// for us, so an answer that floods in waits in the kernel, not in our memory.
+constexpr qint64 kBlocoLeitura = 64 * 1024;
+// Redirects followed in one call before it gives up.
+constexpr int kRedirecionamentosMaximo = 50;
+
+// What a method or a header name may hold (a token: letters, digits and
+// !#$%&'*+-.^_`|~).
+bool token(const QByteArray& s)
 {
-    const QString destino = origem(url);
+    if (s.isEmpty())
+        return false;
+    for (char c : s) {
+        const bool letraOuDigito = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letraOuDigito && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
+
+bool cabecalhoReservado(const QByteArray& nome)
+{
+    for (const char* r : {"Host", "Content-Length", "Transfer-Encoding", "Connection"})
+        if (nome.compare(r, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool temCabecalho(const Cabecalhos& cabecalhos, const char* nome)
+{
+    for (const auto& c : cabecalhos)
+        if (c.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void substituirCabecalho(Cabecalhos& cabecalhos, const QByteArray& nome, const QByteArray& valor)
+{
+    for (auto& c : cabecalhos) {
+        if (c.first.compare(nome, Qt::CaseInsensitive) == 0) {
+            c.second = valor;
+            return;
+        }
+    }
+    cabecalhos.append({nome, valor});
+}
+
+void removerCabecalho(Cabecalhos& cabecalhos, const char* nome)
+{
+    cabecalhos.removeIf([nome](const auto& c) { return c.first.compare(nome, Qt::CaseInsensitive) == 0; });
+}
+
+// One request as it goes out; a redirect changes its address (and for 301,
+// 302 and 303 its method and body).
+struct Envio {
+    QByteArray metodo;
+    QUrl url;
+    Cabecalhos cabecalhos; // the caller's and the authorization
+    QByteArray corpo;
+    IdentidadeTls tls;
+};
+
+// The path and query as the request line carries them.
+QByteArray alvoDe(const QUrl& url)
+{
+    QByteArray alvo = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!alvo.startsWith('/'))
+        alvo.prepend('/');
+    return alvo;
+}
+
+// Everything that goes out is checked before a byte is sent: a control
+// character in a header would end it early and start another one of the
+// peer's choosing, so the call fails instead, naming the header and never its
+// value (which may be a token).
+QString conferir(const Envio& envio, const QString& destino)
+{
+    if (!token(envio.metodo))
+        return QStringLiteral("O método HTTP da chamada a %1 não é válido; nada foi enviado.").arg(destino);
+    for (const auto& [nome, valor] : envio.cabecalhos) {
+        if (!token(nome))
+            return QStringLiteral("Um nome de cabeçalho da chamada a %1 não é válido; nada foi enviado.").arg(destino);
+        if (temCaractereDeControle(valor))
+            return QStringLiteral("O valor do cabeçalho %1 da chamada a %2 tem caracteres de controle (CR, LF, NUL ou outro); "
+                                  "nada foi enviado.")
+                .arg(QString::fromLatin1(nome), destino);
+    }
+    for (char c : alvoDe(envio.url))
+        if (static_cast<uchar>(c) <= 0x20 || static_cast<uchar>(c) >= 0x7f)
+            return QStringLiteral("O endereço da chamada a %1 tem caracteres que não podem ir numa requisição; nada foi enviado.")
+                .arg(destino);
+    return {};
+}
+
+QByteArray bytesDoPedido(const Envio& envio)
+{
+    const QUrl& url = envio.url;
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const int portaPadrao = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    if (url.port() != -1 && url.port() != portaPadrao)
+        host += ':' + QByteArray::number(url.port());
+
+    QByteArray b = envio.metodo + ' ' + alvoDe(url) + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (const auto& [nome, valor] : envio.cabecalhos)
+        if (!cabecalhoReservado(nome))
+            b += nome + ": " + valor + "\r\n";
+    if (!envio.corpo.isEmpty() || envio.metodo == "POST" || envio.metodo == "PUT" || envio.metodo == "PATCH")
+        b += "Content-Length: " + QByteArray::number(envio.corpo.size()) + "\r\n";
+    if (!temCabecalho(envio.cabecalhos, "Accept-Encoding"))
+        b += "Accept-Encoding: gzip, deflate\r\n";
+    if (!temCabecalho(envio.cabecalhos, "User-Agent"))
+        b += "User-Agent: Mozilla/5.0\r\n";
+    // One exchange per connection: nothing is kept for a later call, and no
+    // request ever waits on a connection the server may be closing.
+    b += "Connection: close\r\n\r\n";
+    b += envio.corpo;
+    return b;
+}
+
+QString mensagemDoSocket(QAbstractSocket::SocketError erro, const QString& destino, const QString& texto)
+{
     switch (erro) {
-    case QNetworkReply::ConnectionRefusedError:
+    case QAbstractSocket::ConnectionRefusedError:
         return QStringLiteral("Conexão recusada por %1.").arg(destino);
-    case QNetworkReply::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Servidor não encontrado: %1.").arg(destino);
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QStringLiteral("Falha na verificação do certificado TLS de %1.").arg(destino);
+    default:
+        return QStringLiteral("Falha de comunicação com %1: %2.").arg(destino, texto);
+    }
+}
+
+QString mensagemDoLeitor(const LeitorResposta& leitor, const QString& destino)
+{
+    const int status = leitor.status();
+    switch (leitor.falha()) {
+    case LeitorResposta::Falha::Nenhuma:
+        return {};
+    case LeitorResposta::Falha::Interrompida:
         return status > 0 ? QStringLiteral("%1 encerrou a conexão antes do fim da resposta (código HTTP %2).").arg(destino).arg(status)
                           : QStringLiteral("%1 encerrou a conexão antes de responder.").arg(destino);
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("Servidor não encontrado: %1.").arg(destino);
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("Tempo limite esgotado aguardando %1.").arg(destino);
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("Falha na verificação do certificado TLS de %1.").arg(destino);
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("%1 redirecionou para outra origem; o redirecionamento foi recusado.").arg(destino);
-    case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("%1 redirecionou vezes demais.").arg(destino);
-    case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("Protocolo não suportado em %1.").arg(destino);
-    default:
-        if (status > 0)
-            return QStringLiteral("Falha de comunicação com %1 depois do código HTTP %2 (erro de rede %3): a resposta está "
-                                  "incompleta ou não pôde ser decodificada.")
-                .arg(destino)
-                .arg(status)
-                .arg(static_cast<int>(erro));
-        return QStringLiteral("Falha de comunicação com %1 (código %2).").arg(destino).arg(static_cast<int>(erro));
+    case LeitorResposta::Falha::Malformada:
+        return status > 0 ? QStringLiteral("Falha de comunicação com %1 depois do código HTTP %2: a resposta está incompleta ou "
+                                           "não pôde ser decodificada.")
+                                .arg(destino)
+                                .arg(status)
+                          : QStringLiteral("Falha de comunicação com %1: a resposta não é HTTP.").arg(destino);
+    case LeitorResposta::Falha::Excede:
+        return QStringLiteral("A resposta de %1 excede o limite de %2 bytes (Http/TamanhoMaximoResposta em roteirizacao.ini).")
+            .arg(destino)
+            .arg(leitor.limiteCorpo());
+    case LeitorResposta::Falha::CabecalhosDemais:
+        return QStringLiteral("Os cabeçalhos da resposta de %1 passam de %2 bytes.").arg(destino).arg(LeitorResposta::kCabecalhosMaximo);
     }
-}
-
-// True when an uncompressed body arrived shorter than its announced length.
-bool corpoIncompleto(const QNetworkReply& r, const QByteArray& corpo)
-{
-    if (r.operation() == QNetworkAccessManager::HeadOperation)
-        return false;
-    const QByteArray codificacao = r.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!codificacao.isEmpty() && codificacao != "identity")
-        return false;
-    bool ok = false;
-    const qint64 anunciado = r.header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-    return ok && corpo.size() < anunciado;
-}
-
-// The error Qt derives from an HTTP status alone: when the reply's error is
-// exactly this one, the answer itself arrived whole and the status tells the
-// caller what happened. Any other error (a connection lost in the body, a body
-// that does not decompress) is a failure of the exchange, whatever the status.
-QNetworkReply::NetworkError erroDoStatus(int status)
-{
-    switch (status) {
-    case 400:
-    case 418:
-        return QNetworkReply::ProtocolInvalidOperationError;
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 407:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        if (status > 500)
-            return QNetworkReply::UnknownServerError;
-        if (status >= 400)
-            return QNetworkReply::UnknownContentError;
-        return QNetworkReply::NoError;
-    }
-}
-
-QNetworkRequest pedidoDe(const Requisicao& requisicao)
-{
-    QNetworkRequest pedido(requisicao.url);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    // Connections are not kept for a later call of another client.
-    pedido.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    pedido.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-#if QT_CONFIG(ssl)
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    pedido.setSslConfiguration(tls);
-#endif
-    for (const auto& [nome, valor] : requisicao.cabecalhos)
-        pedido.setRawHeader(nome, valor);
-    switch (requisicao.autenticacao.tipo) {
-    case Autenticacao::Tipo::Nenhuma:
-        break;
-    case Autenticacao::Tipo::Basica:
-        pedido.setRawHeader("Authorization",
-                            "Basic "
-                                + (requisicao.autenticacao.usuario + QLatin1Char(':') + requisicao.autenticacao.senha)
-                                      .toUtf8()
-                                      .toBase64());
-        break;
-    case Autenticacao::Tipo::Bearer:
-        pedido.setRawHeader("Authorization", "Bearer " + requisicao.autenticacao.token.toUtf8());
-        break;
-    }
-    return pedido;
+    return {};
 }
 
 struct Resultado {
     Resposta resposta;
     QString erro; // empty when the whole answer arrived
 };
+
+// One request on a connection of its own, sent once whatever happens: a
+// connection lost or reset before the answer is whole, or the deadline, fails
+// the exchange, and nothing here ever sends the request again.
+Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& prazo, const QString& destino, int tempoLimiteMs)
+{
+    Resultado resultado;
+    const QString mensagemPrazo = QStringLiteral("Tempo limite esgotado aguardando %1 (%2 ms).").arg(destino).arg(tempoLimiteMs);
+    if (prazo.hasExpired()) {
+        resultado.erro = mensagemPrazo;
+        return resultado;
+    }
+    const bool tls = envio.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    std::unique_ptr<QTcpSocket> socket;
+#if QT_CONFIG(ssl)
+    QSslSocket* socketTls = nullptr;
+    if (tls) {
+        auto s = std::make_unique<QSslSocket>();
+        QSslConfiguration configuracao = QSslConfiguration::defaultConfiguration();
+        configuracao.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!envio.tls.certificado.isNull()) {
+            configuracao.setLocalCertificateChain(QList<QSslCertificate>{envio.tls.certificado} + envio.tls.cadeia);
+            configuracao.setPrivateKey(envio.tls.chave);
+        }
+        // Naming authorities ends Qt's on-demand loading of the system's: they are named too.
+        if (!envio.tls.autoridades.isEmpty())
+            configuracao.setCaCertificates(QSslConfiguration::systemCaCertificates() + envio.tls.autoridades);
+        s->setSslConfiguration(configuracao);
+        socketTls = s.get();
+        socket = std::move(s);
+    }
+#endif
+    if (!socket)
+        socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(kBlocoLeitura);
+
+    LeitorResposta leitor(limite, envio.metodo == "HEAD");
+    QEventLoop espera;
+    bool acabou = false;
+    const auto termina = [&](const QString& erro) {
+        if (acabou)
+            return;
+        acabou = true;
+        resultado.erro = erro;
+        espera.quit();
+    };
+    QByteArray bloco(kBlocoLeitura, Qt::Uninitialized);
+    // The deadline is checked before every block: an answer that floods in
+    // keeps this handler busy and may hold the timer back, never the deadline.
+    const auto ler = [&] {
+        while (!acabou) {
+            if (prazo.hasExpired()) {
+                termina(mensagemPrazo);
+                return;
+            }
+            const qint64 n = socket->read(bloco.data(), bloco.size());
+            if (n <= 0)
+                return;
+            try {
+                if (leitor.alimentar(bloco.constData(), n) != LeitorResposta::Situacao::Lendo)
+                    termina(mensagemDoLeitor(leitor, destino));
+            } catch (const std::bad_alloc&) {
+                // Nothing may leave this handler but through the loop.
+                termina(QStringLiteral("Memória insuficiente para a resposta de %1.").arg(destino));
+            }
+        }
+    };
+    // With TLS 1.3 a server refuses a client certificate only after the
+    // handshake: it sends an alert and closes, and the close may overtake the
+    // alert. Either way nothing of an answer came.
+    bool cifrada = false;
+    const bool apresentaCertificado = tls && !envio.tls.certificado.isNull();
+    const auto recusaTls = [&] {
+        return QStringLiteral("%1 recusou a conexão TLS (%2).").arg(destino, socket->errorString());
+    };
+    const auto fechou = [&] {
+        ler();
+        if (!acabou) {
+            if (cifrada && apresentaCertificado && leitor.status() == 0) {
+                termina(recusaTls());
+                return;
+            }
+            leitor.fimDaConexao();
+            termina(mensagemDoLeitor(leitor, destino));
+        }
+    };
+    const QByteArray pedido = bytesDoPedido(envio);
+    const auto enviar = [&] { socket->write(pedido); };
+
+    QObject::connect(socket.get(), &QIODevice::readyRead, &espera, ler);
+    QObject::connect(socket.get(), &QAbstractSocket::disconnected, &espera, fechou);
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &espera, [&](QAbstractSocket::SocketError erro) {
+        if (erro == QAbstractSocket::RemoteHostClosedError)
+            fechou();
+        else if (cifrada && apresentaCertificado && leitor.status() == 0)
+            termina(recusaTls());
+        else
+            termina(mensagemDoSocket(erro, destino, socket->errorString()));
+    });
+    QTimer relogio;
+    relogio.setTimerType(Qt::PreciseTimer);
+    relogio.setSingleShot(true);
+    QObject::connect(&relogio, &QTimer::timeout, &espera, [&] { termina(mensagemPrazo); });
+
+    const QString host = envio.url.host(QUrl::FullyEncoded);
+    const quint16 porta = static_cast<quint16>(envio.url.port(tls ? 443 : 80));
+#if QT_CONFIG(ssl)
+    if (socketTls) {
+        // The request goes only once the peer proved who it is.
+        QObject::connect(socketTls, &QSslSocket::encrypted, &espera, [&] {
+            cifrada = true;
+            enviar();
+        });
+        socketTls->connectToHostEncrypted(host, porta);
+    } else
+#endif
+    {
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &espera, enviar);
+        socket->connectToHost(host, porta);
+    }
+    relogio.start(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 1)));
+    if (!acabou)
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    relogio.stop();
+    QObject::disconnect(socket.get(), nullptr, nullptr, nullptr);
+    socket->abort();
+    if (resultado.erro.isEmpty())
+        resultado.resposta = leitor.tomarResposta();
+    return resultado;
+}
+
+bool mesmaOrigem(const QUrl& a, const QUrl& b)
+{
+    const auto porta = [](const QUrl& u) {
+        return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && porta(a) == porta(b);
+}
 
 Resultado trocar(const Requisicao& requisicao)
 {
@@ -148,84 +338,83 @@ Resultado trocar(const Requisicao& requisicao)
         resultado.erro = QStringLiteral("Endereço inválido para a chamada HTTP.");
         return resultado;
     }
+    const QString destino = origem(requisicao.url);
+    const QString esquema = requisicao.url.scheme().toLower();
+    const bool https = esquema == QLatin1String("https");
+#if !QT_CONFIG(ssl)
+    if (https) {
+        resultado.erro = QStringLiteral("Protocolo não suportado em %1.").arg(destino);
+        return resultado;
+    }
+#endif
+    if (esquema != QLatin1String("http") && !https) {
+        resultado.erro = QStringLiteral("Protocolo não suportado em %1.").arg(destino);
+        return resultado;
+    }
     const qint64 limite = requisicao.tamanhoMaximoResposta > 0 ? requisicao.tamanhoMaximoResposta : tamanhoMaximoResposta();
 
-    QNetworkAccessManager rede;
-    // Credentials travel only in the header the request carries; the manager
-    // never asks for others nor caches them between calls.
-    std::unique_ptr<QNetworkReply> resposta(requisicao.corpo.isEmpty()
-                                                ? rede.sendCustomRequest(pedidoDe(requisicao), requisicao.metodo)
-                                                : rede.sendCustomRequest(pedidoDe(requisicao), requisicao.metodo,
-                                                                         requisicao.corpo));
-    QNetworkReply* r = resposta.get();
-    QEventLoop espera;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    bool expirou = false;
-    bool excedeu = false;
-    QByteArray corpo;
-
-    QObject::connect(&prazo, &QTimer::timeout, r, [&] {
-        expirou = true;
-        r->abort();
-    });
-    const auto excede = [&] {
-        excedeu = true;
-        r->abort();
-    };
-    // An announced length above the cap is refused before a byte is read; the
-    // body is then counted as it arrives, so neither a lying header nor a
-    // compressed answer can grow past the cap.
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
-        bool ok = false;
-        const qint64 anunciado = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && anunciado > limite)
-            excede();
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
-        if (excedeu || expirou)
-            return;
-        corpo += r->readAll();
-        if (corpo.size() > limite)
-            excede();
-    });
-    QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    prazo.start(std::max(requisicao.tempoLimiteMs, 1));
-    if (!r->isFinished())
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
-    prazo.stop();
-    if (!excedeu && !expirou)
-        corpo += r->readAll();
-
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int codigo = status.isValid() ? status.toInt() : 0;
-    const QNetworkReply::NetworkError erro = r->error();
-    if (expirou) {
-        resultado.erro = QStringLiteral("Tempo limite esgotado aguardando %1 (%2 ms).").arg(origem(requisicao.url)).arg(requisicao.tempoLimiteMs);
-    } else if (excedeu) {
-        resultado.erro = QStringLiteral("A resposta de %1 excede o limite de %2 bytes (Http/TamanhoMaximoResposta em roteirizacao.ini).")
-                             .arg(origem(requisicao.url))
-                             .arg(limite);
-    } else if (erro != QNetworkReply::NoError && erro != erroDoStatus(codigo)) {
-        resultado.erro = mensagemDeErro(erro, requisicao.url, codigo);
-    } else if (corpoIncompleto(*r, corpo)) {
-        // Qt keeps the error it derived from an error status even when the
-        // connection is lost in the body afterwards: the announced length
-        // tells the two apart.
-        resultado.erro = mensagemDeErro(QNetworkReply::RemoteHostClosedError, requisicao.url, codigo);
+    Envio envio{requisicao.metodo, requisicao.url, requisicao.cabecalhos, requisicao.corpo, requisicao.tls};
+    // Credentials travel only in this header.
+    switch (requisicao.autenticacao.tipo) {
+    case Autenticacao::Tipo::Nenhuma:
+        break;
+    case Autenticacao::Tipo::Basica:
+        substituirCabecalho(envio.cabecalhos, "Authorization",
+                            "Basic "
+                                + (requisicao.autenticacao.usuario + QLatin1Char(':') + requisicao.autenticacao.senha)
+                                      .toUtf8()
+                                      .toBase64());
+        break;
+    case Autenticacao::Tipo::Bearer:
+        substituirCabecalho(envio.cabecalhos, "Authorization", "Bearer " + requisicao.autenticacao.token.toUtf8());
+        break;
     }
-    if (!resultado.erro.isEmpty())
-        return resultado;
 
-    resultado.resposta.status = codigo;
-    resultado.resposta.razao = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    resultado.resposta.corpo = std::move(corpo);
-    for (const auto& par : r->rawHeaderPairs())
-        resultado.resposta.cabecalhos.append(par);
-    return resultado;
+    // One deadline for the whole call, redirects included.
+    const QDeadlineTimer prazo(std::max(requisicao.tempoLimiteMs, 1), Qt::PreciseTimer);
+    for (int saltos = 0;; ++saltos) {
+        resultado.erro = conferir(envio, destino);
+        if (!resultado.erro.isEmpty())
+            return resultado;
+        resultado = trocarUmaVez(envio, limite, prazo, destino, requisicao.tempoLimiteMs);
+        if (!resultado.erro.isEmpty())
+            return resultado;
+        const int status = resultado.resposta.status;
+        const QByteArray local = resultado.resposta.cabecalho("Location");
+        if ((status < 301 || status > 303) && status != 307 && status != 308)
+            return resultado;
+        if (local.isEmpty())
+            return resultado;
+        // The server answered, and asks for the request at another address
+        // of the same origin: a 307 or 308 repeats it as it was (the server
+        // did not act on it), a 301, 302 or 303 asks for a GET.
+        const QUrl alvo = envio.url.resolved(QUrl(QString::fromUtf8(local)));
+        if (!alvo.isValid() || !mesmaOrigem(envio.url, alvo)) {
+            resultado.erro = QStringLiteral("%1 redirecionou para outra origem; o redirecionamento foi recusado.").arg(destino);
+            return resultado;
+        }
+        if (saltos + 1 >= kRedirecionamentosMaximo) {
+            resultado.erro = QStringLiteral("%1 redirecionou vezes demais.").arg(destino);
+            return resultado;
+        }
+        if (status <= 303 && envio.metodo != "HEAD") {
+            envio.metodo = "GET";
+            envio.corpo.clear();
+            removerCabecalho(envio.cabecalhos, "Content-Type");
+        }
+        envio.url = alvo;
+    }
 }
 
 } // namespace
+
+bool temCaractereDeControle(QByteArrayView valor)
+{
+    for (char c : valor)
+        if (static_cast<uchar>(c) < 0x20 || static_cast<uchar>(c) == 0x7f)
+            return true;
+    return false;
+}
 
 Autenticacao Autenticacao::basica(const QString& usuario, const QString& senha)
 {

@@ -1,21 +1,30 @@
 #pragma once
-// Synchronous HTTP over QNetworkAccessManager: the one client that every SOAP
-// and REST call of the library goes through.
+// Synchronous HTTP/1.1: the one client that every SOAP and REST call of the
+// library goes through, an exchange of our own over QTcpSocket or QSslSocket.
 //
 // A call runs a local event loop that excludes user input, so the host's
-// windows repaint but take no clicks while it waits. Every call has a deadline
-// for the whole exchange (connecting, sending, waiting and reading: an answer
-// trickling in slowly is cut off too) and a cap on the size of the answer.
-// Redirects are followed only to the same origin and TLS peers are always
-// verified. Credentials go only into the Authorization header: no message of
-// this layer ever contains them, nor the path or query of the address.
+// windows repaint but take no clicks while it waits. A request goes out at most
+// once: each call opens a connection of its own, and a connection lost or reset
+// before the answer is whole, or a deadline passed, fails the call; nothing
+// ever sends the request again (a trip or a plan created twice at a partner is
+// worse than a failed call). Every call has a deadline for the whole exchange
+// (connecting, sending, waiting and reading: an answer trickling in slowly, or
+// flooding in, is cut off too) and a cap on the size of the answer, which also
+// bounds the memory one answer takes. What goes out is checked before a byte is
+// sent: a header value with a control character fails the call. Redirects are
+// followed only to the same origin and TLS peers are always verified.
+// Credentials go only into the Authorization header: no message of this layer
+// ever contains them, nor the path or query of the address, nor a header's value.
 //
 // After each exchange, answered or failed, the client's observer sees the
 // request and the answer or the error: the integration log and the masking of
 // secrets are written there, once, by the client's user.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 
@@ -36,6 +45,16 @@ struct Autenticacao {
 
 using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
+// What a call adds to TLS: the certificate it presents to a server that asks
+// for one, and authorities it trusts for the server's certificate besides the
+// system's. The server is verified either way.
+struct IdentidadeTls {
+    QSslCertificate certificado; // null: no certificate is presented
+    QSslKey chave;
+    QList<QSslCertificate> cadeia;      // intermediate authorities sent with the certificate
+    QList<QSslCertificate> autoridades; // trusted besides the system's
+};
+
 // Default answer-size cap when the setting Http/TamanhoMaximoResposta is not
 // given: far above any answer of the services, far below what would strain the
 // host process.
@@ -49,6 +68,7 @@ struct Requisicao {
     Autenticacao autenticacao;
     int tempoLimiteMs = 60000;        // deadline of the whole exchange
     qint64 tamanhoMaximoResposta = 0; // bytes of the answer's body; 0: the installation's setting
+    IdentidadeTls tls;
 
     void definirCabecalho(const QByteArray& nome, const QByteArray& valor);
     // The body with its content type (e.g. a JSON text and "application/json").
@@ -87,12 +107,26 @@ public:
     // with the whole body. Raises rot::Erro when no complete answer arrives:
     // connection refused, name not found, deadline passed, answer larger than
     // the cap, TLS failure, a redirect to another origin, a connection lost or
-    // a body that cannot be decoded after the status line.
+    // a body that cannot be decoded after the status line; and, before anything
+    // is sent, for a method, header name or address that cannot go into a
+    // request and for a header value with a control character.
+    //
+    // The client writes Host, Content-Length (for a body, and 0 for a POST,
+    // PUT or PATCH without one) and Connection itself; a caller's header of
+    // those names is not sent. It asks for gzip or deflate and sends
+    // "User-Agent: Mozilla/5.0" unless the caller set those headers.
     Resposta executar(const Requisicao& requisicao) const;
 
 private:
     Observador m_observador;
 };
+
+// True when a header value holds a character no header can carry: any control
+// character (CR, LF, NUL, TAB and the others below 0x20) or DEL. Such a value
+// would end the header early and let the rest pass for headers of the peer's
+// choosing; the client refuses it, and so do those who read a value that is
+// to go into a header (an access token).
+bool temCaractereDeControle(QByteArrayView valor);
 
 // The answer-size cap of the installation: the setting Http/TamanhoMaximoResposta
 // (bytes), else kTamanhoMaximoRespostaPadrao. Raises rot::Erro for a value that

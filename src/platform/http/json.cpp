@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <regex>
+#include <string_view>
 
 namespace http::json {
 
@@ -16,10 +17,75 @@ using Ordenado = nlohmann::ordered_json;
 
 constexpr std::size_t kProfundidadeMaxima = 512;
 
-bool numeroValido(const std::string& texto)
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, checked in one pass: a text
+// of any length costs time in proportion, never stack.
+bool numeroValido(std::string_view t)
 {
-    static const std::regex padrao(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
-    return std::regex_match(texto, padrao);
+    std::size_t i = 0;
+    const auto digitos = [&] {
+        const std::size_t inicio = i;
+        while (i < t.size() && digito(t[i]))
+            ++i;
+        return i > inicio;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digitos())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digitos())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digitos())
+            return false;
+    }
+    return i == t.size();
+}
+
+// For a valid JSON number too far from 1 for a double: true when it is too
+// close to zero, false when it is too large. The order of magnitude is that of
+// the first significant digit, plus the exponent (read up to a bound far past
+// any double's).
+bool pequenoDemais(std::string_view t)
+{
+    const std::size_t fimMantissa = std::min(t.find_first_of("eE"), t.size());
+    const std::string_view mantissa = t.substr(0, fimMantissa);
+    const std::size_t ponto = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t primeiro = mantissa.find_first_of("123456789");
+    if (primeiro == std::string_view::npos)
+        return true;
+    // 10^magnitude <= |x| < 10^(magnitude + 1) for the mantissa alone.
+    long long magnitude = primeiro < ponto ? static_cast<long long>(ponto - primeiro) - 1
+                                           : -static_cast<long long>(primeiro - ponto);
+    if (fimMantissa < t.size()) {
+        std::size_t i = fimMantissa + 1;
+        const bool negativo = t[i] == '-';
+        if (t[i] == '+' || t[i] == '-')
+            ++i;
+        long long expoente = 0;
+        for (; i < t.size() && expoente < 1000000000LL; ++i)
+            expoente = expoente * 10 + (t[i] - '0');
+        magnitude += negativo ? -expoente : expoente;
+    }
+    return magnitude < 0;
+}
+
+// The start of a text that may be very long, for a message.
+QString inicio(const std::string& texto)
+{
+    constexpr std::size_t kMaximo = 40;
+    if (texto.size() <= kMaximo)
+        return QString::fromStdString(texto);
+    return QString::fromUtf8(texto.data(), kMaximo) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
 }
 
 bool surrogateSemPar(const QString& s)
@@ -186,7 +252,7 @@ Valor Valor::numeroComTexto(const QString& texto)
 {
     std::string t = texto.toStdString();
     if (!numeroValido(t))
-        throw rot::Erro(QStringLiteral("\"%1\" não é um número JSON.").arg(texto));
+        throw rot::Erro(QStringLiteral("\"%1\" não é um número JSON.").arg(inicio(t)));
     Valor v;
     v.m_tipo = Tipo::Numero;
     v.m_escalar = std::move(t);
@@ -241,8 +307,13 @@ std::optional<double> Valor::comoDouble() const
         return std::nullopt;
     double v = 0;
     const auto r = std::from_chars(m_escalar.data(), m_escalar.data() + m_escalar.size(), v);
-    if (r.ec == std::errc::result_out_of_range)
-        return m_escalar.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (r.ec == std::errc::result_out_of_range && r.ptr == m_escalar.data() + m_escalar.size()) {
+        // Too close to zero is zero, with its sign (the nearest subnormal is
+        // read as such); too large is no value a double can carry.
+        if (pequenoDemais(m_escalar))
+            return m_escalar.front() == '-' ? -0.0 : 0.0;
+        throw rot::Erro(QStringLiteral("O número %1 é grande demais para ser lido como valor.").arg(inicio(m_escalar)));
+    }
     if (r.ec != std::errc() || r.ptr != m_escalar.data() + m_escalar.size())
         return std::nullopt;
     return v;

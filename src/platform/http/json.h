@@ -37,8 +37,8 @@ public:
     // Written with the shortest text that reads back as the same double;
     // raises rot::Erro for NaN and infinities, which JSON cannot carry.
     static Valor numero(double valor);
-    // A number written exactly as given ("0.10", "1e3"); raises rot::Erro
-    // when the text is not a JSON number.
+    // A number written exactly as given ("0.10", "1e3"), of any length; raises
+    // rot::Erro when the text is not a JSON number.
     static Valor numeroComTexto(const QString& texto);
     static Valor texto(const QString& valor);
     static Valor lista();
@@ -61,7 +61,9 @@ public:
     // "true" or "false"; empty for null, lists and objects.
     QString comoTexto() const;
     // A number's value; nullopt for anything but a number (a whole-number read
-    // also for a number with a fraction or beyond 64 bits).
+    // also for a number with a fraction or beyond 64 bits). A number too close
+    // to zero for a double reads as zero with its sign (or as the nearest
+    // subnormal); one too large for a double raises rot::Erro.
     std::optional<double> comoDouble() const;
     std::optional<qint64> comoInteiro() const;
     std::optional<bool> comoBooleano() const;

@@ -1,10 +1,10 @@
 #pragma once
 // The NF-e kit: the component that asks the tax authority's registry web
-// service itself, signing with the company's digital certificate. The kit
-// exists only for the host's original platform; here it is an interface with
-// the calls the registry lookup makes. The production implementation fails
-// every call with a clear message, so a company set up to use the kit ends
-// with a failed lookup; tests install a scripted fake through `setFabricaKitNFe`.
+// service itself, presenting the company's digital certificate. The registry
+// lookup talks to it through this interface; the production kit
+// (`kit_sefaz.h`) sends the registry query over TLS to the endpoint of the
+// queried state that "nfeConfig.ini" names. Tests may install a scripted kit
+// through `setFabricaKitNFe`.
 #include <QString>
 
 #include <functional>
@@ -20,7 +20,8 @@ public:
     // kit's servers file.
     virtual void setModoDiagnostico(bool ligado) = 0;
     virtual void setAtualizaArquivoServidores(bool ligado) = 0;
-    // Loads the kit's configuration file ("nfeConfig.ini").
+    // Loads the kit's configuration file ("nfeConfig.ini"). May raise rot::Erro
+    // for a file that cannot be read or holds an invalid value.
     virtual void LoadConfig(const QString& arquivo) = 0;
     // The issuing company and its certificate.
     virtual void setCNPJ(const QString& cnpj) = 0;
@@ -38,8 +39,5 @@ using FabricaKitNFe = std::function<std::unique_ptr<KitNFe>()>;
 std::unique_ptr<KitNFe> criaKitNFe();
 // Replaces the factory (tests); an empty factory restores the production one.
 void setFabricaKitNFe(FabricaKitNFe fabrica);
-
-// The message every call of the production kit fails with.
-QString mensagemKitIndisponivel();
 
 } // namespace nfekit

@@ -1,5 +1,6 @@
 #include "platform/soap/http_rio.h"
 
+#include "platform/seguranca/mascara_segredos.h"
 #include "platform/soap/configuracao.h"
 #include "platform/soap/descricao.h"
 #include "platform/soap/registros.h"
@@ -8,40 +9,34 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <algorithm>
-
 Q_LOGGING_CATEGORY(lcSoap, "rot.soap")
 
 namespace soap {
 
 namespace {
 
-// Hides the values of secret arguments in a text that may quote them. A
-// secret may come back as it was given, without the blanks around it (a
-// service that trims what it repeats) or escaped as markup (a page or a fault
-// that repeats the request as written); the longest forms go first, so a
-// secret that holds another one is hidden whole.
-QString mascarar(QString texto, const std::vector<Argumento>& argumentos)
+// The secrets of a call: those of the client, the values of its secret
+// arguments and the credentials of its transport. A fault or a page may quote
+// them in any form (see the mask).
+rot::seguranca::MascaraSegredos mascaraDaChamada(rot::seguranca::MascaraSegredos mascara,
+                                                 const std::vector<Argumento>& argumentos,
+                                                 const http::Autenticacao& autenticacao)
 {
-    QStringList formas;
-    for (const Argumento& a : argumentos) {
-        if (!a.sigiloso || a.tipo != Tipo::String)
-            continue;
-        for (const QString& forma : {a.texto, a.texto.trimmed(), a.texto.toHtmlEscaped()})
-            if (!forma.isEmpty() && !formas.contains(forma))
-                formas << forma;
-    }
-    std::stable_sort(formas.begin(), formas.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& forma : formas)
-        texto.replace(forma, QStringLiteral("***"));
-    return texto;
+    for (const Argumento& a : argumentos)
+        if (a.sigiloso && a.tipo == Tipo::String)
+            mascara.adiciona(a.texto);
+    if (autenticacao.tipo == http::Autenticacao::Tipo::Basica)
+        mascara.adicionaCredencial(autenticacao.usuario, autenticacao.senha);
+    else if (autenticacao.tipo == http::Autenticacao::Tipo::Bearer)
+        mascara.adiciona(autenticacao.token);
+    return mascara;
 }
 
 // The start of an error page as text: markup dropped, blanks joined. Secrets
 // are hidden in the whole page first, so no part of one is left where the
 // text is cut or its blanks joined. A page that is no UTF-8 is read as
 // Latin-1 (the services that speak ISO-8859-1 answer their errors in it).
-QString trechoDaPagina(const QByteArray& corpo, const std::vector<Argumento>& argumentos)
+QString trechoDaPagina(const QByteArray& corpo, const rot::seguranca::MascaraSegredos& mascara)
 {
     static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
     static const QRegularExpression brancos(QStringLiteral("\\s+"));
@@ -52,7 +47,7 @@ QString trechoDaPagina(const QByteArray& corpo, const std::vector<Argumento>& ar
         texto = QString::fromLatin1(inicio);
     texto.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
-    texto = mascarar(texto, argumentos);
+    texto = mascara.aplica(texto);
     texto = texto.replace(marcacao, QStringLiteral(" ")).replace(brancos, QStringLiteral(" ")).trimmed();
     if (texto.size() > 300)
         texto = texto.left(300) + QStringLiteral("…");
@@ -65,13 +60,13 @@ std::unique_ptr<TRemotable> HttpRIO::invocar(const QString& interfaceName, const
                                              const std::vector<Argumento>& argumentos, const Retorno& retorno)
 {
     m_avisos.clear();
+    const rot::seguranca::MascaraSegredos mascara = mascaraDaChamada(m_mascara, argumentos, m_autenticacao);
     try {
-        return chamar(interfaceName, operacao, argumentos, retorno);
+        return chamar(interfaceName, operacao, argumentos, retorno, mascara);
     } catch (const FalhaSoap& f) {
-        throw FalhaSoap(mascarar(f.faultCode(), argumentos), mascarar(f.faultString(), argumentos),
-                        mascarar(f.detalhe(), argumentos));
+        throw FalhaSoap(mascara.aplica(f.faultCode()), mascara.aplica(f.faultString()), mascara.aplica(f.detalhe()));
     } catch (const rot::Erro& e) {
-        throw rot::Erro(mascarar(e.message(), argumentos));
+        throw rot::Erro(mascara.aplica(e.message()));
     }
 }
 
@@ -91,7 +86,8 @@ void HttpRIO::lerDescricao(const QString& interfaceName)
 }
 
 std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const QString& operacao,
-                                            const std::vector<Argumento>& argumentos, const Retorno& retorno)
+                                            const std::vector<Argumento>& argumentos, const Retorno& retorno,
+                                            const rot::seguranca::MascaraSegredos& mascara)
 {
     const RegistroInterface* iface = InvRegistry().interfaceRegistrada(interfaceName);
     if (!iface)
@@ -205,14 +201,14 @@ std::unique_ptr<TRemotable> HttpRIO::chamar(const QString& interfaceName, const 
         QString mensagem = QStringLiteral("O serviço %1 respondeu com o código HTTP %2").arg(interfaceName).arg(resposta.status);
         if (!resposta.razao.isEmpty())
             mensagem += QStringLiteral(" (%1)").arg(QString::fromLatin1(resposta.razao));
-        const QString trecho = trechoDaPagina(resposta.corpo, argumentos);
+        const QString trecho = trechoDaPagina(resposta.corpo, mascara);
         mensagem += trecho.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1").arg(trecho);
         throw rot::Erro(mensagem);
     }
 
     Resposta lida = lerResposta(resposta.corpo, esperada, m_opcoesLeitura);
     for (const QString& aviso : lida.avisos) {
-        m_avisos.append(mascarar(aviso, argumentos));
+        m_avisos.append(mascara.aplica(aviso));
         qCWarning(lcSoap).noquote() << operacao << ':' << m_avisos.back();
     }
     return std::move(lida.resultado);

@@ -10,8 +10,12 @@
 // header through the HTTP client and reads the answer. A SOAP fault is raised
 // as FalhaSoap carrying the fault string; an HTTP error without a fault as
 // rot::Erro with the status, its reason and the start of the page; an answer
-// whose return element is absent or nil yields a null contract result.
+// whose return element is absent or nil yields a null contract result. The
+// values of secret arguments and the transport's credentials are masked in
+// every text a call raises or keeps (faults, errors, warnings), in whatever
+// form the service quoted them.
 #include "platform/http/cliente_http.h"
+#include "platform/seguranca/mascara_segredos.h"
 #include "platform/soap/mensagem.h"
 
 #include <QString>
@@ -54,6 +58,10 @@ public:
     void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
     http::Cabecalhos& cabecalhos() { return m_cabecalhos; }
     void setAutenticacao(const http::Autenticacao& autenticacao) { m_autenticacao = autenticacao; }
+    // Secrets every call of this client keeps out of its texts besides its
+    // secret arguments and credentials: a password that travels inside a
+    // credential text, which a service may quote on its own.
+    rot::seguranca::MascaraSegredos& mascara() { return m_mascara; }
     // The HTTP client of the calls, with its after-exchange observer (which
     // sees the request as sent, secrets included: it masks what it logs).
     http::Cliente& cliente() { return m_cliente; }
@@ -83,7 +91,8 @@ public:
 
 private:
     std::unique_ptr<TRemotable> chamar(const QString& interfaceName, const QString& operacao,
-                                       const std::vector<Argumento>& argumentos, const Retorno& retorno);
+                                       const std::vector<Argumento>& argumentos, const Retorno& retorno,
+                                       const rot::seguranca::MascaraSegredos& mascara);
 
     void lerDescricao(const QString& interfaceName);
 
@@ -98,6 +107,7 @@ private:
     AntesDeExecutar m_antesDeExecutar;
     OpcoesLeitura m_opcoesLeitura;
     QStringList m_avisos;
+    rot::seguranca::MascaraSegredos m_mascara;
 };
 
 } // namespace soap

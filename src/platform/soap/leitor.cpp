@@ -195,6 +195,7 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
         throw rot::Erro(QStringLiteral("A resposta é um envelope SOAP 1.2, que este serviço não fala."));
     const Retorno& retorno = esperada.retorno;
     std::optional<valores::Temporario> resultado;
+    std::optional<valores::ArrayTemporario> arrayResultado;
     if (!retorno.nenhum && retorno.tipo != Tipo::Contrato && retorno.tipo != Tipo::Array)
         resultado.emplace(retorno.tipo, retorno.classe, retorno.enumeracao);
     bool resultadoVisto = false;
@@ -211,7 +212,7 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
                 if (l.nil()) {
                     l.pular();
                     if (retorno.tipo == Tipo::Array)
-                        retorno.array->limpar(retorno.destino);
+                        arrayResultado.emplace(*retorno.array); // an empty array
                     else if (resultado && !(retorno.tipo == Tipo::String || retorno.tipo == Tipo::AnyType
                                             || retorno.tipo == Tipo::Decimal || retorno.tipo == Tipo::DateTime))
                         throw rot::Erro(QStringLiteral("%1 veio nulo, o que não é valor do tipo %2.")
@@ -223,7 +224,8 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
                     l.lerContrato(*objeto, *retorno.classe, esperada.retornoSemQualificacao);
                     resposta.resultado = std::move(objeto);
                 } else if (retorno.tipo == Tipo::Array) {
-                    l.lerConteudo(Alvo{Tipo::Array, nullptr, retorno.array, nullptr, retorno.destino, nullptr},
+                    arrayResultado.emplace(*retorno.array);
+                    l.lerConteudo(Alvo{Tipo::Array, nullptr, retorno.array, nullptr, arrayResultado->slot(), nullptr},
                                   esperada.nomeItemRetorno, {}, esperada.retornoSemQualificacao, contexto);
                 } else if (retorno.tipo == Tipo::String) {
                     // A text result may carry a document unescaped: it comes
@@ -270,7 +272,9 @@ Resposta lerResposta(const QByteArray& xml, const RespostaEsperada& esperada, co
         if (!saidas[i])
             throw rot::Erro(QStringLiteral("A resposta não traz o parâmetro de saída %1.").arg(esperada.saidas[i].nomeElemento));
     // The whole answer was read: only now the caller's variables change.
-    if (resultado && resultadoVisto)
+    if (arrayResultado)
+        arrayResultado->aplicar(retorno.destino);
+    else if (resultado && resultadoVisto)
         resultado->aplicar(retorno.destino);
     for (std::size_t i = 0; i < esperada.saidas.size(); ++i)
         saidas[i]->aplicar(esperada.saidas[i].argumento->destino);

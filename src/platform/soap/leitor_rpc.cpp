@@ -340,6 +340,7 @@ Resposta lerRespostaRpc(const QByteArray& xml, const RespostaEsperada& esperada,
     const Retorno& retorno = esperada.retorno;
     std::size_t primeiro = 0;
     std::optional<valores::Temporario> resultado;
+    std::optional<valores::ArrayTemporario> arrayResultado;
     bool resultadoLido = false;
     if (!retorno.nenhum) {
         const QString contexto = QStringLiteral("O resultado");
@@ -348,7 +349,8 @@ Resposta lerRespostaRpc(const QByteArray& xml, const RespostaEsperada& esperada,
             resultadoLido = true;
             const No& n = envoltorio.filhos.front();
             if (retorno.tipo == Tipo::Array) {
-                leitor.ler(n, Tipo::Array, nullptr, retorno.array, nullptr, retorno.destino, nullptr, 1, contexto);
+                arrayResultado.emplace(*retorno.array);
+                leitor.ler(n, Tipo::Array, nullptr, retorno.array, nullptr, arrayResultado->slot(), nullptr, 1, contexto);
             } else {
                 resultado.emplace(retorno.tipo, retorno.classe, retorno.enumeracao);
                 leitor.ler(n, retorno.tipo, retorno.classe, nullptr, retorno.enumeracao, resultado->slot(), &*resultado, 1,
@@ -386,7 +388,9 @@ Resposta lerRespostaRpc(const QByteArray& xml, const RespostaEsperada& esperada,
             throw rot::Erro(QStringLiteral("A resposta não traz o parâmetro de saída %1.").arg(esperada.saidas[i].nomeElemento));
     }
     // The whole answer was read: only now the caller's variables change.
-    if (resultado && retorno.tipo == Tipo::Contrato)
+    if (arrayResultado)
+        arrayResultado->aplicar(retorno.destino);
+    else if (resultado && retorno.tipo == Tipo::Contrato)
         resposta.resultado = std::move(resultado->objeto);
     else if (resultado && resultadoLido)
         resultado->aplicar(retorno.destino);

@@ -15,6 +15,12 @@ LeitorXml::LeitorXml(const QByteArray& xml, const OpcoesLeitura& opcoes, QString
     r.setNamespaceProcessing(true);
 }
 
+LeitorXml::LeitorXml(const QString& xml, const OpcoesLeitura& opcoes, QStringList* avisos)
+    : r(xml), m_maximo(opcoes.profundidadeMaxima), m_avisos(avisos)
+{
+    r.setNamespaceProcessing(true);
+}
+
 QXmlStreamReader::TokenType LeitorXml::proximo()
 {
     const auto t = r.readNext();

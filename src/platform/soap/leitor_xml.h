@@ -19,6 +19,8 @@ QString nomeQualificado(QStringView ns, QStringView nome);
 class LeitorXml {
 public:
     LeitorXml(const QByteArray& xml, const OpcoesLeitura& opcoes, QStringList* avisos);
+    // Over text already decoded: characterOffset() then counts in that text.
+    LeitorXml(const QString& xml, const OpcoesLeitura& opcoes, QStringList* avisos);
 
     QXmlStreamReader r;
 

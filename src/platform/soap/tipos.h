@@ -117,6 +117,12 @@ struct ArrayInfo {
     void* (*acrescentar)(void* array);              // appends an empty item, returns its slot
     void (*removerUltimo)(void* array);
     void (*limpar)(void* array);
+    // A new empty array of this kind and its release: an array read for a
+    // caller is held in one until the whole answer was read.
+    void* (*criar)();
+    void (*destruir)(void* array);
+    // Moves the items of `origem` into `destino` (same kind), replacing its own.
+    void (*mover)(void* origem, void* destino);
 };
 
 struct EnumInfo {
@@ -157,6 +163,9 @@ struct OperacoesArray {
     }
     static void removerUltimo(void* a) { static_cast<V*>(a)->pop_back(); }
     static void limpar(void* a) { static_cast<V*>(a)->clear(); }
+    static void* criar() { return new V(); }
+    static void destruir(void* a) { delete static_cast<V*>(a); }
+    static void mover(void* origem, void* destino) { *static_cast<V*>(destino) = std::move(*static_cast<V*>(origem)); }
 };
 
 // Read and write an enumeration field of type E as its ordinal.

@@ -74,4 +74,22 @@ private:
     quint8 m_uint8 = 0;
 };
 
+// An array read for a caller's variable, held until the whole answer was read.
+class ArrayTemporario {
+public:
+    explicit ArrayTemporario(const ArrayInfo& info) : m_info(info), m_array(info.criar()) {}
+    ~ArrayTemporario() { m_info.destruir(m_array); }
+    ArrayTemporario(const ArrayTemporario&) = delete;
+    ArrayTemporario& operator=(const ArrayTemporario&) = delete;
+
+    // The array the readers fill.
+    void* slot() { return m_array; }
+    // Moves the items into the caller's array, replacing what it held.
+    void aplicar(void* destino) { m_info.mover(m_array, destino); }
+
+private:
+    const ArrayInfo& m_info;
+    void* m_array;
+};
+
 } // namespace soap::valores

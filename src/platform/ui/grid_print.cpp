@@ -3,11 +3,11 @@
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/visualizacao_impressao.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 
@@ -123,12 +123,17 @@ void Grid::print(QPrinter* printer, const GridPrintSettings& s) const
 
 void Grid::printPreview(const GridPrintSettings& settings)
 {
-    auto* dlg = new QPrintPreviewDialog(this);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dlg, &QPrintPreviewDialog::paintRequested, this,
-            [this, settings](QPrinter* printer) { print(printer, settings); });
-    dlg->setWindowState(Qt::WindowMaximized);
-    facade().show(dlg);
+    auto* janela = new VisualizacaoImpressao(
+        [this, settings](QPrinter* printer) {
+            // The window's orientation buttons turn the pages.
+            GridPrintSettings s = settings;
+            s.paisagem = printer->pageLayout().orientation() == QPageLayout::Landscape;
+            print(printer, s);
+        },
+        settings.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowState(Qt::WindowMaximized);
+    facade().show(janela);
 }
 
 } // namespace rot::ui

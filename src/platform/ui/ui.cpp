@@ -1,11 +1,15 @@
 #include "platform/ui/ui.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QUrl>
 
@@ -30,6 +34,66 @@ QString tituloPadrao()
 {
     const QString t = QApplication::applicationDisplayName();
     return t.isEmpty() ? QStringLiteral("Roteirização") : t;
+}
+
+// Icons and type names of the entries a file dialog lists, told from their
+// names alone. Qt's own provider reads the first bytes of every file whose
+// name does not settle its type, the host's database files among them (a
+// user may well browse the data folder); on Linux closing any descriptor of a
+// file drops every lock the process holds on it, those of the host's database
+// connection included, and another process may then take the database for
+// unused and remove its journal under the host.
+class IconesPeloNome : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+        return QIcon::fromTheme(tipoPeloNome(info).iconName(), QAbstractFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        // What is not a file (a folder, a drive) is told apart without reading anything.
+        if (!info.isFile())
+            return QAbstractFileIconProvider::type(info);
+        const QMimeType tipo = tipoPeloNome(info);
+        return tipo.comment().isEmpty() ? tipo.name() : tipo.comment();
+    }
+
+private:
+    QMimeType tipoPeloNome(const QFileInfo& info) const
+    {
+        return m_tipos.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase m_tipos;
+};
+
+// Qt's own dialog widget (a desktop's dialog would guess types by reading the
+// files as well), with the icons told by name.
+QString dialogoDeArquivo(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter, QFileDialog::AcceptMode modo)
+{
+    IconesPeloNome icones; // outlives the dialog, which only borrows it
+    QFileDialog dialogo(parent, caption, dir, filter);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setIconProvider(&icones);
+    dialogo.setAcceptMode(modo);
+    if (modo == QFileDialog::AcceptSave) {
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        // The caller asks before replacing a file.
+        dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialogo.selectNameFilter(*selectedFilter);
+    if (dialogo.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialogo.selectedNameFilter();
+    return dialogo.selectedFiles().value(0);
 }
 } // namespace
 
@@ -63,14 +127,13 @@ void Facade::show(QWidget* window) { window->show(); }
 QString Facade::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                              QString* selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return dialogoDeArquivo(parent, caption, dir, filter, selectedFilter, QFileDialog::AcceptSave);
 }
 
 QString Facade::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                              QString* selectedFilter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
+    return dialogoDeArquivo(parent, caption, dir, filter, selectedFilter, QFileDialog::AcceptOpen);
 }
 
 bool Facade::openWithApplication(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -36,7 +36,10 @@ public:
     virtual int exec(QDialog* dialog);
     // Shows a window modelessly.
     virtual void show(QWidget* window);
-    // Save and open dialogs; empty text when cancelled. `selectedFilter` in/out.
+    // Save and open dialogs, starting in `dir`; empty text when cancelled.
+    // `selectedFilter` in/out. They never read the files they list (only
+    // their names), so browsing the host's data folder leaves its database
+    // files alone.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, QString* selectedFilter);
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,

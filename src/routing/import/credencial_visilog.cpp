@@ -16,8 +16,12 @@ CredencialVisilog credencialVisilog(const QString& usuario, const QString& senha
 
 QString textoCredencialVisilog(const CredencialVisilog& c)
 {
+    // The account is a whole number the service keeps as one: digits without
+    // a leading zero, within 64 bits.
     static const QRegularExpression digitos(QStringLiteral("^(0|[1-9][0-9]*)$"));
-    if (!digitos.match(c.conta).hasMatch())
+    bool cabe = false;
+    c.conta.toLongLong(&cabe);
+    if (!cabe || !digitos.match(c.conta).hasMatch())
         throw Erro(QStringLiteral("A conta do Visilog não está configurada (Visilog/Conta em roteirizacao.ini)."));
     if (c.local.isEmpty())
         throw Erro(QStringLiteral("O local do Visilog não está configurado (Visilog/Local em roteirizacao.ini)."));

@@ -43,13 +43,13 @@ void confereData(const QString& texto)
 
 ResultadoImportacao importaRetornoRoadnet(const ContextoImportacao& contexto, const QString& caminho)
 {
-    LimpaClausulaIn(1);
-    LimpaClausulaIn(2);
-    QByteArray bytes = leArquivoRetorno(caminho);
-
     ImportacaoRetorno imp(OrigemRetorno::Roadnet, contexto);
+    QByteArray bytes;
     return imp.executa(
         [&] {
+            // Read inside the import: a file that cannot be read ends it as
+            // any other failure does.
+            bytes = leArquivoRetorno(caminho);
             const QStringList linhas = linhasDoRetorno(bytes);
             imp.gravaRetorno(QFileInfo(caminho).fileName());
             double rotaAnterior = 0;

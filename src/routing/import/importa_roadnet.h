@@ -6,8 +6,8 @@
 
 namespace rot {
 
-// A file that cannot be read fails before the import (the error goes to the
-// caller); everything after that ends as the imports do.
+// Every failure ends as the imports do, a file that cannot be read included:
+// the general message naming the error and the result -1.
 ResultadoImportacao importaRetornoRoadnet(const ContextoImportacao& contexto, const QString& caminho);
 
 } // namespace rot

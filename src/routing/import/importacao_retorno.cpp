@@ -30,12 +30,16 @@ const QString kSqInconsistencia = QStringLiteral("VORKA_VEN.SQ_RETORNO_ROTEIRIZA
 
 double numeroDoRetorno(const QString& texto)
 {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    // One way only to split the digits (never "\\d+\\.?\\d*", whose two runs of
+    // digits share them in as many ways as there are digits): a long value
+    // fails in time in proportion to its length.
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString limpo = texto.trimmed();
     bool ok = numero.match(limpo).hasMatch();
     const double valor = ok ? limpo.toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(valor))
-        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(limpo));
+        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.")
+                       .arg(limpo.size() > 40 ? limpo.left(40) + QStringLiteral("…") : limpo));
     return valor;
 }
 
@@ -52,17 +56,18 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     m_contadas = 0;
     m_lista.clear();
     m_recusaSemLista.reset();
-    m_usuario = UsuarioBanco();
     const bool tudoOuNada = m_roteirizador != OrigemRetorno::Visilog;
-
-    // The key lists are emptied outside the unit: a rolled-back import leaves
-    // them empty, not as they were.
-    LimpaClausulaIn(1);
-    if (tudoOuNada)
-        LimpaClausulaIn(2);
 
     ResultadoImportacao resultado;
     try {
+        m_usuario = UsuarioBanco();
+        // The key lists are emptied outside the unit: a rolled-back import
+        // leaves them empty, not as they were. Their statements fail like any
+        // other of the import (a busy or read-only database): reported, -1.
+        LimpaClausulaIn(1);
+        if (tudoOuNada)
+            LimpaClausulaIn(2);
+
         // Inside the host's transaction, when it has one open, the import is a
         // savepoint of it: ending the import never ends the host's transaction.
         db::Transacao unidade(banco());
@@ -168,9 +173,10 @@ void ImportacaoRetorno::gravaRomaneio(qlonglong romaneio, const NovoRomaneio& v)
         "DATA_SAIDA, KM_FINAL, KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, "
         "NAO_POSSUI_BO, NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, "
         "USUARIO_VISTO, CODIGO_VEICULO, VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO, SEQUENCIAL_TRANSPORTADORA, "
-        "PLACA_VEICULO) VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, 0, :TIPO_TRANSPORTE, 0, 1, 0, 'L', 0, "
-        ":CODIGO_MODALIDADE_FRETE, :FRETE, SYSDATE(), SYSDATE(), :KM_FINAL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-        ":USUARIO_VISTO, :CODIGO_VEICULO, :VALOR_PEDAGIO, :KM_TOTAL, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO)"));
+        "PLACA_VEICULO, ID_RETORNO_ROTEIRIZADOR) VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, 0, :TIPO_TRANSPORTE, "
+        "0, 1, 0, 'L', 0, :CODIGO_MODALIDADE_FRETE, :FRETE, SYSDATE(), SYSDATE(), :KM_FINAL, 0, 0, 0, 0, 0, 0, 0, 0, "
+        "0, 0, 0, 0, :USUARIO_VISTO, :CODIGO_VEICULO, :VALOR_PEDAGIO, :KM_TOTAL, :SEQUENCIAL_TRANSPORTADORA, "
+        ":PLACA_VEICULO, :ID_RETORNO)"));
     q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio);
     q.param(QStringLiteral("CODIGO_EMPRESA"), m_contexto.codigoEmpresa);
     q.param(QStringLiteral("TIPO_TRANSPORTE"), v.tipoTransporte);
@@ -183,6 +189,10 @@ void ImportacaoRetorno::gravaRomaneio(qlonglong romaneio, const NovoRomaneio& v)
     q.param(QStringLiteral("KM_TOTAL"), v.kmTotalViagem);
     q.param(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), v.sequencialTransportadora);
     q.param(QStringLiteral("PLACA_VEICULO"), v.placaVeiculo);
+    // The list names the return that made it: a route without accepted
+    // orders has no link to lead the undo to it, and its list (with its toll)
+    // must go with the return all the same.
+    q.param(QStringLiteral("ID_RETORNO"), m_idRetorno);
     q.execSql();
 }
 

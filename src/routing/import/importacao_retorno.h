@@ -110,7 +110,7 @@ public:
     qlonglong idRetorno() const { return m_idRetorno; }
     // Draws a loading list number from VORKA_VEN.SQ_ROMANEIO.
     qlonglong proximoRomaneio();
-    // Writes a loading list under a drawn number.
+    // Writes a loading list under a drawn number, naming the return record.
     void gravaRomaneio(qlonglong romaneio, const NovoRomaneio& valores);
     // A route of a return file (Pathfind, Roadnet): key list 3 emptied, a
     // loading list drawn and written with the vehicle of the plate (null when

@@ -14,6 +14,12 @@ QString decodifica(const QString& tag, const QString& texto)
 
 QString textoAbre(const QString& tag) { return QLatin1Char('<') + tag + QLatin1Char('>'); }
 
+// The manager reports its failures as "EspdManNFeException|reason;".
+bool excecaoDoGerenciador(const QString& resposta)
+{
+    return FindString(QStringLiteral("EXCEPTION"), resposta) || FindString(QStringLiteral("EspdManNFeException"), resposta);
+}
+
 } // namespace
 
 bool FindString(const QString& sub, const QString& texto) { return texto.contains(sub); }
@@ -53,8 +59,7 @@ EnderecoCadastro enderecoCadastro(const QString& bloco, const QString& resposta,
 
 void preencheCadastro(const QString& resposta, TXMLCadastro& r, const CidadePorCodigo& cidadePorCodigo)
 {
-    if (FindString(QStringLiteral("EXCEPTION"), resposta) || FindString(QStringLiteral("EspdManNFeException"), resposta)) {
-        // The manager reports its failures as "EspdManNFeException|reason;".
+    if (excecaoDoGerenciador(resposta)) {
         QString motivo = resposta;
         motivo.remove(QStringLiteral("EspdManNFeException"), Qt::CaseInsensitive);
         motivo.remove(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive);
@@ -82,6 +87,16 @@ void preencheCadastro(const QString& resposta, TXMLCadastro& r, const CidadePorC
     r.CEP = SomenteNumeros(GetValueTag(QStringLiteral("CEP"), cadastro));
     r.RegimeApuracao = GetValueTag(QStringLiteral("xRegApur"), cadastro);
     r.CNAE = GetValueTag(QStringLiteral("CNAE"), cadastro);
+}
+
+bool respostaDoRegistro(const QString& resposta)
+{
+    if (excecaoDoGerenciador(resposta))
+        return false;
+    const QString situacao = GetValueTag(QStringLiteral("cStat"), resposta);
+    if (situacao.isEmpty())
+        return false;
+    return situacao != QLatin1String("112") || FindString(QStringLiteral("<infCad>"), resposta);
 }
 
 } // namespace rot

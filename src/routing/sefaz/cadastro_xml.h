@@ -57,4 +57,10 @@ EnderecoCadastro enderecoCadastro(const QString& bloco, const QString& resposta,
 // MotivoRetorno; any other answer gives the statuses and the first entry.
 void preencheCadastro(const QString& resposta, TXMLCadastro& r, const CidadePorCodigo& cidadePorCodigo);
 
+// Whether a text is an answer of the registry: no exception of the manager,
+// a status (cStat) read whole, and for several entries (112) at least one
+// entry. Anything else counts as no answer: the lookup reports it as such and
+// nothing of it is cached.
+bool respostaDoRegistro(const QString& resposta);
+
 } // namespace rot

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
 
@@ -37,6 +39,40 @@ QString consultaCodificada(const QList<QPair<QString, QString>>& campos)
     for (const auto& [nome, valor] : campos)
         partes << nome + QLatin1Char('=') + http::codificarValor(valor);
     return partes.join(QLatin1Char('&'));
+}
+
+// The charset an answer declares: a byte-order mark, else the charset of its
+// Content-Type, else the encoding of its XML declaration, else UTF-8.
+QByteArray codificacaoDeclarada(const QByteArray& corpo, const QByteArray& tipoConteudo)
+{
+    if (corpo.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (corpo.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (corpo.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    static const QRegularExpression charset(QStringLiteral(";\\s*charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch doTipo = charset.match(QString::fromLatin1(tipoConteudo));
+    if (doTipo.hasMatch())
+        return doTipo.captured(1).toLatin1();
+    static const QRegularExpression declaracao(
+        QStringLiteral("^\\s*<\\?xml\\s[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']+)[\"']"));
+    const QRegularExpressionMatch daDeclaracao = declaracao.match(QString::fromLatin1(corpo.left(256)));
+    if (daDeclaracao.hasMatch())
+        return daDeclaracao.captured(1).toLatin1();
+    return "UTF-8";
+}
+
+// The answer's text read in the charset it declares.
+QString textoDaResposta(const http::Resposta& resposta)
+{
+    const QByteArray codificacao = codificacaoDeclarada(resposta.corpo, resposta.cabecalho("Content-Type"));
+    QStringDecoder decodificador(codificacao.constData());
+    if (!decodificador.isValid())
+        throw Erro(QStringLiteral("A resposta do gerenciador NF-e está numa codificação desconhecida: %1.")
+                       .arg(QString::fromLatin1(codificacao.left(40))));
+    return decodificador.decode(resposta.corpo);
 }
 
 } // namespace
@@ -101,7 +137,7 @@ QString consultaGerenciador(const ParametrosNFe& p, const QString& cnpj, const Q
     const http::Resposta resposta = http::Cliente().executar(requisicaoGerenciador(p, cnpj, uf));
     if (!resposta.sucesso())
         throw Erro(QStringLiteral("O gerenciador NF-e respondeu com o status HTTP %1.").arg(resposta.status));
-    return QString::fromUtf8(resposta.corpo);
+    return textoDaResposta(resposta);
 }
 
 QString arquivoConfiguracaoNFe()
@@ -149,7 +185,9 @@ QString leCacheCadastro(const QString& cnpj, const QString& uf)
     q.param(QStringLiteral("CNPJ"), cnpj);
     q.param(QStringLiteral("UF"), uf);
     q.open();
-    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("XML")).asString();
+    // An entry kept before no-answers were refused is no answer either.
+    const QString xml = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("XML")).asString();
+    return respostaDoRegistro(xml) ? xml : QString();
 }
 
 void gravaCacheCadastro(const QString& cnpj, const QString& uf, const QString& xml)
@@ -197,7 +235,7 @@ void obtemCadastro(const QString& cnpj, const QString& uf, TXMLCadastro& r)
             resposta = parametros->mensageiro == QLatin1String("N") ? consultaKit(*parametros, cnpj, uf)
                                                                      : consultaGerenciador(*parametros, cnpj, uf);
             r.XML = resposta;
-            if (resposta.size() <= kTamanhoMaximoCache && FindString(QStringLiteral("<cStat>"), resposta))
+            if (resposta.size() <= kTamanhoMaximoCache && respostaDoRegistro(resposta))
                 gravaCacheCadastro(cnpj, uf, resposta);
         }
         r.XML = resposta;

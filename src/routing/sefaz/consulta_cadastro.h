@@ -42,8 +42,11 @@ std::optional<ParametrosNFe> leParametrosNFe();
 // `cnpj`, `grupo` and basic authentication sent without waiting for a challenge.
 http::Requisicao requisicaoGerenciador(const ParametrosNFe& p, const QString& cnpj, const QString& uf);
 
-// Asks the manager (any `mensageiro` but "N") and returns the answer's body.
-// Raises rot::Erro when no answer came, and for an answer with an error status.
+// Asks the manager (any `mensageiro` but "N") and returns the answer's body,
+// read in the charset it declares (a byte-order mark, else the Content-Type's
+// charset, else the XML declaration's encoding, else UTF-8). Raises rot::Erro
+// when no answer came, for an answer with an error status and for one in a
+// charset that is not known.
 QString consultaGerenciador(const ParametrosNFe& p, const QString& cnpj, const QString& uf);
 
 // Prepares a kit instance: when "nfeConfig.ini" exists in the host program's
@@ -65,7 +68,7 @@ int tempoLimiteGerenciadorMs();
 void setTempoLimiteGerenciadorMs(int ms);
 
 // The cache: an answer of the tax number and state not older than a day that
-// carries a cStat (empty when none).
+// counts as an answer of the registry (respostaDoRegistro; empty when none).
 QString leCacheCadastro(const QString& cnpj, const QString& uf);
 // Replaces the entry of the tax number and state and drops entries older than
 // the day before yesterday, all or nothing.
@@ -76,8 +79,10 @@ inline constexpr int kTamanhoMaximoCache = 4000;
 // The city of `VORKA_FIN.CIDADE` with that municipality code and state; empty when none.
 QString cidadePorCodigoMunicipio(const QString& codigoMunicipio, const QString& uf);
 
-// Fetches the answer (or takes it from the cache) and fills `r`. Failures end
-// in the record: both statuses empty and the failure's text in MotivoRetorno.
+// Fetches the answer (or takes it from the cache) and fills `r`; a fresh answer
+// is cached when it counts as an answer of the registry and fits the cache.
+// Failures end in the record: both statuses empty and the failure's text in
+// MotivoRetorno.
 void obtemCadastro(const QString& cnpj, const QString& uf, TXMLCadastro& r);
 
 } // namespace rot

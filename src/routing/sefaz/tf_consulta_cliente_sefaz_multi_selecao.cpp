@@ -30,6 +30,14 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 
+// The history of the occurrence of a lookup that got no answer: the fixed
+// text, then the lookup's reason when it has one.
+QString historicoSemResposta(const QString& motivo)
+{
+    const QString historico = t(kHistoricoSemConexao);
+    return motivo.trimmed().isEmpty() ? historico : historico + QStringLiteral(" Motivo: ") + motivo.trimmed();
+}
+
 } // namespace
 
 TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(QWidget* parent,
@@ -272,8 +280,9 @@ void TF_ConsultaClienteSefazMultiSelecao::consultaPedido(int linha)
             break;
         default:
             // No answer: the order is not let through as if the registry had
-            // answered; it waits for a later check.
-            gravaOcorrenciaCliente(cgc, t(kHistoricoSemConexao), QStringLiteral("Z"), codigoCliente, xml);
+            // answered; it waits for a later check. The occurrence says why.
+            gravaOcorrenciaCliente(cgc, historicoSemResposta(m_sefaz->XMLCadastro.MotivoRetorno), QStringLiteral("Z"),
+                                   codigoCliente, xml);
             atualizaSituacaoSintegra(QStringLiteral("N"), sequencial);
             adicionaResultado(cliente, QStringLiteral("NAO CONSULTADO"), pedido, false, QStringLiteral("clBlack"));
             break;

@@ -205,7 +205,9 @@ int TF_SEFAZ::ConsultaCNPJ(const QString& cnpj, const QString& UF, double Codigo
 
 int TF_SEFAZ::analisaVariosCadastros(const QString& cnpj)
 {
-    // The entry of the customer's own state registration, or the first enabled one.
+    // The first entry that is enabled or carries the customer's own state
+    // registration, digits to digits; a customer without one (or unknown)
+    // stops at the first entry without one.
     const QString inscricao = inscricaoEstadualCliente(cnpj);
     QString resto = XMLCadastro.XML;
     int resultado = ConsultaSemResposta; // an answer of several entries that lists none is no answer
@@ -230,8 +232,7 @@ int TF_SEFAZ::analisaVariosCadastros(const QString& cnpj)
                           insereTracoCep(GetValueTag(QStringLiteral("CEP"), bloco)));
         resultado = XMLCadastro.SituacaoCadastro == QLatin1String("1") ? CadastroHabilitado : CadastroNaoHabilitado;
 
-        const bool mesmaInscricao =
-            !inscricao.isEmpty() && SomenteNumeros(XMLCadastro.IE) == inscricao;
+        const bool mesmaInscricao = SomenteNumeros(XMLCadastro.IE) == inscricao;
         if (resultado == CadastroHabilitado || mesmaInscricao || fechamento < 0)
             break;
         resto = resto.mid(fim);

@@ -3,6 +3,7 @@
 #include "fakes/sefaz/respostas_cadastro.h"
 
 #include <QByteArray>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cctype>
@@ -81,7 +82,9 @@ void GerenciadorNFeFake::atende(const httplib::Request& req, httplib::Response& 
     const QString corpo = responde ? responde(r)
                                    : respostaRegistroDemo(QString::fromStdString(r.parametros["CNPJConsCad"]),
                                                           QString::fromStdString(r.parametros["UF"]));
-    res.set_content(corpo.toUtf8().toStdString(), "text/xml; charset=utf-8");
+    QStringEncoder codificador(codificacao.c_str());
+    const QByteArray bytes = codificador(corpo);
+    res.set_content(bytes.toStdString(), tipoConteudo);
 }
 
 } // namespace fakes

@@ -36,6 +36,10 @@ public:
 
     // The body answered for a request (default: the demo registry); set before the first call.
     std::function<QString(const RequisicaoGerenciador&)> responde;
+    // The charset the body is written in and the Content-Type sent with it
+    // (set between calls).
+    std::string codificacao = "UTF-8";
+    std::string tipoConteudo = "text/xml; charset=utf-8";
     // Credentials demanded (empty user: none). A request without them gets 401.
     std::string usuario;
     std::string senha;

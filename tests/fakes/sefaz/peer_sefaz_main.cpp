@@ -1,17 +1,24 @@
 // The demo's loopback peer of the registry check and the postal-code lookup:
 // serves the NF-e manager's registry interface on 127.0.0.1 from canned
-// answers, after pointing every demo company's NF-e parameters at itself, and
-// with --ini also the postal-code service (IZQJCep) from a few canned
-// addresses, after writing its endpoint and an authentication value made up
-// for the run into the plug-in's settings file. Runs until interrupted.
+// answers, after pointing every demo company's NF-e parameters at itself;
+// with --nfe-config also the tax authority's registry service over TLS for
+// the company that asks through the NF-e kit, after making the certificates
+// in the data folder, giving that company its certificate and writing the
+// kit's nfeConfig.ini; and with --ini also the postal-code service (IZQJCep)
+// from a few canned addresses, after writing its endpoint and an
+// authentication value made up for the run into the plug-in's settings file.
+// Runs until interrupted.
 //
-//   roteirizacao-peer-sefaz --data DIR [--ini FILE] [--port N] [--watch-pid PID]
-//   roteirizacao-peer-sefaz --data DIR [--ini FILE] --stopped   (settings only: nothing answers)
+//   roteirizacao-peer-sefaz --data DIR [--ini FILE] [--nfe-config FILE] [--port N] [--watch-pid PID]
+//   roteirizacao-peer-sefaz --data DIR [--ini FILE] [--nfe-config FILE] --stopped   (settings only: nothing answers)
 //
 // With --watch-pid it also ends once that process is gone (the demo's host).
 #include "fakes/cep/peer_cep.h"
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
+#include "fakes/sefaz/kit_demo.h"
+#include "fakes/sefaz/webservice_cadastro_fake.h"
 #include "fakes/programa_do_peer.h"
+#include "host/demo_sefaz.h"
 #include "host/routines.h"
 #include "platform/http/servidor_local.h"
 
@@ -69,6 +76,17 @@ void configuraCep(const QString& arquivo, const QString& endereco, const QString
 
 QString inventado() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
 
+// The certificates of the registry service over TLS, and the kit's company
+// in mode "N" with its own.
+fakes::tls::CertificadosTls preparaKit(const QString& pasta)
+{
+    return fakes::noBancoDoHost(pasta, [&](sqlite3* db) {
+        fakes::tls::CertificadosTls c = fakes::certificadosKitDemo(db, pasta);
+        fakes::configuraEmpresaKitDemo(db, c);
+        return c;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,13 +95,17 @@ int main(int argc, char** argv)
     ::umask(077);
     QCoreApplication app(argc, argv);
     fakes::ProgramaDoPeer programa("roteirizacao-peer-sefaz",
-                                   QStringLiteral("Loopback NF-e manager and postal-code service of the demo."));
+                                   QStringLiteral("Loopback NF-e manager, registry service and postal-code service of the demo."));
     const QCommandLineOption optStopped(QStringLiteral("stopped"),
                                         QStringLiteral("Write the settings for ports nothing answers on, and exit."));
     const QCommandLineOption optIni(QStringLiteral("ini"),
                                     QStringLiteral("Settings file to write the postal-code service's endpoint into."),
                                     QStringLiteral("FILE"));
-    if (!programa.le(app, {programa.dados, programa.porta, optStopped, programa.vigia, optIni}))
+    const QCommandLineOption optNfe(QStringLiteral("nfe-config"),
+                                    QStringLiteral("The NF-e kit's settings file to write, for the company that asks "
+                                                   "the registry service over TLS."),
+                                    QStringLiteral("FILE"));
+    if (!programa.le(app, {programa.dados, programa.porta, optStopped, programa.vigia, optIni, optNfe}))
         return 2;
     const QCommandLineParser& cli = programa.cli;
 
@@ -93,12 +115,23 @@ int main(int argc, char** argv)
     return programa.executa([&] {
         if (cli.isSet(optStopped)) {
             configuraEmpresas(programa.pasta(), portaFechada(), usuario, senha);
-            if (cli.isSet(optIni))
+            QStringList parados{QStringLiteral("NF-e parameters")};
+            if (cli.isSet(optNfe)) {
+                fakes::escreveConfiguracaoKitDemo(
+                    cli.value(optNfe),
+                    QStringLiteral("https://127.0.0.1:%1/ws/cadconsultacadastro4.asmx").arg(portaFechada()),
+                    preparaKit(programa.pasta()));
+                parados << QStringLiteral("the NF-e kit");
+            }
+            if (cli.isSet(optIni)) {
                 configuraCep(cli.value(optIni),
                              QStringLiteral("http://127.0.0.1:%1/WS/ConsultaCepWS.dll/soap/IZQJCep").arg(portaFechada()),
                              autenticacaoCep);
-            programa.anuncia(QStringLiteral("NF-e parameters%1 point at a port nothing answers on")
-                                 .arg(cli.isSet(optIni) ? QStringLiteral(" and the postal-code service") : QString()));
+                parados << QStringLiteral("the postal-code service");
+            }
+            const QString ultimo = parados.takeLast();
+            programa.anuncia((parados.isEmpty() ? ultimo : parados.join(QStringLiteral(", ")) + QStringLiteral(" and ") + ultimo)
+                             + QStringLiteral(" point at ports nothing answers on"));
             return 0;
         }
         fakes::GerenciadorNFeFake gerenciador(programa.portaPedida());
@@ -107,16 +140,25 @@ int main(int argc, char** argv)
         gerenciador.usuario = usuario.toStdString();
         gerenciador.senha = senha.toStdString();
         configuraEmpresas(programa.pasta(), gerenciador.porta(), usuario, senha);
+        QStringList servicos{QStringLiteral("NF-e manager on http://127.0.0.1:%1").arg(gerenciador.porta())};
+        std::unique_ptr<fakes::WebserviceCadastroFake> registro;
+        if (cli.isSet(optNfe)) {
+            const fakes::tls::CertificadosTls certificados = preparaKit(programa.pasta());
+            registro = std::make_unique<fakes::WebserviceCadastroFake>(certificados);
+            if (!programa.escuta(registro->porta()))
+                return 1;
+            fakes::escreveConfiguracaoKitDemo(cli.value(optNfe), registro->endereco(), certificados);
+            servicos << QStringLiteral("registry service for the NF-e kit (company %1) on %2")
+                            .arg(host::kEmpresaKitNFe)
+                            .arg(registro->endereco());
+        }
         std::unique_ptr<fakes::PeerCep> cep;
         if (cli.isSet(optIni)) {
             cep = std::make_unique<fakes::PeerCep>(autenticacaoCep);
             configuraCep(cli.value(optIni), cep->endereco(), autenticacaoCep);
-            programa.anuncia(QStringLiteral("NF-e manager on http://127.0.0.1:%1, postal-code service on %2")
-                                 .arg(gerenciador.porta())
-                                 .arg(cep->endereco()));
-        } else {
-            programa.anuncia(QStringLiteral("NF-e manager on http://127.0.0.1:%1").arg(gerenciador.porta()));
+            servicos << QStringLiteral("postal-code service on %1").arg(cep->endereco());
         }
+        programa.anuncia(servicos.join(QStringLiteral(", ")));
         programa.espera();
         return 0;
     });

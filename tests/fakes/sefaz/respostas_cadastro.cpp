@@ -49,6 +49,16 @@ QString bloco(const EntradaCadastro& e)
 
 } // namespace
 
+EntradaCadastro entradaCadastro(const QString& cnpj, const char* ie, const char* cSit, const char* nome)
+{
+    EntradaCadastro e;
+    e.cnpj = cnpj;
+    e.ie = QString::fromLatin1(ie);
+    e.cSit = QString::fromLatin1(cSit);
+    e.nome = QString::fromUtf8(nome);
+    return e;
+}
+
 QString respostaCadastro(const QString& cStat, const QString& motivo, const QString& uf, const QString& cnpj,
                          const std::vector<EntradaCadastro>& entradas)
 {

@@ -26,6 +26,9 @@ struct EntradaCadastro {
     QString cep = QStringLiteral("30110001");
 };
 
+// An entry of a tax number with its state registration, situation and name.
+EntradaCadastro entradaCadastro(const QString& cnpj, const char* ie, const char* cSit, const char* nome);
+
 // A whole answer: cStat, xMotivo, the state asked and the entries.
 QString respostaCadastro(const QString& cStat, const QString& motivo, const QString& uf, const QString& cnpj,
                          const std::vector<EntradaCadastro>& entradas);

@@ -2,7 +2,11 @@
 #include "host_bridge/mapas_json.h"
 #include "platform/core/errors.h"
 #include "host_bridge/rotinas.h"
+#include "host_bridge/data_module.h"
 #include "host_support/host_fixture.h"
+#include <sqlite3.h>
+
+#include <memory>
 
 using namespace rot;
 
@@ -84,6 +88,71 @@ TEST_F(Rotinas, ProximoSequencial)
     } catch (const Erro& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sequence VORKA_VEN.SQ_NADA não existe!"));
     }
+}
+
+namespace {
+
+// The host database in files, with a second user's connection on them.
+class SequenciasComOutroUsuario : public rot::test::EmArquivos<rot::test::LibraryTest> {
+protected:
+    void SetUp() override
+    {
+        EmArquivos::SetUp();
+        host->exec(QStringLiteral("INSERT INTO VORKA.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('VORKA_VEN.SQ_ROMANEIO', 41, 1)"));
+        outro = std::make_unique<rot::test::OutroUsuario>(dados.path());
+    }
+    void TearDown() override
+    {
+        outro.reset();
+        EmArquivos::TearDown();
+    }
+    QString valorDaSequencia() const
+    {
+        return outro->banco().valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA WHERE NOME = 'VORKA_VEN.SQ_ROMANEIO'"))
+            .toString();
+    }
+
+    std::unique_ptr<rot::test::OutroUsuario> outro;
+};
+
+} // namespace
+
+TEST_F(SequenciasComOutroUsuario, ADrawOutsideAnyUnitWaitsForTheOtherWriter)
+{
+    outro->travaDurante(300);
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);
+    outro->espera();
+    EXPECT_EQ(valorDaSequencia(), QStringLiteral("42"));
+    EXPECT_FALSE(dataBase().inTransaction());
+}
+
+TEST_F(SequenciasComOutroUsuario, ADatabaseBusyPastTheTimeoutIsNotAMissingSequence)
+{
+    sqlite3_busy_timeout(host->handle(), 100);
+    for (const bool transacaoDoHost : {false, true}) {
+        SCOPED_TRACE(transacaoDoHost ? "inside the host's transaction" : "outside any unit");
+        if (transacaoDoHost) {
+            // The host's own transaction, begun deferred, has read already:
+            // the sequence's write inside it cannot wait.
+            host->exec(QStringLiteral("BEGIN"));
+            host->valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.SEQUENCIA"));
+        }
+        outro->trava();
+        try {
+            ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO"));
+            ADD_FAILURE() << "a value drawn while another user keeps the database";
+        } catch (const db::BancoOcupado& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O banco de dados está ocupado"))) << qPrintable(e.message());
+        } catch (const Erro& e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+        EXPECT_EQ(dataBase().inTransaction(), transacaoDoHost) << "the host's transaction is the host's to end";
+        if (transacaoDoHost)
+            host->exec(QStringLiteral("ROLLBACK"));
+        outro->libera();
+    }
+    EXPECT_EQ(valorDaSequencia(), QStringLiteral("41")) << "nothing was drawn";
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_ROMANEIO")), 42);
 }
 
 TEST_F(Rotinas, ClausulaInTypedColumns)

@@ -204,6 +204,62 @@ TEST(Builtins, OracleFunctionsTable)
     EXPECT_THROW(host.valor(QStringLiteral("SELECT NEXTVAL('VORKA.SQ_NADA')")), std::runtime_error);
 }
 
+// The host's routines that run once per row of a list keep their statement on
+// the connection: preparing it again for each call cost as much as the row's
+// own work. Counted through the authorizer, which only compiling consults.
+TEST(Builtins, RoutinesPrepareTheirStatementOncePerConnection)
+{
+    struct Caso {
+        const char* chamada;
+        int acao;
+        const char* tabela;
+        const char* coluna;
+        const char* vigesimo; // the 20th call's result
+    };
+    const Caso casos[] = {
+        {"SELECT NEXTVAL('VORKA_VEN.SQ_ROMANEIO')", SQLITE_UPDATE, "SEQUENCIA", "VALOR", "20"},
+        {"SELECT \"VORKA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE\"(1, NULL)", SQLITE_READ, "ENTIDADE_TELEFONE", "DDD",
+         "(11) 5555-0101"},
+        {"SELECT \"VORKA_FRO.DESCRICAO_EQUIPAMENTO\"(1)", SQLITE_READ, "EQUIPAMENTO", "NUMERO_PLACA", "ABC1D23 - Truck"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chamada);
+        sqlite3* conexao = host::openHostDatabase(QString());
+        host::exec(conexao, QStringLiteral(
+            "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR) VALUES ('VORKA_VEN.SQ_ROMANEIO', 0);"
+            "INSERT INTO VORKA_VEN.ENTIDADE_TELEFONE (ID_ENTIDADE_TELEFONE, ID_ENTIDADE, DDD, NUMERO, PRINCIPAL) "
+            "VALUES (1, 1, '11', '5555-0101', 1);"
+            "INSERT INTO VORKA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, DESCRICAO) VALUES (1, 'ABC1D23', 'Truck')"));
+        struct Contagem {
+            const Caso* caso;
+            int compilacoes = 0;
+        } contagem{&c};
+        sqlite3_set_authorizer(
+            conexao,
+            [](void* p, int acao, const char* tabela, const char* coluna, const char*, const char*) {
+                auto* k = static_cast<Contagem*>(p);
+                if (acao == k->caso->acao && tabela && coluna && qstrcmp(tabela, k->caso->tabela) == 0 &&
+                    qstrcmp(coluna, k->caso->coluna) == 0)
+                    ++k->compilacoes;
+                return SQLITE_OK;
+            },
+            &contagem);
+        QStringList resultados;
+        for (int i = 0; i < 20; ++i) {
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(conexao, c.chamada, -1, &st, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << sqlite3_errmsg(conexao);
+            resultados << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        EXPECT_EQ(contagem.compilacoes, 1);
+        EXPECT_EQ(resultados.last(), QString::fromUtf8(c.vigesimo));
+        // The kept statements never keep the connection from closing.
+        sqlite3_set_authorizer(conexao, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_close(conexao), SQLITE_OK) << sqlite3_errmsg(conexao);
+    }
+}
+
 // Rows read one at a time: typed values by a column index resolved once, the
 // same statement run again with new parameters, and the query kept from
 // being opened under its cursor.

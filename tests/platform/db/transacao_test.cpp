@@ -5,6 +5,11 @@
 #include "platform/db/database.h"
 #include "platform/db/transacao.h"
 
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
 #include <stdexcept>
 
 using namespace rot;
@@ -157,3 +162,99 @@ TEST_F(Transacoes, ASavepointWithoutAnyTransactionIsItsOwnUnit)
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(ids(), QStringLiteral("1"));
 }
+
+// Two connections on one data folder, as two host processes have them: files
+// in WAL mode, each connection with the routines and the busy timeout the
+// host gives it.
+class DoisUsuarios : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        primeiro = std::make_unique<HostDb>(pasta.path());
+        segundo = std::make_unique<HostDb>(pasta.path());
+        primeiro->exec(QStringLiteral("CREATE TABLE VORKA.T (ID NUMERIC)"));
+        db.adopt(primeiro->handle());
+    }
+    void TearDown() override { db.close(); }
+
+    // The second user's write, made without waiting: SQLITE_OK or why not.
+    int escreveSemEsperar(int id) const
+    {
+        sqlite3_busy_timeout(segundo->handle(), 0);
+        const QByteArray sql = QByteArray("INSERT INTO VORKA.T (ID) VALUES (") + QByteArray::number(id) + ')';
+        const int rc = sqlite3_exec(segundo->handle(), sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(segundo->handle(), 5000);
+        return rc & 0xff;
+    }
+    QString ids() const
+    {
+        return segundo->valor(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(ID, ','), '') FROM (SELECT ID FROM VORKA.T ORDER BY ID)"))
+            .toString();
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<HostDb> primeiro;
+    std::unique_ptr<HostDb> segundo;
+    db::Database db;
+};
+
+// Every unit that opens the transaction: the one all writers use, and a
+// savepoint when nothing is open.
+enum class Unidade { Transacao, Savepoint };
+void PrintTo(Unidade u, std::ostream* os) { *os << (u == Unidade::Transacao ? "Transacao" : "Savepoint"); }
+
+class UnidadeQueAbre : public DoisUsuarios, public ::testing::WithParamInterface<Unidade> {
+protected:
+    template <class F>
+    void emUmaUnidade(F&& corpo)
+    {
+        if (GetParam() == Unidade::Transacao) {
+            db::Transacao t(db);
+            corpo();
+            t.commit();
+        } else {
+            db::Savepoint s(db);
+            corpo();
+            s.commit();
+        }
+    }
+};
+
+TEST_P(UnidadeQueAbre, ReadsThenWritesWhileAnotherUserWaitsItsTurn)
+{
+    emUmaUnidade([&] {
+        // The unit reads first, as an import does (the session's user, a
+        // sequence drawn from DUAL) ...
+        db.execSql(QStringLiteral("SELECT COUNT(*) FROM VORKA.T"));
+        // ... the other user cannot slip a write in between ...
+        EXPECT_EQ(escreveSemEsperar(2), SQLITE_BUSY) << "the unit did not hold the write lock from its start";
+        // ... so the unit's own write never meets a snapshot overtaken by it.
+        EXPECT_NO_THROW(db.execSql(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (1)")));
+    });
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(escreveSemEsperar(2), SQLITE_OK) << "its turn comes when the unit ends";
+    EXPECT_EQ(ids(), QStringLiteral("1,2"));
+}
+
+TEST_P(UnidadeQueAbre, ADatabaseBusyPastTheTimeoutSaysSoAndNothingIsWritten)
+{
+    host::exec(segundo->handle(), QStringLiteral("BEGIN IMMEDIATE"));
+    host::exec(segundo->handle(), QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (7)"));
+    sqlite3_busy_timeout(primeiro->handle(), 100);
+    try {
+        emUmaUnidade([&] { db.execSql(QStringLiteral("INSERT INTO VORKA.T (ID) VALUES (1)")); });
+        ADD_FAILURE() << "a unit began on a database another user keeps locked";
+    } catch (const db::BancoOcupado& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("O banco de dados está ocupado por outra operação")))
+            << qPrintable(e.message());
+    }
+    EXPECT_FALSE(db.inTransaction());
+    host::exec(segundo->handle(), QStringLiteral("COMMIT"));
+    EXPECT_EQ(ids(), QStringLiteral("7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Unidades, UnidadeQueAbre, ::testing::Values(Unidade::Transacao, Unidade::Savepoint),
+                         [](const auto& info) {
+                             return std::string(info.param == Unidade::Transacao ? "Transacao" : "Savepoint");
+                         });

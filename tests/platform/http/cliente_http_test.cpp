@@ -6,8 +6,17 @@
 #include "platform/http/configuracao.h"
 #include "platform/http/servidor_local.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -28,6 +37,59 @@ void esperaErro(const http::Cliente& cliente, const http::Requisicao& r, const Q
         EXPECT_TRUE(e.message().contains(trecho)) << e.message().toStdString();
     }
 }
+
+// The bytes in gzip's format.
+QByteArray gzip(const QByteArray& dados) { return QByteArray::fromStdString(::gzip(dados.toStdString())); }
+
+// A loopback HTTPS peer on 127.0.0.1, served by the test's own event loop
+// (which runs while a call waits): it counts the requests that reached it
+// through an established TLS session and answers each "200 ok".
+class PeerTls {
+public:
+    PeerTls()
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(certificado());
+        c.setPrivateKey(chave());
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_servidor.setSslConfiguration(c);
+        QObject::connect(&m_servidor, &QSslServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* s = m_servidor.nextPendingConnection()) {
+                auto recebido = std::make_shared<QByteArray>();
+                QObject::connect(s, &QIODevice::readyRead, s, [this, s, recebido] {
+                    *recebido += s->readAll();
+                    const qsizetype fim = recebido->indexOf("\r\n\r\n");
+                    const qsizetype cl = recebido->indexOf("Content-Length: ");
+                    const qsizetype corpo = cl >= 0 && cl < fim ? recebido->mid(cl + 16, 12).split('\r').front().toInt() : 0;
+                    if (fim < 0 || recebido->size() < fim + 4 + corpo)
+                        return;
+                    ++m_requisicoes;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        m_escutando = m_servidor.listen(QHostAddress::LocalHost, 0);
+    }
+
+    bool escutando() const { return m_escutando; }
+    int porta() const { return m_servidor.serverPort(); }
+    int requisicoes() const { return m_requisicoes; }
+
+    static QSslCertificate certificado() { return QSslCertificate(ler("peer_tls_teste.crt"), QSsl::Pem); }
+    static QSslKey chave() { return QSslKey(ler("peer_tls_teste.key"), QSsl::Ec, QSsl::Pem); }
+
+private:
+    static QByteArray ler(const char* nome)
+    {
+        QFile f(QStringLiteral(ROT_FIXTURES_DIR "/%1").arg(QString::fromLatin1(nome)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QSslServer m_servidor;
+    bool m_escutando = false;
+    int m_requisicoes = 0;
+};
 
 class ClienteHttp : public ::testing::Test {
 protected:
@@ -55,6 +117,11 @@ protected:
         local.servidor.Get("/redireciona-fora", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("http://localhost:1/eco");
         });
+        for (const int status : {301, 302, 303, 307, 308})
+            local.servidor.Post("/move-" + std::to_string(status), [status](const httplib::Request&, httplib::Response& res) {
+                res.set_redirect("/eco", status);
+            });
+        local.servidor.Get("/em-circulo", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/em-circulo"); });
         local.servidor.Get("/grande", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3000, 'x'), "text/plain");
         });
@@ -144,6 +211,34 @@ TEST_F(ClienteHttp, RedirecionamentoSoNaMesmaOrigem)
     EXPECT_EQ(resposta.status, 200);
     EXPECT_EQ(resposta.corpo, "ok");
     esperaErro(cliente, requisicao(QStringLiteral("/redireciona-fora")), QStringLiteral("outra origem"));
+}
+
+TEST_F(ClienteHttp, RedirecionamentoDeUmPost)
+{
+    // The server answered and asks for the request elsewhere: 307 and 308
+    // repeat it as it was (the server did not act on it), 301, 302 and 303
+    // ask for a GET without the body.
+    const struct {
+        int status;
+        const char* metodo;
+        const char* corpo;
+        const char* tipoConteudo;
+    } casos[] = {
+        {301, "GET", "", ""}, {302, "GET", "", ""}, {303, "GET", "", ""},
+        {307, "POST", "{\"a\":1}", "application/json"}, {308, "POST", "{\"a\":1}", "application/json"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.status);
+        auto r = requisicao(QStringLiteral("/move-%1").arg(caso.status), "POST");
+        r.definirCorpo("{\"a\":1}", "application/json");
+        r.definirCabecalho("X-Extra", "segue");
+        EXPECT_EQ(cliente.executar(r).corpo, "ok");
+        EXPECT_EQ(recebido.metodo, caso.metodo);
+        EXPECT_EQ(recebido.corpo, caso.corpo);
+        EXPECT_EQ(recebido.tipoConteudo, caso.tipoConteudo);
+        EXPECT_EQ(recebido.extra, "segue");
+    }
+    esperaErro(cliente, requisicao(QStringLiteral("/em-circulo")), QStringLiteral("vezes demais"));
 }
 
 TEST_F(ClienteHttp, ValoresCodificadosNoCaminhoENaConsulta)
@@ -323,6 +418,274 @@ TEST(ClienteHttpSemServidor, PortaFechadaEEnderecoInvalido)
     }
     r.url = QUrl(QStringLiteral("sem-esquema"));
     EXPECT_THROW(http::Cliente().executar(r), rot::Erro);
+}
+
+// A call goes out once. A connection the peer closes or resets before the
+// answer is whole, or a deadline passed, fails the call without an answer
+// (the observer sees none); the request is never sent a second time, a
+// state-changing one above all (a trip created twice at a partner is worse
+// than a failed call), and a GET neither.
+TEST(ClienteHttpUmaVez, ConexaoPerdidaNuncaReenviaARequisicao)
+{
+    const struct {
+        const char* caso;
+        PeerBruto::Roteiro roteiro;
+        int prazoMs;
+        const char* trecho;
+    } pontos[] = {
+        {"fechada antes do status", [](int, const std::string&) {}, 5000, "encerrou a conexão antes de responder"},
+        {"reset antes do status", [](int conexao, const std::string&) { PeerBruto::derrubar(conexao); }, 5000, ""},
+        {"fechada depois dos cabeçalhos",
+         [](int conexao, const std::string&) {
+             PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+         },
+         5000, "antes do fim da resposta (código HTTP 200)"},
+        {"fechada no meio do corpo",
+         [](int conexao, const std::string&) {
+             PeerBruto::enviar(conexao, "HTTP/1.1 201 Created\r\nContent-Length: 100\r\n\r\n{\"id\":");
+         },
+         5000, "antes do fim da resposta (código HTTP 201)"},
+        {"reset no meio do corpo em pedaços",
+         [](int conexao, const std::string&) {
+             PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab");
+             PeerBruto::derrubar(conexao);
+         },
+         5000, ""},
+        {"silêncio até o prazo", [](int conexao, const std::string&) { PeerBruto::clienteFechou(conexao, 10000); }, 200,
+         "Tempo limite"},
+    };
+    for (const char* metodo : {"POST", "PUT", "PATCH", "DELETE", "GET"}) {
+        for (const auto& ponto : pontos) {
+            SCOPED_TRACE(std::string(metodo) + ", " + ponto.caso);
+            PeerQueConta peer(ponto.roteiro);
+            http::Requisicao r;
+            r.metodo = metodo;
+            r.url = QUrl(peer.url(QStringLiteral("/viagens")));
+            r.definirCorpo("{\"viagem\":1}", "application/json");
+            r.tempoLimiteMs = ponto.prazoMs;
+            http::Cliente cliente;
+            int trocas = 0;
+            bool semResposta = false;
+            cliente.setObservador([&](const http::Troca& t) {
+                ++trocas;
+                semResposta = t.resposta == nullptr;
+            });
+            esperaErro(cliente, r, QString::fromUtf8(ponto.trecho));
+            EXPECT_EQ(trocas, 1);
+            EXPECT_TRUE(semResposta);
+            EXPECT_EQ(peer.requisicoes(), 1);
+            EXPECT_EQ(peer.conexoes(), 1);
+        }
+    }
+}
+
+// A header value with a control character would end the header early and
+// start another one of the peer's choosing (a token "tok\r\nX-Injetado: 1"):
+// the call fails before any byte leaves, naming the header and never its value.
+TEST(ClienteHttpCabecalhos, CaractereDeControleFalhaAntesDeEnviar)
+{
+    const struct {
+        const char* caso;
+        QByteArray nome;
+        QByteArray valor;
+        http::Autenticacao autenticacao;
+        const char* trecho;
+    } casos[] = {
+        {"CR LF", "X-App-Trafegus", "chave-app\r\nX-Injetado: 1", {}, "X-App-Trafegus"},
+        {"LF", "Accept", "application/json\nX-Injetado: 1", {}, "Accept"},
+        {"CR", "cnpj", "12345678000195\rX-Injetado: 1", {}, "cnpj"},
+        {"NUL", "SOAPAction", QByteArray("\"acao\0X-Injetado\"", 17), {}, "SOAPAction"},
+        {"ESC", "X-Extra", "valor\x1b[0mX-Injetado", {}, "X-Extra"},
+        {"TAB", "X-Extra", "valor\tX-Injetado", {}, "X-Extra"},
+        {"DEL", "X-Extra", "valor\x7fX-Injetado", {}, "X-Extra"},
+        {"token", {}, {}, http::Autenticacao::bearer(QStringLiteral("tok\r\nX-Injetado: 1")), "Authorization"},
+        {"nome", "X-Injetado: 1\r\nX-Extra", "valor", {}, "nome de cabeçalho"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        PeerQueConta peer([](int conexao, const std::string&) {
+            PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        });
+        http::Requisicao r;
+        r.metodo = "POST";
+        r.url = QUrl(peer.url(QStringLiteral("/")));
+        r.definirCorpo("{}", "application/json");
+        if (!caso.nome.isEmpty())
+            r.definirCabecalho(caso.nome, caso.valor);
+        r.autenticacao = caso.autenticacao;
+        try {
+            http::Cliente().executar(r);
+            ADD_FAILURE() << "enviada";
+        } catch (const rot::Erro& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(caso.trecho))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("Injetado"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(peer.conexoes(), 0);
+    }
+    // Letters beyond ASCII (a name with an accent) are no control characters.
+    PeerQueConta peer([](int conexao, const std::string&) {
+        PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    });
+    http::Requisicao r;
+    r.url = QUrl(peer.url(QStringLiteral("/")));
+    r.definirCabecalho("X-Extra", QStringLiteral("São João").toUtf8());
+    EXPECT_EQ(http::Cliente().executar(r).corpo, "ok");
+}
+
+TEST(ClienteHttpPrazo, EnxurradaNaoPassaDoPrazo)
+{
+    // The peer sends as fast as it can for ever: a stream of tiny chunks, each
+    // behind a long extension, that keeps the client reading without growing
+    // its memory. The deadline ends the call all the same. How close to the
+    // deadline it ends is measured by bench/http_bench; here, that it ends.
+    PeerBruto peer([](int conexao, const std::string&) {
+        PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        std::string bloco;
+        while (bloco.size() < 64 * 1024)
+            bloco += "1;extensao=" + std::string(100, 'e') + "\r\nx\r\n";
+        while (::send(conexao, bloco.data(), bloco.size(), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    http::Requisicao r;
+    r.url = QUrl(peer.url(QStringLiteral("/")));
+    r.tempoLimiteMs = 300;
+    QElapsedTimer relogio;
+    relogio.start();
+    esperaErro(http::Cliente(), r, QStringLiteral("Tempo limite"));
+    EXPECT_LT(relogio.elapsed(), r.tempoLimiteMs + 2000);
+}
+
+// Answers in each framing a server may choose, and what comes before them,
+// read whole; a complete answer ends the call without waiting for the server
+// to close the connection.
+TEST(ClienteHttpBruto, RespostasEmCadaEnquadramento)
+{
+    const QByteArray texto = QStringLiteral("conteúdo que viaja comprimido, conteúdo que viaja comprimido").toUtf8();
+    const struct {
+        const char* caso;
+        std::string resposta;
+        int status;
+        QByteArray corpo;
+    } casos[] = {
+        {"em pedaços, com extensão e trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\nabcd\r\n3\r\nefg\r\n0\r\nX-Fim: 1\r\n\r\n", 200, "abcdefg"},
+        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip(texto).size())
+                     + "\r\n\r\n" + gzip(texto).toStdString(),
+         200, texto},
+        {"deflate em pedaços", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   + QByteArray::number(qCompress(texto).mid(4).size(), 16).toStdString() + "\r\n"
+                                   + qCompress(texto).mid(4).toStdString() + "\r\n0\r\n\r\n",
+         200, texto},
+        {"até o fim da conexão", "HTTP/1.0 200 OK\r\n\r\ncorpo até o fim", 200, QByteArray("corpo até o fim")},
+        {"100 Continue antes", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok", 201, "ok"},
+        {"só LF", "HTTP/1.1 202 Accepted\nContent-Length: 2\n\nok", 202, "ok"},
+        {"204 sem corpo", "HTTP/1.1 204 No Content\r\n\r\n", 204, ""},
+        {"comprimento zero", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n", 200, ""},
+        // Headers up to their limit (256 KiB), arriving in many reads.
+        {"cabeçalho grande", "HTTP/1.1 200 OK\r\nX-Grande: " + std::string(250 * 1024, 'g') + "\r\nContent-Length: 2\r\n\r\nok",
+         200, "ok"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        // The connection stays open after the answer: only an answer that
+        // ends at the connection's end is closed by the peer.
+        const bool fecha = caso.resposta.rfind("HTTP/1.0", 0) == 0;
+        PeerBruto peer([&caso, fecha](int conexao, const std::string&) {
+            PeerBruto::enviar(conexao, caso.resposta);
+            if (!fecha)
+                PeerBruto::clienteFechou(conexao, 30000);
+        });
+        http::Requisicao r;
+        r.url = QUrl(peer.url(QStringLiteral("/")));
+        r.tempoLimiteMs = 5000;
+        const auto resposta = http::Cliente().executar(r);
+        EXPECT_EQ(resposta.status, caso.status);
+        EXPECT_EQ(resposta.corpo, caso.corpo);
+    }
+    // A header sent twice reads as one, its values joined.
+    PeerBruto peer([](int conexao, const std::string&) {
+        PeerBruto::enviar(conexao, "HTTP/1.1 200 OK\r\nX-Valor: 1\r\nContent-Length: 0\r\nx-valor: 2\r\n\r\n");
+    });
+    http::Requisicao r;
+    r.url = QUrl(peer.url(QStringLiteral("/")));
+    EXPECT_EQ(http::Cliente().executar(r).cabecalho("X-VALOR"), "1, 2");
+}
+
+TEST(ClienteHttpBruto, RespostaQueNaoSeLeFalha)
+{
+    const struct {
+        const char* caso;
+        std::string resposta;
+        const char* trecho;
+    } casos[] = {
+        {"não é HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "não é HTTP"},
+        {"tamanho de pedaço inválido", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n", "código HTTP 200"},
+        {"dois comprimentos", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", "código HTTP 200"},
+        {"codificação desconhecida", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 2\r\n\r\nab", "código HTTP 200"},
+        {"gzip cortado", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n"
+                             + gzip(QByteArray(1000, 'a')).left(12).toStdString(),
+         "código HTTP 200"},
+        {"cabeçalhos sem fim", "HTTP/1.1 200 OK\r\nX-Grande: " + std::string(300 * 1024, 'g'), "cabeçalhos"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        PeerBruto peer([&caso](int conexao, const std::string&) {
+            PeerBruto::enviar(conexao, caso.resposta);
+            PeerBruto::clienteFechou(conexao, 30000);
+        });
+        http::Requisicao r;
+        r.url = QUrl(peer.url(QStringLiteral("/")));
+        r.tempoLimiteMs = 5000;
+        esperaErro(http::Cliente(), r, QString::fromUtf8(caso.trecho));
+    }
+}
+
+// TLS: the peer's certificate must be one the installation trusts, for the
+// name the address gives; otherwise nothing is sent. The peer uses a
+// self-signed pair made for these tests only (tests/fixtures/http).
+TEST(ClienteHttpVerificaPeer, SoComPeerVerificado)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "sem TLS nesta instalação do Qt";
+    PeerTls peer;
+    ASSERT_TRUE(peer.escutando());
+    const QSslConfiguration padrao = QSslConfiguration::defaultConfiguration();
+    const auto confia = [&padrao](bool sim) {
+        QSslConfiguration c = padrao;
+        if (sim)
+            c.addCaCertificate(PeerTls::certificado());
+        QSslConfiguration::setDefaultConfiguration(c);
+    };
+    const struct {
+        const char* caso;
+        bool confiavel;
+        const char* host;
+        bool aceita;
+    } casos[] = {
+        {"certificado confiável", true, "127.0.0.1", true},
+        {"certificado que ninguém assinou", false, "127.0.0.1", false},
+        {"certificado de outro nome", true, "localhost", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        confia(caso.confiavel);
+        const int antes = peer.requisicoes();
+        http::Requisicao r;
+        r.metodo = "POST";
+        r.url = QUrl(QStringLiteral("https://%1:%2/tls").arg(QString::fromLatin1(caso.host)).arg(peer.porta()));
+        r.definirCorpo("{}", "application/json");
+        r.tempoLimiteMs = 5000;
+        if (caso.aceita) {
+            const auto resposta = http::Cliente().executar(r);
+            EXPECT_EQ(resposta.status, 200);
+            EXPECT_EQ(resposta.corpo, "ok");
+            EXPECT_EQ(peer.requisicoes() - antes, 1);
+        } else {
+            esperaErro(http::Cliente(), r, QStringLiteral("certificado TLS"));
+            EXPECT_EQ(peer.requisicoes() - antes, 0);
+        }
+    }
+    QSslConfiguration::setDefaultConfiguration(padrao);
 }
 
 } // namespace

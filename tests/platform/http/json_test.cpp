@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -133,6 +134,74 @@ TEST(Json, ValoresQueNaoPodemSerEscritos)
         EXPECT_THROW(Valor::numeroComTexto(QString::fromLatin1(t)), rot::Erro) << t;
     EXPECT_THROW(Valor::lista().inserir(QStringLiteral("a"), Valor()), rot::Erro);
     EXPECT_THROW(Valor::objeto().acrescentar(Valor()), rot::Erro);
+}
+
+TEST(Json, NumerosDeQualquerTamanho)
+{
+    // A number's text is checked in one pass: its length makes no difference
+    // but to the time it takes.
+    const QString digitos(100000, QLatin1Char('7'));
+    const QString validos[] = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("10.00"), QStringLiteral("1E-3"),
+                               QStringLiteral("-1.5e+10"), digitos, QStringLiteral("-0.") + digitos + QStringLiteral("e-") + digitos};
+    for (const QString& t : validos)
+        EXPECT_EQ(Valor::numeroComTexto(t).escrever(), t.toLatin1()) << t.left(40).toStdString();
+
+    const QString recusados[] = {digitos + QLatin1Char('x'), QStringLiteral("1.") + digitos + QLatin1Char('e'),
+                                 QString(100000, QLatin1Char('-')), QStringLiteral("0") + digitos, QStringLiteral("01"),
+                                 QStringLiteral("1."), QStringLiteral("-"), QStringLiteral("1e+"), QStringLiteral("--1"),
+                                 QStringLiteral("1.5.5"), QStringLiteral("1e5e5"), QStringLiteral("\u0661")};
+    for (const QString& t : recusados) {
+        try {
+            Valor::numeroComTexto(t);
+            ADD_FAILURE() << "aceito: " << t.left(40).toStdString();
+        } catch (const rot::Erro& e) {
+            // The message names the text only as far as it reads well.
+            EXPECT_TRUE(e.message().contains(QStringLiteral("não é um número JSON"))) << e.message().left(200).toStdString();
+            EXPECT_LT(e.message().size(), 200) << t.left(40).toStdString();
+        }
+    }
+}
+
+TEST(Json, NumerosForaDoAlcanceDeUmDouble)
+{
+    // Too small for a double reads as zero (or the nearest subnormal), with
+    // its sign; too large is an error, never an infinity passed on as a value.
+    const struct {
+        const char* texto;
+        double valor;
+    } casos[] = {
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000001",
+         0.0},
+        {"1e-99999999999999999999", 0.0},
+        {"2.5e-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-320", 1e-320},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+    };
+    for (const auto& caso : casos) {
+        const auto v = Valor::ler(caso.texto).comoDouble();
+        ASSERT_TRUE(v.has_value()) << caso.texto;
+        EXPECT_EQ(*v, caso.valor) << caso.texto;
+        EXPECT_EQ(std::signbit(*v), std::signbit(caso.valor)) << caso.texto;
+    }
+    const QString grande = QStringLiteral("9") + QString(400, QLatin1Char('0'));
+    for (const QString& texto : {QStringLiteral("1e400"), QStringLiteral("-1e400"), QStringLiteral("1.7976931348623159e308"),
+                                 QStringLiteral("1e99999999999999999999"), grande}) {
+        // A text holding one is refused as it is read; a number built from
+        // its text refuses to be read as a value.
+        EXPECT_THROW(Valor::ler(texto.toLatin1()), rot::Erro) << texto.left(40).toStdString();
+        try {
+            Valor::numeroComTexto(texto).comoDouble();
+            ADD_FAILURE() << "aceito: " << texto.left(40).toStdString();
+        } catch (const rot::Erro& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("grande demais"))) << e.message().toStdString();
+            EXPECT_LT(e.message().size(), 200);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "par_soap.h"
 #include "platform/soap/http_rio.h"
 #include "platform/soap/registros.h"
+#include "support/formas_segredo.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,62 @@ TEST_F(Averba, SegredoEmQualquerFormaNuncaNumTextoDeErro)
     }
 }
 
+// Every secret of a call (a secret argument of any length, the password of
+// the transport's Basic authentication and the header that carries it) echoed
+// in any form a service writes, in a fault or in an error page: the text
+// raised hides it whole.
+TEST_F(Averba, SegredoEcoadoEmQualquerFormaNuncaNumTextoDeErro)
+{
+    const QString usuarioHttp = QStringLiteral("joao.silva");
+    const QString senhaHttp = QStringLiteral(">>??~~");
+    rio.setAutenticacao(http::Autenticacao::basica(usuarioHttp, senhaHttp));
+    const struct {
+        const char* nome;
+        QString segredo;
+        QString senha; // the secret argument sent
+    } segredos[] = {
+        {"argumento", QStringLiteral("s3nh@/\"<\u00e7 &1"), QStringLiteral("s3nh@/\"<\u00e7 &1")},
+        {"argumento curto", QStringLiteral("\u00e9/\""), QStringLiteral("\u00e9/\"")},
+        {"senha do Basic", senhaHttp, QStringLiteral("outra")},
+        {"cabeçalho Basic", rot::test::basicDe(usuarioHttp, senhaHttp), QStringLiteral("outra")},
+    };
+    for (const auto& s : segredos) {
+        for (const rot::test::FormaEco& forma : rot::test::formasEco()) {
+            const QString eco = forma.escreve(s.segredo);
+            const struct {
+                const char* como;
+                int status;
+                QByteArray corpo;
+                const char* tipoConteudo;
+            } respostas[] = {
+                {"falha", 500,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                 "<S:Body><S:Fault><faultcode>S:Client</faultcode><faultstring>recebido ["
+                     + eco.toHtmlEscaped().toUtf8() + "] recusado</faultstring><detail>[" + eco.toHtmlEscaped().toUtf8()
+                     + "]</detail></S:Fault></S:Body></S:Envelope>",
+                 "text/xml; charset=utf-8"},
+                {"página", 502, "<html><body><p>recebido [" + eco.toUtf8() + "] recusado</p></body></html>",
+                 "text/html; charset=utf-8"},
+            };
+            for (const auto& r : respostas) {
+                SCOPED_TRACE(std::string(s.nome) + " / " + forma.nome + " / " + r.como);
+                par.responder(r.corpo, r.status, r.tipoConteudo);
+                QString texto;
+                try {
+                    averba(QStringLiteral("<nfe/>"), QStringLiteral("joao.silva"), s.senha);
+                    ADD_FAILURE() << "aceito";
+                } catch (const soap::FalhaSoap& f) {
+                    texto = f.faultCode() + u'|' + f.message() + u'|' + f.detalhe();
+                } catch (const rot::Erro& e) {
+                    texto = e.message();
+                }
+                EXPECT_TRUE(texto.contains(QStringLiteral("recebido [****] recusado"))) << texto.toStdString();
+                EXPECT_FALSE(texto.contains(eco)) << texto.toStdString();
+            }
+        }
+    }
+}
+
 // ---- document, unqualified parameter and result
 
 const soap::Namespace kNsTransacao{nullptr, "http://transacao.teste/"};
@@ -180,7 +237,8 @@ const soap::ClasseInfo Campo::info = {"Campo", "fieldTO", kNsTransacao, Campo::m
 const soap::ArrayInfo infoCampos = {"Campos", "responseTO", kNsTransacao, Tipo::Contrato, &Campo::info, nullptr, "fieldTO",
                                     &soap::OperacoesArray<Campos>::tamanho, &soap::OperacoesArray<Campos>::item,
                                     &soap::OperacoesArray<Campos>::acrescentar, &soap::OperacoesArray<Campos>::removerUltimo,
-                                    &soap::OperacoesArray<Campos>::limpar};
+                                    &soap::OperacoesArray<Campos>::limpar, &soap::OperacoesArray<Campos>::criar,
+                                    &soap::OperacoesArray<Campos>::destruir, &soap::OperacoesArray<Campos>::mover};
 const soap::MembroInfo Pedido::membros[] = {
     {"context", Tipo::String, 5, nullptr, nullptr, nullptr,
      [](soap::TRemotable& o) -> void* { return &static_cast<Pedido&>(o).context; },
@@ -240,6 +298,17 @@ TEST(Transacao, ParametroEResultadoSemQualificacao)
     EXPECT_EQ(resposta[0]->value, QStringLiteral("x"));
     EXPECT_EQ(resposta[1]->key, QStringLiteral("b"));
     EXPECT_FALSE(resposta[1]->value_Specified);
+
+    // A valid array followed by an element that is no value of the operation:
+    // the call fails and the caller's array is the one it had.
+    par.responder("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+                  "<ns2:executeResponse xmlns:ns2=\"http://transacao.teste/\"><return><fields><key>z</key></fields></return>"
+                  "<outro/></ns2:executeResponse></S:Body></S:Envelope>");
+    EXPECT_THROW(rio.invocar(kTransacao, QStringLiteral("execute"), {Argumento::contrato(QStringLiteral("arg0"), &pedido, Pedido::info)},
+                             Retorno::arrayDe(infoCampos, &resposta)),
+                 rot::Erro);
+    ASSERT_EQ(resposta.size(), 2u);
+    EXPECT_EQ(resposta[0]->key, QStringLiteral("a"));
 
     // The result qualified is not the unqualified result.
     par.responder("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"

@@ -47,7 +47,8 @@ const soap::Namespace kNsDerivado{"Teste/Raiz", "/derivado"};
 using OpsItens = soap::OperacoesArray<ItensBase>;
 const soap::ArrayInfo infoItens = {"ArrayOfBase", "ArrayOfBase", kNsBase, soap::Tipo::Contrato, &Base::info, nullptr,
                                    "Base", &OpsItens::tamanho, &OpsItens::item, &OpsItens::acrescentar,
-                                   &OpsItens::removerUltimo, &OpsItens::limpar};
+                                   &OpsItens::removerUltimo, &OpsItens::limpar, &OpsItens::criar, &OpsItens::destruir,
+                                   &OpsItens::mover};
 
 const soap::MembroInfo Base::membros[] = {
     {"Itens", soap::Tipo::Array, 5, nullptr, &infoItens, nullptr,

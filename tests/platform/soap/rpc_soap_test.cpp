@@ -48,7 +48,8 @@ const soap::ClasseInfo Nota::info = {"Nota", "Nota", kNsTipos, Nota::membros, 4,
 const soap::ArrayInfo infoNotas = {"Notas", "NotaArray", kNsTipos, Tipo::Contrato, &Nota::info, nullptr, "item",
                                    &soap::OperacoesArray<Notas>::tamanho, &soap::OperacoesArray<Notas>::item,
                                    &soap::OperacoesArray<Notas>::acrescentar, &soap::OperacoesArray<Notas>::removerUltimo,
-                                   &soap::OperacoesArray<Notas>::limpar};
+                                   &soap::OperacoesArray<Notas>::limpar, &soap::OperacoesArray<Notas>::criar,
+                                    &soap::OperacoesArray<Notas>::destruir, &soap::OperacoesArray<Notas>::mover};
 
 QByteArray resposta(const char* operacao, const QByteArray& conteudo, const QByteArray& depois = {})
 {
@@ -306,6 +307,53 @@ TEST_F(Rpc, RegistrosEscritosInteirosELidosPeloNome)
     EXPECT_EQ(notas[1]->chave, QStringLiteral("B"));
     EXPECT_EQ(notas[1]->nnf, 11);
     EXPECT_EQ(notas[1]->email, QStringLiteral("b@x"));
+}
+
+TEST_F(Rpc, ArrayDoResultadoSoChegaComARespostaInteira)
+{
+    // A valid array of records, then an out value that cannot be taken: the
+    // call fails and the caller's array is the one it had.
+    const QByteArray array = "<return xmlns:t=\"urn:teste-rpc\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"t:Nota[1]\">"
+                             "<item xsi:type=\"t:Nota\"><chave>NOVA</chave><nnf>2</nnf><eventos>0</eventos><email/></item></return>";
+    const struct {
+        const char* caso;
+        QByteArray depois;
+        const char* trecho;
+    } casos[] = {
+        {"saída que não é número", "<Total xsi:type=\"xsd:int\">muitos</Total>", "muitos"},
+        {"saída ausente", "", "Total"},
+        {"elemento estranho", "<Total>1</Total><Outro>1</Outro>", "Outro"},
+    };
+    for (const auto& caso : casos) {
+        par.responder(resposta("ConsultarNotas", array + caso.depois));
+        Notas notas;
+        notas.push_back(std::make_unique<Nota>());
+        notas[0]->chave = QStringLiteral("ANTIGA");
+        qint32 total = -5;
+        try {
+            rio.invocar(kInterface, QStringLiteral("ConsultarNotas"),
+                        {Argumento::string(QStringLiteral("cnpj"), QStringLiteral("1")),
+                         Argumento::saida(QStringLiteral("Total"), Tipo::Int, &total)},
+                        Retorno::arrayDe(infoNotas, &notas));
+            ADD_FAILURE() << caso.caso << ": aceito";
+        } catch (const rot::Erro& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(caso.trecho))) << caso.caso << ": " << e.message().toStdString();
+        }
+        ASSERT_EQ(notas.size(), 1u) << caso.caso;
+        EXPECT_EQ(notas[0]->chave, QStringLiteral("ANTIGA")) << caso.caso;
+        EXPECT_EQ(total, -5) << caso.caso;
+    }
+    // The whole answer read: the array and the out value arrive together.
+    par.responder(resposta("ConsultarNotas", array + "<Total xsi:type=\"xsd:int\">1</Total>"));
+    Notas notas;
+    qint32 total = -5;
+    rio.invocar(kInterface, QStringLiteral("ConsultarNotas"),
+                {Argumento::string(QStringLiteral("cnpj"), QStringLiteral("1")),
+                 Argumento::saida(QStringLiteral("Total"), Tipo::Int, &total)},
+                Retorno::arrayDe(infoNotas, &notas));
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_EQ(notas[0]->chave, QStringLiteral("NOVA"));
+    EXPECT_EQ(total, 1);
 }
 
 TEST_F(Rpc, SaidaSemOndeGuardarOuDeArrayRecusadaAntesDeEnviar)

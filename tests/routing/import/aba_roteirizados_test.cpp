@@ -144,6 +144,20 @@ TEST_F(AbaRoteirizados, PathfindCompaniesThatMonitorTripsWithPathFindReadThe14_6
     EXPECT_EQ(conta(QStringLiteral("VORKA_FRO.LANCAMENTO_DESPESA")), 0);
 }
 
+TEST_F(AbaRoteirizados, TheReturnFileDialogStartsInTheCompanysExportFolder)
+{
+    const QString exportacao = QDir(pasta->path()).filePath(QStringLiteral("exportacao/empresa1"));
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1 WHERE CODIGO_EMPRESA = 1"),
+               {exportacao});
+    for (const int layout : {3, 5}) { // Pathfind, Roadnet
+        SCOPED_TRACE(layout);
+        abre(layout);
+        ui->pastasDosDialogos.clear();
+        processa(ui::Yes, QString()); // cancelled
+        EXPECT_EQ(ui->pastasDosDialogos, QStringList{exportacao});
+    }
+}
+
 TEST_F(AbaRoteirizados, ListShowsTheCompanysReturnsOfThePeriod)
 {
     host->exec(QStringLiteral(
@@ -256,4 +270,81 @@ TEST_F(AbaRoteirizados, UndoAsksRefusesForRavexAndTellsWhetherTheReturnWasUndone
     j.cmbEmpresaCloseUp();
     EXPECT_EQ(desfaz(0, ui::Yes), (QStringList{pergunta, s("Processo desfazer rota Ravex não permitido.")}));
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 1);
+}
+
+// What fails before an import's unit begins (the file read, emptying the key
+// lists) ends as any failure of an import: the general message naming the
+// error, nothing written, and the tab read again.
+TEST_F(AbaRoteirizados, FailuresBeforeTheImportsUnitEndAsEveryImportFailure)
+{
+    const QString ausente = QDir(pasta->path()).filePath(QStringLiteral("sumiu.txt"));
+    struct Caso {
+        const char* nome;
+        int layout;
+        bool listasFalham; // emptying the key lists fails (a full disk)
+        bool pathfind;
+        const char* erro;  // what the message names after the general text
+    };
+    const Caso casos[] = {
+        {"Roadnet file that cannot be read", 5, false, false, "Não foi possível abrir o arquivo "},
+        {"Roadnet, key lists", 5, true, false, "database or disk is full"},
+        {"Pathfind, key lists", 3, true, true, "database or disk is full"},
+    };
+    const QString geral = s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ");
+    int retorno = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        abre(c.layout);
+        // A return stored since the tab was read: reading the tab again shows it.
+        host->exec(QStringLiteral("INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
+                                  "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (?1, 1, '2026-12-14 09:00:00', 'a.txt', 'F')"),
+                   {++retorno});
+        if (c.listasFalham)
+            host->exec(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 300);"
+                                      "CREATE TEMP TRIGGER LISTA_CHEIA BEFORE DELETE ON VORKA.CLAUSULA_IN "
+                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        const QString escolhido =
+            !c.listasFalham ? ausente
+            : c.pathfind    ? arquivo(QStringLiteral("p.txt"), {cabecalhoPathfind("ABC-1234", "01", "5", "0"),
+                                                                pedidoPathfind("ABC-1234", "1", "101", "5001")})
+                            : roadnet({s("ABC-1234;10;1;2026-12-15;5001;7")});
+        EXPECT_NO_THROW(processa(ui::Yes, escolhido));
+        ASSERT_EQ(ui->textos().size(), 2);
+        EXPECT_TRUE(ui->textos().last().startsWith(geral + s(c.erro))) << qPrintable(ui->textos().last());
+        EXPECT_EQ(ui->mensagens.last().icone, ui::Icone::Erro);
+        EXPECT_TRUE(ui->dialogosExecutados.isEmpty()) << "result -1: no import window";
+        EXPECT_EQ(retornosListados().size(), retorno) << "the tab was read again";
+        EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.ROMANEIO")), 1) << "only the fixture's loading list";
+        EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO")), 0);
+        EXPECT_TRUE(valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5001")).isNull());
+        if (c.listasFalham)
+            host->exec(QStringLiteral("DROP TRIGGER LISTA_CHEIA; DELETE FROM VORKA.CLAUSULA_IN"));
+    }
+}
+
+namespace {
+
+// The tab on a host database in files, where another user finds it.
+using AbaRoteirizadosEmArquivo = rot::test::EmArquivos<AbaRoteirizados>;
+
+} // namespace
+
+TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHalfway)
+{
+    abre(5);
+    processa(ui::Yes, roadnet({s("ABC-1234;10;1;2026-12-15;5001;7")}));
+    ASSERT_EQ(retornosListados(), QStringList{s("11")});
+    rot::test::OutroUsuario outro(dados.path());
+    outro.travaDurante(300);
+
+    janela->cxGridRota->setCurrentRow(0);
+    ui->mensagens.clear();
+    ui->respostas = {ui::Yes};
+    janela->btnExcluirRota->click();
+    outro.espera();
+
+    EXPECT_EQ(ui->textos().last(), s("Processo desfazer rota concluído."));
+    EXPECT_TRUE(retornosListados().isEmpty());
+    EXPECT_TRUE(outro.banco().valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO "
+                                                   "WHERE SEQUENCIAL_PEDIDO = 5001")).isNull());
 }

@@ -108,7 +108,8 @@ TEST_F(PathfindTest, CleanReturnWritesEveryColumnOfTheReturnModel)
         {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 101", "POLYLINE_ROTEIRIZADOR", s("abc~def_ghi")},
         {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 101", "SEQUENCIAL_TRANSPORTADORA", {}},
         {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 101", "PLACA_VEICULO", {}},
-        {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 101", "ID_RETORNO_ROTEIRIZADOR", {}},
+        // The list names its return, so that its undo finds it even without orders.
+        {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 101", "ID_RETORNO_ROTEIRIZADOR", 11},
         // Second route: vehicle 2 ("XYZ-9876"), no toll, no polyline.
         {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 102", "CODIGO_VEICULO", 2},
         {"VORKA_VEN.ROMANEIO", "SEQUENCIAL_ROMANEIO = 102", "VALOR_PEDAGIO", 0},

@@ -135,6 +135,13 @@ TEST_F(RoadnetTest, LinesThatDoNotReadFailTheImport)
         EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ") + s(c.erro));
         EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
     }
+    // A value of any length fails as soon as it is read, and the message
+    // names its start only.
+    const QString longo = QString(200000, u'7') + u'x';
+    ui->mensagens.clear();
+    EXPECT_EQ(importa({s("ABC-1234;") + longo + s(";1;2026-12-15;5001;7")}).resultado, -1);
+    EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: '") + QString(40, u'7')
+                                    + s("…' não é um valor numérico válido."));
 }
 
 TEST_F(RoadnetTest, RouteZeroOnTheFirstLineStartsNoLoadingListAndStoresNothing)
@@ -145,12 +152,16 @@ TEST_F(RoadnetTest, RouteZeroOnTheFirstLineStartsNoLoadingListAndStoresNothing)
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.ROMANEIO")), 1);
 }
 
-TEST_F(RoadnetTest, AFileThatCannotBeReadFailsBeforeTheImport)
+TEST_F(RoadnetTest, AFileThatCannotBeReadFailsTheImportAsAnyFailure)
 {
     host->exec(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 5), (2, 6), (4, 7)"));
-    EXPECT_THROW(importaRetornoRoadnet(contexto(), QDir(pasta->path()).filePath(QStringLiteral("nao_existe.txt"))),
-                 Erro);
+    const QString caminho = QDir(pasta->path()).filePath(QStringLiteral("nao_existe.txt"));
+    ResultadoImportacao r;
+    EXPECT_NO_THROW(r = importaRetornoRoadnet(contexto(), caminho));
+    EXPECT_EQ(r.resultado, -1);
     EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(CHAVE) FROM VORKA.CLAUSULA_IN")).toString(), s("4"));
-    EXPECT_TRUE(ui->mensagens.isEmpty());
+    EXPECT_TRUE(ultimaMensagem().startsWith(s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: "
+                                              "Não foi possível abrir o arquivo ") + caminho))
+        << qPrintable(ultimaMensagem());
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
 }

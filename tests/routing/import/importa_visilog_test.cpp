@@ -161,6 +161,22 @@ TEST_F(VisilogTest, AnswersTheImportCannotReadFailAndUndoEverything)
     EXPECT_EQ(importa(R"([{"ROT_PLACA": "ABC-1234", "ROT_LISTPED": [{"PED_DOC": 5004, "PED_ROTA_SEQ": 1}]}])").resultado, 0);
 }
 
+// Emptying key list 1 comes before the unit: when it fails (a full disk) the
+// import ends as any failure does instead of escaping to the window.
+TEST_F(VisilogTest, KeyListThatCannotBeEmptiedFailsTheImport)
+{
+    host->exec(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 300);"
+                              "CREATE TEMP TRIGGER LISTA_CHEIA BEFORE DELETE ON VORKA.CLAUSULA_IN "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    ResultadoImportacao r;
+    EXPECT_NO_THROW(
+        r = importa(R"([{"ROT_PLACA": "ABC-1234", "ROT_LISTPED": [{"PED_DOC": 5001, "PED_ROTA_SEQ": 1, "PED_ROTA": 9}]}])"));
+    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(ultimaMensagem(), s("Não foi possível importar o arquivo. Ocorreu o seguinte erro: database or disk is full"));
+    EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
+    EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO")), 0);
+}
+
 TEST_F(VisilogTest, AnyEmptyListMeansNoRoutes)
 {
     for (const char* vazia : {"[]", "[ ]", " [\r\n] "})
@@ -194,14 +210,18 @@ TEST(CredencialVisilog, WrittenAsAJsonListWithTheAccountAsANumberAndTextsEscaped
     CredencialVisilog c{QStringLiteral("4711"), QStringLiteral("001"), s("se\"n\\ha ç"), QStringLiteral("demo")};
     EXPECT_EQ(textoCredencialVisilog(c),
               s(R"([{"AUT_CONTA":4711,"AUT_LOCAL":"001","AUT_SENHA":"se\"n\\ha ç","AUT_USUARIO":"demo"}])"));
-    for (const char* conta : {"", "12a", "0123", "-1"}) {
-        c.conta = s(conta);
+    // Beyond 64 bits a number is no account the service can hold, and no
+    // length of the setting takes the host down.
+    for (const QString& conta : {s(""), s("12a"), s("0123"), s("-1"), s("9223372036854775808"), QString(30000, u'9')}) {
+        c.conta = conta;
         try {
             textoCredencialVisilog(c);
-            ADD_FAILURE() << conta;
+            ADD_FAILURE() << conta.left(40).toStdString();
         } catch (const Erro& e) {
             EXPECT_EQ(e.message(), s("A conta do Visilog não está configurada (Visilog/Conta em roteirizacao.ini)."));
             EXPECT_FALSE(e.message().contains(c.senha));
         }
     }
+    c.conta = s("9223372036854775807");
+    EXPECT_TRUE(textoCredencialVisilog(c).startsWith(s(R"([{"AUT_CONTA":9223372036854775807,)")));
 }

@@ -3,6 +3,8 @@
 // either done whole or refused with its reason.
 #include "routing/import/fixture_importacao.h"
 
+#include "routing/import/importa_pathfind.h"
+
 using namespace rot;
 using rot::test::ColunaEsperada;
 using rot::test::ImportacaoTest;
@@ -142,3 +144,67 @@ TEST_F(RotinasRomaneio, UndoInsideTheHostsTransactionLeavesItOpenWithItsPendingW
     EXPECT_EQ(conta(QStringLiteral("VORKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 777")), 0);
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 1);
 }
+
+namespace {
+
+// A Pathfind return with a route that brought no orders, imported, then undone.
+struct RotaSemPedidos {
+    const char* nome;
+    const char* placa;      // the route without orders
+    const char* pedagio;    // its toll
+    const char* preparo;    // run between the import and the undo
+    const char* motivo;     // empty: the undo goes through
+};
+void PrintTo(const RotaSemPedidos& r, std::ostream* os) { *os << r.nome; }
+
+class DesfazRotaSemPedidos : public ImportacaoTest, public ::testing::WithParamInterface<RotaSemPedidos> {
+protected:
+    QString estado() const
+    {
+        return host
+            ->valor(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM VORKA_VEN.RETORNO_ROTEIRIZADOR) || '/' || "
+                "(SELECT GROUP_CONCAT(SEQUENCIAL_ROMANEIO, ' ') FROM (SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.ROMANEIO "
+                " ORDER BY 1)) || '/' || "
+                "(SELECT COUNT(*) FROM VORKA_FRO.LANCAMENTO_DESPESA) || '/' || "
+                "(SELECT COUNT(*) FROM VORKA_FRO.ITEM_LANCAMENTO_DESPESA) || '/' || "
+                "NVL((SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5001), '-')"))
+            .toString();
+    }
+};
+
+} // namespace
+
+TEST_P(DesfazRotaSemPedidos, UndoTakesEveryListAndExpenseTheReturnMadeOrKeepsThemAllWithTheReason)
+{
+    const RotaSemPedidos& c = GetParam();
+    const QString retorno =
+        arquivo(QStringLiteral("rotas.txt"), {cabecalhoPathfind(c.placa, "00", "30", c.pedagio),
+                                              cabecalhoPathfind("XYZ-9876", "01", "5", "0"),
+                                              pedidoPathfind("XYZ-9876", "1", "101", "5001")});
+    ASSERT_EQ(importaRetornoPathfind(contexto(), retorno, VariantePathfind::Padrao).resultado, 11)
+        << qPrintable(ui->textos().join(u'\n'));
+    const QString despesas = QString::fromUtf8(qstrcmp(c.pedagio, "0") == 0 ? "0/0" : "1/1");
+    ASSERT_EQ(estado(), QStringLiteral("1/77 101 102/%1/102").arg(despesas));
+    if (*c.preparo)
+        host->exec(QString::fromUtf8(c.preparo));
+
+    host->valor(QStringLiteral("SELECT \"VORKA_VEN.PKG_ROMANEIO.DESFAZER_ROTEIRIZADOS\"(11) FROM DUAL"));
+
+    if (!*c.motivo) {
+        EXPECT_EQ(estado(), QStringLiteral("0/77/0/0/-"));
+    } else {
+        EXPECT_EQ(estado(), QStringLiteral("1/77 101 102/%1/102").arg(despesas));
+        EXPECT_EQ(valor(QStringLiteral("SELECT INCONSISTENCIAS FROM VORKA_VEN.RETORNO_ROTEIRIZADOR")).toString(),
+                  QString::fromUtf8(c.motivo));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotas, DesfazRotaSemPedidos,
+    ::testing::Values(RotaSemPedidos{"UnknownVehicle", "QQQ-0000", "0", "", ""},
+                      RotaSemPedidos{"TollBooked", "ABC-1234", "12.50", "", ""},
+                      RotaSemPedidos{"ListShipped", "QQQ-0000", "0",
+                                     "UPDATE VORKA_VEN.ROMANEIO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ROMANEIO = 101",
+                                     "O romaneio 101 já foi expedido."}),
+    [](const auto& info) { return std::string(info.param.nome); });

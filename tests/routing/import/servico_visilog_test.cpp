@@ -7,6 +7,8 @@
 
 #include "contracts/visilog/rotas_visilog_registro.h"
 #include "host/visilog_demo.h"
+#include "host_bridge/biblioteca.h"
+#include "host_bridge/tf_erro.h"
 #include "platform/core/errors.h"
 #include "platform/http/configuracao.h"
 #include "platform/http/servidor_local.h"
@@ -14,8 +16,12 @@
 #include "platform/ui/guard.h"
 #include "routing/retorno_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+#include "support/formas_segredo.h"
 
+#include <QPlainTextEdit>
 #include <QTabWidget>
+
+#include <mutex>
 
 using namespace rot;
 using rot::test::ImportacaoTest;
@@ -161,5 +167,65 @@ TEST_F(ServicoVisilog, CredentialNeverShowsInAnErrorText)
     } catch (const Erro& e) {
         EXPECT_EQ(e.message(), s("O endereço do serviço VisiLog_Rotas_PRO_WSSoap não está configurado "
                                  "(Visilog/EnderecoRotas em roteirizacao.ini)."));
+    }
+}
+
+TEST_F(ServicoVisilog, PasswordInAnyFormOfTheEchoNeverShowsInTheErrorTextOrItsBox)
+{
+    // The peer quotes the password in one form, in a fault (whose XML text
+    // holds the form as written) or in an error page; the text raised and the
+    // box the user reads hide it whole.
+    std::mutex m;
+    QString eco;
+    auto ecoAtual = [&] {
+        std::lock_guard<std::mutex> trava(m);
+        return eco;
+    };
+    servidor.servidor.Post("/falha", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                        "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>recebido ["
+                            + ecoAtual().toHtmlEscaped().toStdString() + "] recusado</faultstring></soap:Fault></soap:Body>"
+                                                                   "</soap:Envelope>",
+                        "text/xml; charset=utf-8");
+    });
+    servidor.servidor.Post("/pagina", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 502;
+        res.set_content("<html><body>recebido [" + ecoAtual().toStdString() + "] recusado</body></html>",
+                        "text/html; charset=utf-8");
+    });
+    for (const char* senha : {"s3nh@/\"<ç &1", "é/\""}) {
+        host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET SENHA_WS_VISILOG = ?1 WHERE CODIGO_EMPRESA = 1"),
+                   {s(senha)});
+        janela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>();
+        janela->FormShow();
+        for (const rot::test::FormaEco& forma : rot::test::formasEco()) {
+            {
+                std::lock_guard<std::mutex> trava(m);
+                eco = forma.escreve(s(senha));
+            }
+            for (const char* caminho : {"/falha", "/pagina"}) {
+                SCOPED_TRACE(std::string(senha) + " / " + forma.nome + " / " + caminho);
+                configura(QString::fromLatin1(caminho));
+                QString texto;
+                try {
+                    buscaRotasVisilog(*janela);
+                    ADD_FAILURE() << "the failure reaches the caller";
+                } catch (const Erro& e) {
+                    texto = e.message();
+                }
+                if (F_Erro) {
+                    F_Erro->Memo1->clear();
+                    F_Erro->sMensagemTecnica.clear();
+                }
+                processa();
+                ASSERT_TRUE(F_Erro);
+                const QString caixa = F_Erro->Memo1->toPlainText() + u'|' + F_Erro->sMensagemTecnica;
+                for (const QString& t : {texto, caixa}) {
+                    EXPECT_TRUE(t.contains(QStringLiteral("recebido [****] recusado"))) << t.toStdString();
+                    EXPECT_FALSE(t.contains(eco)) << t.toStdString();
+                }
+            }
+        }
     }
 }

@@ -139,11 +139,101 @@ TEST_F(ConsultaCadastro, CacheKeepsOnlyShortAnswersWithAStatusAndDropsOldEntries
               0);
 }
 
+TEST_F(ConsultaCadastro, WhatCountsAsNoAnswerIsNeitherCachedNorTakenFromTheCache)
+{
+    parametrosNFe();
+    const QDateTime t0(QDate(2026, 3, 31), QTime(15, 40));
+    host->sessao().relogioFixo = t0;
+    const QString cnpj = QStringLiteral("11.222.333/0001-81");
+    fakes::EntradaCadastro habilitada;
+    habilitada.cnpj = QStringLiteral("11222333000181");
+    const struct {
+        const char* nome;
+        QString resposta;
+    } casos[] = {
+        {"status cut before its closing tag",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsCad versao=\"2.00\"><infCons><cStat>11")},
+        {"manager's exception carrying a status",
+         QStringLiteral("EspdManNFeException|<cStat>999</cStat> Falha ao consultar a SEFAZ;")},
+        {"several entries listing none", fakes::respostaVariosCadastros(cnpj, {})},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+        const QString resposta = c.resposta;
+        gerenciador.responde = [resposta](const fakes::RequisicaoGerenciador&) { return resposta; };
+        const std::size_t antes = gerenciador.recebidas().size();
+        EXPECT_EQ(consulta(cnpj), ConsultaSemResposta);
+        EXPECT_EQ(cacheLinhas(), 0);
+        EXPECT_EQ(consulta(cnpj), ConsultaSemResposta);
+        EXPECT_EQ(gerenciador.recebidas().size(), antes + 2) << "the next lookup asks again";
+
+        // Such an entry kept by an earlier version is passed over and replaced.
+        host->exec(QStringLiteral("INSERT INTO VORKA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES (?1, 'MG', ?2, ?3)"),
+                   {cnpj, resposta, QStringLiteral("2026-03-31 15:00:00")});
+        gerenciador.responde = [habilitada](const fakes::RequisicaoGerenciador&) {
+            return fakes::respostaUmCadastro(habilitada);
+        };
+        EXPECT_EQ(consulta(cnpj), CadastroHabilitado);
+        EXPECT_EQ(gerenciador.recebidas().size(), antes + 3);
+        EXPECT_TRUE(host->valor(QStringLiteral("SELECT XML FROM VORKA.CACHE_CADASTRO")).toString().contains(
+            QStringLiteral("<cStat>111</cStat>")));
+        EXPECT_EQ(cacheLinhas(), 1);
+    }
+}
+
+TEST_F(ConsultaCadastro, AnswerIsReadInTheCharsetItDeclares)
+{
+    parametrosNFe();
+    fakes::EntradaCadastro e;
+    e.cnpj = QStringLiteral("11222333000181");
+    e.nome = s("SÃO JOSÉ AÇÚCAR LTDA");
+    e.logradouro = s("AVENIDA JOÃO PESSOA");
+    const QString comDeclaracaoUtf8 = fakes::respostaUmCadastro(e);
+    ASSERT_TRUE(comDeclaracaoUtf8.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    const QString semDeclaracao = QString(comDeclaracaoUtf8).remove(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const QString declarandoLatin1 = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + semDeclaracao;
+    const struct {
+        const char* nome;
+        QString corpo;
+        const char* escritaEm;
+        const char* tipoConteudo;
+    } casos[] = {
+        {"XML declaration", declarandoLatin1, "ISO-8859-1", "text/xml"},
+        {"Content-Type", semDeclaracao, "ISO-8859-1", "text/xml; charset=ISO-8859-1"},
+        {"Content-Type quoted, another code page", semDeclaracao, "windows-1252", "application/xml;charset=\"windows-1252\""},
+        {"Content-Type over the XML declaration", comDeclaracaoUtf8, "ISO-8859-1", "text/xml; Charset=iso-8859-1"},
+        {"nothing declared: UTF-8", semDeclaracao, "UTF-8", "text/xml"},
+        {"UTF-8 declared in both", comDeclaracaoUtf8, "UTF-8", "text/xml; charset=utf-8"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+        const QString corpo = c.corpo;
+        gerenciador.responde = [corpo](const fakes::RequisicaoGerenciador&) { return corpo; };
+        gerenciador.codificacao = c.escritaEm;
+        gerenciador.tipoConteudo = c.tipoConteudo;
+        EXPECT_EQ(consulta(), CadastroHabilitado);
+        EXPECT_EQ(sefaz.XMLCadastro.Nome, s("SÃO JOSÉ AÇÚCAR LTDA"));
+        EXPECT_TRUE(sefaz.XMLCadastro.Endereco.startsWith(s("AVENIDA JOÃO PESSOA"))) << qPrintable(sefaz.XMLCadastro.Endereco);
+        EXPECT_TRUE(host->valor(QStringLiteral("SELECT XML FROM VORKA.CACHE_CADASTRO")).toString().contains(
+            s("<xNome>SÃO JOSÉ AÇÚCAR LTDA</xNome>")));
+    }
+
+    // A charset nobody knows is no answer, and nothing of it is kept.
+    host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+    gerenciador.codificacao = "ISO-8859-1";
+    gerenciador.tipoConteudo = "text/xml; charset=x-codificacao-inventada";
+    EXPECT_EQ(consulta(), ConsultaSemResposta);
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno,
+              s("A resposta do gerenciador NF-e está numa codificação desconhecida: x-codificacao-inventada."));
+    EXPECT_EQ(cacheLinhas(), 0);
+}
+
 TEST_F(ConsultaCadastro, SeveralEntriesStopAtTheEnabledOneOrAtTheCustomersStateRegistration)
 {
     parametrosNFe();
-    host->exec(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET INSCRICAO_ESTADUAL = '062.000.222/0099' "
-                              "WHERE CODIGO_CLIENTE = 1"));
+    const char* const inscricao = "062.000.222/0099";
     auto entrada = [](const char* ie, const char* cSit, const char* nome) {
         fakes::EntradaCadastro e;
         e.cnpj = QStringLiteral("11222333000181");
@@ -154,23 +244,38 @@ TEST_F(ConsultaCadastro, SeveralEntriesStopAtTheEnabledOneOrAtTheCustomersStateR
     };
     struct Caso {
         const char* nome;
+        const char* inscricaoCliente; // null: the customer has none
         std::vector<fakes::EntradaCadastro> entradas;
         int codigo;
         const char* escolhido;
     };
     const Caso casos[] = {
-        {"second enabled", {entrada("0620009990011", "0", "BAIXADA"), entrada("0620001110011", "1", "ATIVA & CIA")},
-         CadastroHabilitado, "ATIVA & CIA"},
-        {"customer's registration not enabled",
+        {"second enabled", inscricao,
+         {entrada("0620009990011", "0", "BAIXADA"), entrada("0620001110011", "1", "ATIVA & CIA")}, CadastroHabilitado,
+         "ATIVA & CIA"},
+        {"customer's registration not enabled", inscricao,
          {entrada("0620009990011", "0", "BAIXADA"), entrada("0620002220099", "0", "SUSPENSA"),
           entrada("0620001110011", "1", "ATIVA")},
          CadastroNaoHabilitado, "SUSPENSA"},
-        {"none enabled", {entrada("1", "0", "UM"), entrada("2", "0", "DOIS")}, CadastroNaoHabilitado, "DOIS"},
-        {"no entry at all", {}, ConsultaSemResposta, ""},
+        {"none enabled", inscricao, {entrada("1", "0", "UM"), entrada("2", "0", "DOIS")}, CadastroNaoHabilitado, "DOIS"},
+        {"no entry at all", inscricao, {}, ConsultaSemResposta, ""},
+        // A customer without a registration is the entry without one: an
+        // enabled entry after it does not let the order through.
+        {"no registration: the entry without one, not enabled", nullptr,
+         {entrada("0620009990011", "0", "BAIXADA"), entrada("", "0", "SEM INSCRICAO"),
+          entrada("0620001110011", "1", "ATIVA")},
+         CadastroNaoHabilitado, "SEM INSCRICAO"},
+        {"no registration: an enabled entry before it", nullptr,
+         {entrada("0620001110011", "1", "ATIVA"), entrada("", "0", "SEM INSCRICAO")}, CadastroHabilitado, "ATIVA"},
+        {"no registration: every entry has one", nullptr,
+         {entrada("0620009990011", "0", "BAIXADA"), entrada("0620001110011", "1", "ATIVA")}, CadastroHabilitado,
+         "ATIVA"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         host->exec(QStringLiteral("DELETE FROM VORKA.CACHE_CADASTRO"));
+        host->exec(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET INSCRICAO_ESTADUAL = ?1 WHERE CODIGO_CLIENTE = 1"),
+                   {c.inscricaoCliente ? QVariant(QString::fromLatin1(c.inscricaoCliente)) : QVariant()});
         const QString resposta = fakes::respostaVariosCadastros(QStringLiteral("11222333000181"), c.entradas);
         gerenciador.responde = [resposta](const fakes::RequisicaoGerenciador&) { return resposta; };
         EXPECT_EQ(consulta(), c.codigo);
@@ -233,11 +338,14 @@ TEST_F(ConsultaCadastro, SilentManagerIsGivenUpAfterTheReadLimit)
     gerenciador.solta();
 }
 
-TEST_F(ConsultaCadastro, KitOfThisPlatformEndsInAFailedLookup)
+TEST_F(ConsultaCadastro, KitWithoutItsConfigurationFileEndsInAFailedLookup)
 {
     parametrosNFe(QStringLiteral("N"));
+    QTemporaryDir semArquivo;
+    setPastaConfiguracaoNFe(semArquivo.path());
     EXPECT_EQ(consulta(), ConsultaSemResposta);
-    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, nfekit::mensagemKitIndisponivel());
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno,
+              s("O kit NF-e não está configurado: o arquivo \"nfeConfig.ini\" não foi encontrado na pasta do programa."));
     EXPECT_TRUE(gerenciador.recebidas().empty());
 }
 

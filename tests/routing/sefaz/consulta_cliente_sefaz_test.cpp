@@ -170,11 +170,15 @@ TEST_F(ConsultaClienteSefaz, EachRegistryOutcomeLeavesItsRowSituationOccurrenceA
         EXPECT_TRUE(*c.motivo ? motivo.startsWith(s(c.motivo)) : motivo.isEmpty()) << qPrintable(motivo);
 
         EXPECT_EQ(contagem("VORKA_FIN.OCORRENCIA_CLIENTE"), 1);
+        // A lookup without an answer says why in the occurrence.
+        const QString historico = s(c.historico) == s(semConexao) && !motivo.isEmpty()
+                                      ? s(c.historico) + QStringLiteral(" Motivo: ") + motivo
+                                      : s(c.historico);
         EXPECT_EQ(host->valor(QStringLiteral("SELECT CODIGO_CLIENTE || '|' || TIPO_CONSULTA || '|' || TIPO_OCORRENCIA "
                                              "|| '|' || HISTORICO || '|' || USUARIO || '|' || DATA || '|' || DATA_CRIACAO "
                                              "FROM VORKA_FIN.OCORRENCIA_CLIENTE"))
                       .toString(),
-                  QStringLiteral("1|Z|0|") + s(c.historico) + QStringLiteral("|VORKA|2026-03-31 15:40:00|2026-03-31 15:40:00"));
+                  QStringLiteral("1|Z|0|") + historico + QStringLiteral("|VORKA|2026-03-31 15:40:00|2026-03-31 15:40:00"));
         const QVariant arquivo = host->valor(QStringLiteral("SELECT ARQUIVO FROM VORKA_FIN.OCORRENCIA_CLIENTE"));
         const QVariant nomeArquivo = host->valor(QStringLiteral("SELECT NOME_ARQUIVO FROM VORKA_FIN.OCORRENCIA_CLIENTE"));
         if (c.comArquivo) {

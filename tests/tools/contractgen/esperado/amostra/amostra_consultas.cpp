@@ -4,7 +4,8 @@
 namespace amostra::catalogo {
 
 constinit const ::soap::ArrayInfo info_NotaArray = {"NotaArray", "NotaArray", ::soap::Namespace{nullptr, "urn:AmostraConsulta"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Nota, nullptr, "Nota",
-    &::soap::OperacoesArray<NotaArray>::tamanho, &::soap::OperacoesArray<NotaArray>::item, &::soap::OperacoesArray<NotaArray>::acrescentar, &::soap::OperacoesArray<NotaArray>::removerUltimo, &::soap::OperacoesArray<NotaArray>::limpar};
+    &::soap::OperacoesArray<NotaArray>::tamanho, &::soap::OperacoesArray<NotaArray>::item, &::soap::OperacoesArray<NotaArray>::acrescentar, &::soap::OperacoesArray<NotaArray>::removerUltimo, &::soap::OperacoesArray<NotaArray>::limpar,
+    &::soap::OperacoesArray<NotaArray>::criar, &::soap::OperacoesArray<NotaArray>::destruir, &::soap::OperacoesArray<NotaArray>::mover};
 constinit const ::soap::TipoNomeadoInfo info_ObterDadosResult = {"ObterDadosResult", "ObterDadosResult", ::soap::Namespace{"Amostra/RaizNamespaceServico", ""}, ::soap::Tipo::String};
 constinit const ::soap::TipoNomeadoInfo info_StreamBody = {"StreamBody", "StreamBody", ::soap::Namespace{"Amostra/RaizNamespaceSerializacao", "/Message"}, ::soap::Tipo::StreamBody};
 

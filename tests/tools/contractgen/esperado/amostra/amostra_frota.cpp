@@ -4,7 +4,8 @@
 namespace amostra::catalogo {
 
 constinit const ::soap::ArrayInfo info_ArrayOfVeiculo2 = {"ArrayOfVeiculo2", "ArrayOfVeiculo", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Frota"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Veiculo4, nullptr, "VeiculoFrota",
-    &::soap::OperacoesArray<ArrayOfVeiculo2>::tamanho, &::soap::OperacoesArray<ArrayOfVeiculo2>::item, &::soap::OperacoesArray<ArrayOfVeiculo2>::acrescentar, &::soap::OperacoesArray<ArrayOfVeiculo2>::removerUltimo, &::soap::OperacoesArray<ArrayOfVeiculo2>::limpar};
+    &::soap::OperacoesArray<ArrayOfVeiculo2>::tamanho, &::soap::OperacoesArray<ArrayOfVeiculo2>::item, &::soap::OperacoesArray<ArrayOfVeiculo2>::acrescentar, &::soap::OperacoesArray<ArrayOfVeiculo2>::removerUltimo, &::soap::OperacoesArray<ArrayOfVeiculo2>::limpar,
+    &::soap::OperacoesArray<ArrayOfVeiculo2>::criar, &::soap::OperacoesArray<ArrayOfVeiculo2>::destruir, &::soap::OperacoesArray<ArrayOfVeiculo2>::mover};
 
 Veiculo4::Veiculo4() = default;
 

@@ -4,13 +4,17 @@
 namespace amostra::catalogo {
 
 constinit const ::soap::ArrayInfo info_ArrayOfMensagem = {"ArrayOfMensagem", "ArrayOfMensagem", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Amostra.Modelo.Retorno"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Mensagem2, nullptr, "Mensagem",
-    &::soap::OperacoesArray<ArrayOfMensagem>::tamanho, &::soap::OperacoesArray<ArrayOfMensagem>::item, &::soap::OperacoesArray<ArrayOfMensagem>::acrescentar, &::soap::OperacoesArray<ArrayOfMensagem>::removerUltimo, &::soap::OperacoesArray<ArrayOfMensagem>::limpar};
+    &::soap::OperacoesArray<ArrayOfMensagem>::tamanho, &::soap::OperacoesArray<ArrayOfMensagem>::item, &::soap::OperacoesArray<ArrayOfMensagem>::acrescentar, &::soap::OperacoesArray<ArrayOfMensagem>::removerUltimo, &::soap::OperacoesArray<ArrayOfMensagem>::limpar,
+    &::soap::OperacoesArray<ArrayOfMensagem>::criar, &::soap::OperacoesArray<ArrayOfMensagem>::destruir, &::soap::OperacoesArray<ArrayOfMensagem>::mover};
 constinit const ::soap::ArrayInfo info_ArrayOfEntrega = {"ArrayOfEntrega", "ArrayOfEntrega", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Entrega, nullptr, "Entrega",
-    &::soap::OperacoesArray<ArrayOfEntrega>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega>::item, &::soap::OperacoesArray<ArrayOfEntrega>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega>::limpar};
+    &::soap::OperacoesArray<ArrayOfEntrega>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega>::item, &::soap::OperacoesArray<ArrayOfEntrega>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega>::limpar,
+    &::soap::OperacoesArray<ArrayOfEntrega>::criar, &::soap::OperacoesArray<ArrayOfEntrega>::destruir, &::soap::OperacoesArray<ArrayOfEntrega>::mover};
 constinit const ::soap::ArrayInfo info_ArrayOfEntrega2 = {"ArrayOfEntrega2", "ArrayOfEntrega", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Entrega, nullptr, "Entrega",
-    &::soap::OperacoesArray<ArrayOfEntrega2>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega2>::item, &::soap::OperacoesArray<ArrayOfEntrega2>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega2>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega2>::limpar};
+    &::soap::OperacoesArray<ArrayOfEntrega2>::tamanho, &::soap::OperacoesArray<ArrayOfEntrega2>::item, &::soap::OperacoesArray<ArrayOfEntrega2>::acrescentar, &::soap::OperacoesArray<ArrayOfEntrega2>::removerUltimo, &::soap::OperacoesArray<ArrayOfEntrega2>::limpar,
+    &::soap::OperacoesArray<ArrayOfEntrega2>::criar, &::soap::OperacoesArray<ArrayOfEntrega2>::destruir, &::soap::OperacoesArray<ArrayOfEntrega2>::mover};
 constinit const ::soap::ArrayInfo info_ArrayOfComprovante = {"ArrayOfComprovante", "ArrayOfComprovante", ::soap::Namespace{"Amostra/RaizNamespaceServico", "/servico/Servico.asmx"}, ::soap::Tipo::Contrato, &::amostra::catalogo::info_Comprovante, nullptr, "Comprovante",
-    &::soap::OperacoesArray<ArrayOfComprovante>::tamanho, &::soap::OperacoesArray<ArrayOfComprovante>::item, &::soap::OperacoesArray<ArrayOfComprovante>::acrescentar, &::soap::OperacoesArray<ArrayOfComprovante>::removerUltimo, &::soap::OperacoesArray<ArrayOfComprovante>::limpar};
+    &::soap::OperacoesArray<ArrayOfComprovante>::tamanho, &::soap::OperacoesArray<ArrayOfComprovante>::item, &::soap::OperacoesArray<ArrayOfComprovante>::acrescentar, &::soap::OperacoesArray<ArrayOfComprovante>::removerUltimo, &::soap::OperacoesArray<ArrayOfComprovante>::limpar,
+    &::soap::OperacoesArray<ArrayOfComprovante>::criar, &::soap::OperacoesArray<ArrayOfComprovante>::destruir, &::soap::OperacoesArray<ArrayOfComprovante>::mover};
 
 RetornoBase2::RetornoBase2() = default;
 

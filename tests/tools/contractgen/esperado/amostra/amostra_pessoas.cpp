@@ -10,7 +10,8 @@ constexpr const char* valores_TipoConta[] = {"Corrente", "Poupan\303\247a"};
 constinit const ::soap::EnumInfo info_TipoConta = {"TipoConta", "TipoConta", ::soap::Namespace{"Amostra/RaizNamespaceContratos", "/2004/07/Dominio.Pessoas"}, valores_TipoConta, 2,
     &::soap::OperacoesEnum<TipoConta>::ler, &::soap::OperacoesEnum<TipoConta>::gravar};
 constinit const ::soap::ArrayInfo info_ArrayOfstring = {"ArrayOfstring", "ArrayOfstring", ::soap::Namespace{"Amostra/RaizNamespaceSerializacao", "/2003/10/Serialization/Arrays"}, ::soap::Tipo::String, nullptr, nullptr, "string",
-    &::soap::OperacoesArray<ArrayOfstring>::tamanho, &::soap::OperacoesArray<ArrayOfstring>::item, &::soap::OperacoesArray<ArrayOfstring>::acrescentar, &::soap::OperacoesArray<ArrayOfstring>::removerUltimo, &::soap::OperacoesArray<ArrayOfstring>::limpar};
+    &::soap::OperacoesArray<ArrayOfstring>::tamanho, &::soap::OperacoesArray<ArrayOfstring>::item, &::soap::OperacoesArray<ArrayOfstring>::acrescentar, &::soap::OperacoesArray<ArrayOfstring>::removerUltimo, &::soap::OperacoesArray<ArrayOfstring>::limpar,
+    &::soap::OperacoesArray<ArrayOfstring>::criar, &::soap::OperacoesArray<ArrayOfstring>::destruir, &::soap::OperacoesArray<ArrayOfstring>::mover};
 
 Pessoa2::Pessoa2() = default;
 
