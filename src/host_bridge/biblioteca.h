@@ -30,16 +30,17 @@ template <class T>
 class JanelaCompartilhada {
 public:
     // The window, built now when it was not; null outside the library's life.
-    T* data()
+    // (Const like a pointer's: building it on first use is not a change of value.)
+    T* data() const
     {
         if (!m_janela && bibliotecaAtiva())
             m_janela = new T();
         return m_janela.data();
     }
     // Fails with "Biblioteca não inicializada." outside the library's life.
-    T* operator->();
+    T* operator->() const;
     // Whether the window can be used (building it when it was not).
-    explicit operator bool() { return data() != nullptr; }
+    explicit operator bool() const { return data() != nullptr; }
     // Whether it is built now; nothing is built to answer.
     bool isNull() const { return m_janela.isNull(); }
     // Destroys the window; the next use within the library's life builds another.
@@ -51,7 +52,7 @@ public:
     }
 
 private:
-    QPointer<T> m_janela;
+    mutable QPointer<T> m_janela;
 };
 
 // The shared windows, built when first used; and the data module the start-up
@@ -77,7 +78,7 @@ void InicializaBiblioteca();
 void verificaBibliotecaAtiva();
 
 template <class T>
-T* JanelaCompartilhada<T>::operator->()
+T* JanelaCompartilhada<T>::operator->() const
 {
     verificaBibliotecaAtiva();
     return data();
