@@ -9,6 +9,7 @@
 // window time / plain time.
 #include "base_roteirizacao.h"
 #include "digesto.h"
+#include "pareado.h"
 
 #include "fakes/sefaz/gerenciador_nfe_fake.h"
 #include "host/routines.h"
@@ -20,7 +21,6 @@
 #include "routing/sefaz/tf_sefaz.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
@@ -30,7 +30,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -99,24 +98,15 @@ void conferePlano(const std::vector<Pedido>& pedidos)
     }
 }
 
-double segundosDesde(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 void BM_ConsultaCadastroJanela(benchmark::State& state)
 {
     const int nPedidos = static_cast<int>(state.range(0));
     fakes::GerenciadorNFeFake gerenciador;
     gerenciador.usuario = "usuario.bench";
     gerenciador.senha = "senha.bench";
-    QTemporaryDir pasta(bench::pastaTemporaria());
-    sqlite3* db = host::openHostDatabase(QDir(pasta.path()).filePath(QStringLiteral("dados")));
-    host::session(db)->relogioFixo = QDateTime(QDate(2026, 3, 31), QTime(15, 40));
     Tela tela;
-    rot::ui::setFacade(&tela);
-    rot::InicializaBiblioteca();
-    rot::DBSync(db);
+    const bench::SessaoBiblioteca sessao(QDateTime(QDate(2026, 3, 31), QTime(15, 40)), tela);
+    sqlite3* db = sessao.db();
     bench::geraBaseRoteirizacao(db, nPedidos, 1);
     bench::parametrosNFe(db, gerenciador.porta());
 
@@ -155,7 +145,7 @@ void BM_ConsultaCadastroJanela(benchmark::State& state)
         auto* consulta = new rot::TF_ConsultaClienteSefazMultiSelecao(janela.get(), janela.get());
         rot::F_ConsultaClienteSefazMultiSelecao = consulta;
         consulta->gerenciaConsultaClienteSefaz();
-        const double s = segundosDesde(t);
+        const double s = bench::segundosDesde(t);
         linhasDaJanela = consulta->cxGridConsulta->visibleRowCount();
         delete consulta;
         return s;
@@ -163,13 +153,12 @@ void BM_ConsultaCadastroJanela(benchmark::State& state)
     const auto rodaPlano = [&] {
         const auto t = std::chrono::steady_clock::now();
         conferePlano(pedidos);
-        return segundosDesde(t);
+        return bench::segundosDesde(t);
     };
 
-    std::vector<double> razoes;
-    double totalPlano = 0;
+    bench::Razoes razoes;
     for (auto _ : state) {
-        const bool janelaPrimeiro = razoes.size() % 2 == 0;
+        const bool janelaPrimeiro = razoes.projetoPrimeiro();
         double tJanela = 0, tPlano = 0;
         bench::Digesto dJanela, dPlano;
         for (int vez = 0; vez < 2; ++vez) {
@@ -187,32 +176,15 @@ void BM_ConsultaCadastroJanela(benchmark::State& state)
             break;
         }
         state.SetIterationTime(tJanela);
-        razoes.push_back(tJanela / tPlano);
-        totalPlano += tPlano;
+        razoes.acrescenta(tJanela, tPlano);
     }
-    if (!razoes.empty()) {
-        std::sort(razoes.begin(), razoes.end());
-        state.counters["plano_ms"] = 1000 * totalPlano / double(razoes.size());
-        state.counters["razao"] = razoes[razoes.size() / 2];
-    }
+    razoes.registra(state);
     state.counters["consultas_ao_par"] = static_cast<double>(gerenciador.recebidas().size());
     janela.reset();
-    rot::LibExit();
-    rot::ui::setFacade(nullptr);
-    host::closeHostDatabase(db);
 }
 
 BENCHMARK(BM_ConsultaCadastroJanela)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Janelas); }

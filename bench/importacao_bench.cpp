@@ -15,6 +15,7 @@
 #include "base_roteirizacao.h"
 #include "digesto.h"
 #include "gravacao_escritas.h"
+#include "pareado.h"
 
 #include "host/routines.h"
 #include "host_bridge/biblioteca.h"
@@ -24,7 +25,6 @@
 #include "routing/import/importa_pathfind.h"
 #include "routing/import/importa_roadnet.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,19 +32,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kParadas = 20;
-
-// Every message box is answered with its default button.
-class SemPerguntas : public rot::ui::Facade {
-public:
-    int mensagem(QWidget*, const rot::ui::Mensagem& m) override { return m.padrao; }
-};
 
 void executa(sqlite3* db, const QString& sql) { host::exec(db, sql); }
 
@@ -160,30 +153,21 @@ private:
     QString m_pasta;
 };
 
-double segundosDesde(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 template <class Importa>
 void importa(benchmark::State& state, const QStringList& (*linhasDe)(int), Importa importacao)
 {
     const int nPedidos = static_cast<int>(state.range(0));
-    QTemporaryDir pasta(bench::pastaTemporaria());
-    sqlite3* db = host::openHostDatabase(QDir(pasta.path()).filePath(QStringLiteral("dados")));
-    host::session(db)->relogioFixo = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
-    SemPerguntas ui;
-    rot::ui::setFacade(&ui);
-    rot::InicializaBiblioteca();
-    rot::DBSync(db);
+    bench::SemPerguntas tela;
+    const bench::SessaoBiblioteca sessao(QDateTime(QDate(2026, 12, 15), QTime(9, 30)), tela);
+    sqlite3* db = sessao.db();
     geraBase(db, nPedidos);
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("retorno.txt"));
+    const QString arquivo = sessao.arquivo(QStringLiteral("retorno.txt"));
     grava(arquivo, linhasDe(nPedidos));
     rot::ContextoImportacao c;
     c.codigoEmpresa = 1;
     c.fretePadrao = QStringLiteral("1");
     c.idTipoDespesaPedagio = 7;
-    const Retrato retrato(db, pasta.path());
+    const Retrato retrato(db, sessao.arquivo(QStringLiteral(".")));
 
     // The writes of one import, recorded.
     bench::GravacaoEscritas escritas;
@@ -192,17 +176,15 @@ void importa(benchmark::State& state, const QStringList& (*linhasDe)(int), Impor
     escritas.para();
     if (resultado <= 0 || !escritas.valida()) {
         state.SkipWithError("a importação gravada não terminou com o retorno importado");
-        rot::LibExit();
-        rot::ui::setFacade(nullptr);
-        host::closeHostDatabase(db);
         return;
     }
     const std::vector<std::string> tabelas = escritas.tabelas();
 
-    std::vector<double> razoes;
+    bench::Razoes razoes;
     double totalImportacao = 0, totalLaco = 0;
+    int vezes = 0;
     for (auto _ : state) {
-        const bool importacaoPrimeiro = razoes.size() % 2 == 0;
+        const bool importacaoPrimeiro = razoes.projetoPrimeiro();
         double tImportacao = 0, tLaco = 0;
         bench::Digesto dImportacao, dLaco;
         bool importou = true;
@@ -211,11 +193,11 @@ void importa(benchmark::State& state, const QStringList& (*linhasDe)(int), Impor
             const auto t = std::chrono::steady_clock::now();
             if ((vez == 0) == importacaoPrimeiro) {
                 importou = importacao(c, arquivo).resultado > 0;
-                tImportacao = segundosDesde(t);
+                tImportacao = bench::segundosDesde(t);
                 dImportacao = bench::digestoTabelas(db, tabelas);
             } else {
                 escritas.repete(db);
-                tLaco = segundosDesde(t);
+                tLaco = bench::segundosDesde(t);
                 dLaco = bench::digestoTabelas(db, tabelas);
             }
         }
@@ -224,22 +206,19 @@ void importa(benchmark::State& state, const QStringList& (*linhasDe)(int), Impor
             break;
         }
         state.SetIterationTime(tImportacao);
-        razoes.push_back(tImportacao / tLaco);
+        razoes.acrescenta(tImportacao, tLaco);
         totalImportacao += tImportacao;
         totalLaco += tLaco;
+        ++vezes;
     }
-    if (!razoes.empty()) {
-        std::sort(razoes.begin(), razoes.end());
-        const double n = static_cast<double>(razoes.size());
-        state.counters["razao"] = razoes[razoes.size() / 2];
+    if (!razoes.vazia()) {
+        razoes.registra(state, "laco_ms");
+        const double n = vezes;
         state.counters["us_por_pedido"] = 1e6 * totalImportacao / n / nPedidos;
         state.counters["laco_us_por_pedido"] = 1e6 * totalLaco / n / nPedidos;
         state.counters["escritas"] = static_cast<double>(escritas.escritas());
         state.counters["transacoes"] = static_cast<double>(escritas.transacoes());
     }
-    rot::LibExit();
-    rot::ui::setFacade(nullptr);
-    host::closeHostDatabase(db);
 }
 
 const QStringList& linhasPathfind(int n)
@@ -275,13 +254,4 @@ BENCHMARK(BM_ImportaRoadnet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Janelas); }

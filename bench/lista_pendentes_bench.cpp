@@ -7,6 +7,7 @@
 // have read the same rows, value for value. "razao" is the median of window
 // time / plain time.
 #include "base_roteirizacao.h"
+#include "pareado.h"
 
 #include "host/routines.h"
 #include "host_bridge/biblioteca.h"
@@ -15,7 +16,6 @@
 #include "routing/consultas_pedidos.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -34,11 +33,6 @@
 #include <vector>
 
 namespace {
-
-class SemPerguntas : public rot::ui::Facade {
-public:
-    int mensagem(QWidget*, const rot::ui::Mensagem& m) override { return m.padrao; }
-};
 
 using Valor = std::variant<std::monostate, long long, double, std::string>;
 using Linhas = std::vector<std::vector<Valor>>;
@@ -133,21 +127,12 @@ std::string digestoLista(const rot::db::Query& q, int colunas)
     return h.result().toHex().toStdString();
 }
 
-double segundosDesde(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 void BM_ListaPendentes(benchmark::State& state)
 {
     const int nPedidos = static_cast<int>(state.range(0));
-    QTemporaryDir pasta(bench::pastaTemporaria());
-    sqlite3* db = host::openHostDatabase(QDir(pasta.path()).filePath(QStringLiteral("dados")));
-    host::session(db)->relogioFixo = QDateTime(QDate(2026, 3, 31), QTime(15, 40));
-    SemPerguntas ui;
-    rot::ui::setFacade(&ui);
-    rot::InicializaBiblioteca();
-    rot::DBSync(db);
+    bench::SemPerguntas tela;
+    const bench::SessaoBiblioteca sessao(QDateTime(QDate(2026, 3, 31), QTime(15, 40)), tela);
+    sqlite3* db = sessao.db();
     bench::geraBaseRoteirizacao(db, nPedidos, 2000, 5);
     host::exec(db, QStringLiteral("ANALYZE"));
 
@@ -159,10 +144,9 @@ void BM_ListaPendentes(benchmark::State& state)
     janela->edtDataFinal->setDate(QDate(2026, 3, 31));
     const std::string sql = rot::consultas::pedidosPendentes().toStdString();
 
-    std::vector<double> razoes;
-    double totalPlano = 0;
+    bench::Razoes razoes;
     for (auto _ : state) {
-        const bool janelaPrimeiro = razoes.size() % 2 == 0;
+        const bool janelaPrimeiro = razoes.projetoPrimeiro();
         double tJanela = 0, tPlano = 0;
         std::string dJanela, dPlano;
         std::size_t linhasPlano = 0;
@@ -171,12 +155,12 @@ void BM_ListaPendentes(benchmark::State& state)
                 janela->Q_Pedidos.close();
                 const auto t = std::chrono::steady_clock::now();
                 janela->B_LocalizarClick();
-                tJanela = segundosDesde(t);
+                tJanela = bench::segundosDesde(t);
                 dJanela = digestoLista(janela->Q_Pedidos, janela->Q_Pedidos.rowSet().columnCount());
             } else {
                 const auto t = std::chrono::steady_clock::now();
                 const Linhas linhas = listaPlana(db, sql);
-                tPlano = segundosDesde(t);
+                tPlano = bench::segundosDesde(t);
                 dPlano = digestoPlano(linhas);
                 linhasPlano = linhas.size();
             }
@@ -187,31 +171,14 @@ void BM_ListaPendentes(benchmark::State& state)
             break;
         }
         state.SetIterationTime(tJanela);
-        razoes.push_back(tJanela / tPlano);
-        totalPlano += tPlano;
+        razoes.acrescenta(tJanela, tPlano);
     }
-    if (!razoes.empty()) {
-        std::sort(razoes.begin(), razoes.end());
-        state.counters["plano_ms"] = 1000 * totalPlano / double(razoes.size());
-        state.counters["razao"] = razoes[razoes.size() / 2];
-    }
+    razoes.registra(state);
     janela.reset();
-    rot::LibExit();
-    rot::ui::setFacade(nullptr);
-    host::closeHostDatabase(db);
 }
 
 BENCHMARK(BM_ListaPendentes)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Janelas); }

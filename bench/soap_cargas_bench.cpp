@@ -9,19 +9,19 @@
 // project's, that the plain reader kept every text, and (after the timing)
 // that the records read write the same element again. "razao" is the median
 // of project time / plain time.
+#include "pareado.h"
+
 #include "contracts/cargo/registro_cargas.h"
 #include "contracts/preenchimento.h"
 #include "platform/soap/configuracao.h"
 #include "platform/soap/mensagem.h"
 #include "platform/soap/registros.h"
 
-#include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -184,11 +184,6 @@ const soap::ClasseInfo* maiorRegistro(QByteArray& xml)
     return maior;
 }
 
-double segundosDesde(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 void BM_SoapMaiorRegistroCargas(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -203,10 +198,9 @@ void BM_SoapMaiorRegistroCargas(benchmark::State& state)
     const std::size_t textos = textosEsperados(marcas);
     state.SetLabel(std::string(classe->nomeClasse) + ", " + std::to_string(esperado.size()) + " bytes");
 
-    std::vector<double> razoes;
-    double totalPlano = 0;
+    bench::Razoes razoes;
     for (auto _ : state) {
-        const bool projetoPrimeiro = razoes.size() % 2 == 0;
+        const bool projetoPrimeiro = razoes.projetoPrimeiro();
         double tProjeto = 0, tPlano = 0;
         bool iguais = true;
         for (int vez = 0; vez < 2; ++vez) {
@@ -218,13 +212,13 @@ void BM_SoapMaiorRegistroCargas(benchmark::State& state)
                     escritos[i] = soap::escreverElemento(*original, *classe, nome, kNsElemento);
                 for (int i = 0; i < n; ++i)
                     lidos[i] = soap::lerElemento(escritos[i], *classe);
-                tProjeto = segundosDesde(t);
+                tProjeto = bench::segundosDesde(t);
                 iguais = iguais && escritos.front() == esperado && escritos.back() == esperado
                     && soap::escreverElemento(*lidos.back(), *classe, nome, kNsElemento) == esperado;
                 const auto tFim = std::chrono::steady_clock::now();
                 lidos.clear();
                 escritos.clear();
-                tProjeto += segundosDesde(tFim);
+                tProjeto += bench::segundosDesde(tFim);
             } else {
                 std::vector<QByteArray> escritos(n);
                 std::vector<std::vector<QString>> lidos(n);
@@ -233,13 +227,13 @@ void BM_SoapMaiorRegistroCargas(benchmark::State& state)
                     escritos[i] = escrevePlano(marcas);
                 for (int i = 0; i < n; ++i)
                     lidos[i] = lePlano(escritos[i]);
-                tPlano = segundosDesde(t);
+                tPlano = bench::segundosDesde(t);
                 iguais = iguais && escritos.front() == esperado && escritos.back() == esperado
                     && lidos.back().size() == textos;
                 const auto tFim = std::chrono::steady_clock::now();
                 lidos.clear();
                 escritos.clear();
-                tPlano += segundosDesde(tFim);
+                tPlano += bench::segundosDesde(tFim);
             }
         }
         if (!iguais) {
@@ -247,14 +241,9 @@ void BM_SoapMaiorRegistroCargas(benchmark::State& state)
             break;
         }
         state.SetIterationTime(tProjeto);
-        razoes.push_back(tProjeto / tPlano);
-        totalPlano += tPlano;
+        razoes.acrescenta(tProjeto, tPlano);
     }
-    if (!razoes.empty()) {
-        std::sort(razoes.begin(), razoes.end());
-        state.counters["plano_ms"] = 1000 * totalPlano / double(razoes.size());
-        state.counters["razao"] = razoes[razoes.size() / 2];
-    }
+    razoes.registra(state);
     soap::definirFonteConfiguracao(nullptr);
 }
 
@@ -262,11 +251,4 @@ BENCHMARK(BM_SoapMaiorRegistroCargas)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Nucleo); }
