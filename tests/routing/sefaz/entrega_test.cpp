@@ -203,8 +203,8 @@ TEST_F(Entrega, ThePendingListIsDrawnAsItStandsUnderEveryBoxOfTheExport)
     EXPECT_TRUE(vista.vistos[0].desenhada);
     EXPECT_TRUE(vista.vistos[0].listado);
     EXPECT_FALSE(vista.vistos[0].marcado);
-    // The success: the list, searched again once the orders were recorded, is
-    // drawn as it now stands (under the progress panel the export took away).
+    // The success: the list is drawn as it now stands, searched again once
+    // the orders were recorded and without the progress panel.
     EXPECT_TRUE(vista.vistos[1].desenhada);
 }
 
