@@ -11,6 +11,8 @@
 #include "monitoring/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
+#include "routing/export/painel_remessa.h"
+#include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 namespace rot {
 
@@ -40,9 +42,18 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, const
     db::Query pedidos(dataBase());
     pedidos.setSql(consultas_monitoramento::pedidosDaClausula());
     pedidos.open();
+    // The routing window that hands the orders over counts them on its
+    // progress bar while this window logs each call.
+    PainelRemessa painel = roteirizacao ? PainelRemessa(roteirizacao, roteirizacao->pnlProgressBar,
+                                                        roteirizacao->cxProgressBar, roteirizacao->cxLblProgressBar)
+                                        : PainelRemessa();
+    if (pedidos.rowCount() > 0) // a bar without a maximum would run as busy
+        painel.setMaximo(pedidos.rowCount());
+    int integrados = 0;
     for (pedidos.first(); !pedidos.eof(); pedidos.next()) {
         vSequencialPedido = pedidos.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
         const QString pedido = numero(vSequencialPedido);
+        painel.setRotulo(QStringLiteral("Integrando Pedido ") + pedido + QStringLiteral("..."));
         exibirLog(QStringLiteral("Integrando Pedido ") + pedido + QStringLiteral("..."), corPreta());
         openQuerys(QStringLiteral("EnviaPedidoRavex"));
         // An order of another company, or whose customer has no type, has
@@ -122,6 +133,7 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, const
             exibirLog(QStringLiteral("Pedido ") + pedido + QStringLiteral(" integrado com sucesso..."), corVerde());
         }
         exibirLog(QStringLiteral("...................................."), corPreta());
+        painel.setPosicao(++integrados);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -400,9 +401,10 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
                            QStringLiteral("Excluir Rota"));
     btnVisualizarArq = botao(tabPedidoRoteirizado, QStringLiteral("btnVisualizarArq"), QStringLiteral("Arquivo"),
                              QStringLiteral("Visualizar Arquivo de Retorno"));
-    btnVisualizarArq->setEnabled(false);
-    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq})
+    for (QToolButton* b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq}) {
+        b->setEnabled(false); // until the list has a current return
         direita->addWidget(b);
+    }
     connect(btnDetalhesRota, &QToolButton::clicked, this, ui::guarded([this](bool) { btnDetalhesRotaClick(); }));
     connect(btnExcluirRota, &QToolButton::clicked, this, ui::guarded([this](bool) { btnExcluirRotaClick(); }));
     connect(btnVisualizarArq, &QToolButton::clicked, this, ui::guarded([this](bool) { btnVisualizarArqClick(); }));
@@ -805,13 +807,16 @@ void TF_IntegracaoPedidosRoteirizacao::reabreRetorno()
 
 void TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1CustomDrawCell()
 {
-    // The list's current return is the grid's selected row; its stored file
-    // decides whether it can be viewed.
+    // The list's current return is the grid's selected row: without one there
+    // is nothing to detail or undo, and its stored file decides whether it can
+    // be viewed.
     const int linha = cxGridRota->currentRow();
     if (linha >= 0)
         qryRetorno.setRecNo(linha);
-    btnVisualizarArq->setEnabled(qryRetorno.active() && !qryRetorno.eof() &&
-                                 !qryRetorno.fieldByName(QStringLiteral("ARQUIVO")).isNull());
+    const bool temRetorno = qryRetorno.active() && !qryRetorno.eof();
+    btnDetalhesRota->setEnabled(temRetorno);
+    btnExcluirRota->setEnabled(temRetorno);
+    btnVisualizarArq->setEnabled(temRetorno && !qryRetorno.fieldByName(QStringLiteral("ARQUIVO")).isNull());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::cxGridRotaDBTableView1DblClick() { btnDetalhesRotaClick(); }
@@ -835,7 +840,13 @@ void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick()
         m_arquivosRetorno = std::make_unique<PastaVisualizacao>();
     const QString caminho = m_arquivosRetorno->grava(
         arquivo.toByteArray(), qryRetorno.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString());
-    ui::facade().openWithApplication(caminho);
+    // A desktop without a program for the file opens nothing: the user learns
+    // where the file is, to open it some other way.
+    if (!ui::facade().openWithApplication(caminho))
+        ui::facade().mensagem(this, {windowTitle(),
+                                     t("Nenhum programa desta estação abre o arquivo de retorno. Ele foi gravado em: ")
+                                         + QDir::toNativeSeparators(caminho),
+                                     ui::Icone::Aviso, ui::Ok, ui::Ok});
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick()
