@@ -36,8 +36,4 @@ const QString& pedidosDaClausula();
 const QString& tipoVeiculo();
 const QString& veiculo();
 
-// --- integration API registry (:ID_INTEGRACAO_API, :NOME_RECURSO) ---
-const QString& parametrosIntegracao();
-const QString& validaToken();
-
 } // namespace rot::consultas_monitoramento

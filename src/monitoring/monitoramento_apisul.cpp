@@ -16,7 +16,7 @@
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 
 #include "contracts/apisullog/apisullogprod_servico.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
 
 #include <QPlainTextEdit>
@@ -191,7 +191,7 @@ public:
     // The service token of the registry row, as the service takes it.
     qint32 tokenDoRegistro()
     {
-        const QString lido = campo(j.Q_ParametrosIntegracao, "TOKEN").toString().trimmed();
+        const QString lido = j.passos().campoDoRegistro("TOKEN").toString().trimmed();
         j.mascara().adiciona(lido);
         bool ok = false;
         const int valor = lido.toInt(&ok);
@@ -231,8 +231,8 @@ public:
 
     void registra(int status, const QString& envio, const QString& retorno)
     {
-        j.RegistrarLogIntegracao(campo(j.Q_ParametrosIntegracao, "NOME_RECURSO").toString(), 0,
-                                 campo(j.Q_ParametrosIntegracao, "ID_INTEGRACAO_API").toDouble(), status, romaneio(),
+        j.RegistrarLogIntegracao(j.passos().campoDoRegistro("NOME_RECURSO").toString(), 0,
+                                 j.passos().campoDoRegistro("ID_INTEGRACAO_API").toDouble(), status, romaneio(),
                                  envio, retorno, m_identificador);
     }
     // The row of an outcome the pane shows.

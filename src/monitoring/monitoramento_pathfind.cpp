@@ -16,7 +16,7 @@
 // accepted where only the HTTP status counts (confirmation, request); any
 // other text that is not a JSON object is a failure of the call.
 #include "host_bridge/data_module.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 
@@ -119,7 +119,7 @@ bool TF_IntegracaoMonitoramentoViagens::passoPathfind(const FalhaPasso& falha, c
             return trabalho();
         } catch (...) {
             // The failure record keeps what PathFind was sent, as the step words it.
-            m_corpoPasso = envio;
+            m_passos->defineCorpoEnviado(envio);
             throw;
         }
     });

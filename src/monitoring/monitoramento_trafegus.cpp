@@ -9,8 +9,8 @@
 // is not made.
 #include "host_bridge/configuracao.h"
 #include "host_bridge/data_module.h"
-#include "monitoring/campos_json.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 
@@ -205,9 +205,9 @@ bool TF_IntegracaoMonitoramentoViagens::buscaTrafegus(double AIdAPI, const QStri
     } catch (const std::exception& e) {
         // The lookup's own answer, though a registration may have answered since.
         const QString texto = respondeu                           ? r.texto
-                              : !m_textoUltimaResposta.isEmpty() ? m_textoUltimaResposta
+                              : !ultima().texto.isEmpty() ? ultima().texto
                                                                   : mensagemDe(e);
-        vStatusCode = respondeu && !b.statusDaUltimaResposta ? r.status : m_statusUltimaResposta;
+        vStatusCode = respondeu && !b.statusDaUltimaResposta ? r.status : ultima().status;
         vRecurso = ARecurso;
         vJsonEnvio = QString::fromLatin1(b.envioFalha);
         vIdentificador = b.identificador;
@@ -314,26 +314,26 @@ bool TF_IntegracaoMonitoramentoViagens::envioTrafegus(double AIdAPI, const QStri
                 vErro = true;
                 vMsgRetorno = QStringLiteral("Falha");
             }
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, e.chaveLog, m_corpoPasso, r.texto, e.identificador);
+            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, e.chaveLog, ultima().corpo, r.texto, e.identificador);
             return true;
         }
         if (!e.gravaCodigo.isEmpty())
             gravaId(e.gravaCodigo, codigo, e.chaveGravacao);
         if (e.mensagem)
             vMsgRetorno = QStringLiteral("Sucesso");
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, e.chaveLog, m_corpoPasso, r.texto, e.identificador);
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, e.chaveLog, ultima().corpo, r.texto, e.identificador);
         exibirLog(t(e.enviado), corVerde());
         return true;
     } catch (const std::exception& erro) {
-        vStatusCode = m_statusUltimaResposta;
+        vStatusCode = ultima().status;
         vRecurso = ARecurso;
-        vJsonEnvio = semSegredos(m_corpoPasso);
+        vJsonEnvio = semSegredos(ultima().corpo);
         vIdentificador = e.identificador;
         if (e.mensagem)
             vMsgRetorno = QStringLiteral("Falha");
         // What the answer said; once it was read, what failed here (storing the code, the log row).
-        const QString texto = lida || m_textoUltimaResposta.isEmpty() ? mensagemDe(erro)
-                                                                      : textoErro(m_textoUltimaResposta, e.erroComoJson);
+        const QString texto = lida || ultima().texto.isEmpty() ? mensagemDe(erro)
+                                                                      : textoErro(ultima().texto, e.erroComoJson);
         exibirLog(t(e.prefixoFalha) + texto, corVermelha());
         Abort(); // the lookup around it reports the failure as its own
     }

@@ -3,7 +3,7 @@
 // points with their transport documents and invoices. Every value is bound:
 // :CODIGO_EMPRESA and :SEQUENCIAL_ROMANEIO, plus :CODIGO_CLIENTE and :ID_CTE
 // where a statement says so.
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 
 namespace rot {

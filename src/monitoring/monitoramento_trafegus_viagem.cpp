@@ -2,8 +2,8 @@
 // the shipment), made effective (status 2) or cancelled (status 3), and the
 // corrections of a vehicle, driver or helper Trafegus already knows.
 #include "host_bridge/data_module.h"
-#include "monitoring/campos_json.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 
@@ -185,7 +185,7 @@ bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QStri
             exibirLog(mensagens.isEmpty() ? r.texto : mensagens, corVermelha());
             vErro = true;
             vMsgRetorno = QStringLiteral("Falha");
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, romaneio, m_corpoPasso, r.texto, identificador);
+            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, romaneio, ultima().corpo, r.texto, identificador);
             return true;
         }
         vStatusCode = r.status;
@@ -194,17 +194,17 @@ bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QStri
                 viagem, vSequencialRomaneio);
         exibirLog(t("Viagem enviado com sucesso!"), corVerde());
         vMsgRetorno = QStringLiteral("Sucesso");
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_corpoPasso, r.texto, identificador);
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, ultima().corpo, r.texto, identificador);
         return true;
     } catch (const std::exception& e) {
-        vStatusCode = m_statusUltimaResposta;
+        vStatusCode = ultima().status;
         vRecurso = ARecurso;
-        vJsonEnvio = semSegredos(m_corpoPasso);
+        vJsonEnvio = semSegredos(ultima().corpo);
         vIdentificador = identificador;
         vMsgRetorno = QStringLiteral("Falha");
         // The service's messages when it gave some; else its answer, or what failed.
         const QString texto = !mensagens.isEmpty()                           ? mensagens
-                              : !lida && !m_textoUltimaResposta.isEmpty() ? m_textoUltimaResposta
+                              : !lida && !ultima().texto.isEmpty() ? ultima().texto
                                                                            : mensagemDe(e);
         exibirLog(t("Atenção! Falha no Envio de Viagem - ") + texto, corVermelha());
         throw;
@@ -246,7 +246,7 @@ bool TF_IntegracaoMonitoramentoViagens::statusViagemTrafegus(double AIdAPI, cons
                     vMsgRetorno = QStringLiteral("Falha");
                     // Another success status is no success here: not logged as a completed call.
                     const int status = r.status >= 200 && r.status <= 299 ? 999 : r.status;
-                    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, status, romaneio, m_corpoPasso, r.texto,
+                    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, status, romaneio, ultima().corpo, r.texto,
                                            t(s.identificador));
                 }
                 return true;
@@ -258,7 +258,7 @@ bool TF_IntegracaoMonitoramentoViagens::statusViagemTrafegus(double AIdAPI, cons
                                 {QStringLiteral("ROMANEIO"), vSequencialRomaneio}});
             exibirLog(t(s.sucesso), corVerde());
             vMsgRetorno = QStringLiteral("Sucesso");
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_corpoPasso, r.texto, t(s.identificador));
+            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, ultima().corpo, r.texto, t(s.identificador));
             return true;
         });
     } catch (const EAbort&) {
@@ -334,7 +334,7 @@ bool TF_IntegracaoMonitoramentoViagens::atualizacaoTrafegus(double AIdAPI, const
             exibirLog(t(a.linha), corPreta());
         gravaId(a.gravaCodigo, codigo, a.chaveGravacao);
         vMsgRetorno = QStringLiteral("Sucesso");
-        RegistrarLogIntegracao(ARecurso, 1, AIdAPI, r.status, a.chaveLog, m_corpoPasso, r.texto, a.identificador);
+        RegistrarLogIntegracao(ARecurso, 1, AIdAPI, r.status, a.chaveLog, ultima().corpo, r.texto, a.identificador);
         return true;
     });
 }

@@ -14,7 +14,7 @@
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 
 #include "host_bridge/data_module.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
@@ -71,7 +71,7 @@ void TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick()
 
 QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const
 {
-    switch (m_statusUltimaResposta) {
+    switch (ultima().status) {
     case 404:
         if (!comNaoEncontrado)
             break;
@@ -98,7 +98,7 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     // token, a guard refusal) must not block this one.
     vErro = false;
     vStatusCode = 0;
-    m_statusUltimaResposta = 0;
+    m_passos->esqueceStatus();
     const bool envia = nome == QLatin1String("Envia");
     try {
         (this->*operacao)(vIdApi, layoutIntegracao());

@@ -7,8 +7,8 @@
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "monitoring/consultas_monitoramento.h"
-#include "monitoring/campos_json.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 
@@ -147,7 +147,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarGrupoReferencia(double AIdAPI, con
         gravaId(QStringLiteral("UPDATE VORKA_FIN.TIPO_CLIENTE SET ID_INTEGRACAO_RAVEX = :ID WHERE ID_TIPO_CLIENTE = :CHAVE"),
                 id, vSequencialTipoCliente);
         exibirLog(QStringLiteral("Tipo de Cliente enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, ultima().corpo, r.texto,
                                t("Confirmação de Envio do Grupo de Referência Concluído"));
         return true;
     });
@@ -185,7 +185,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString
         vStatusCode = r.status;
         gravaLocalidadeRavex("ID_UF_RAVEX", monitoramento::getCamposJsonString(r.texto, QStringLiteral("id")));
         exibirLog(QStringLiteral("Estado encontrado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialPedido), m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialPedido), ultima().corpo, r.texto,
                                QStringLiteral("ObterEstado"));
         return true;
     });
@@ -210,7 +210,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterCidade(double AIdAPI, const QString
         vStatusCode = r.status;
         gravaLocalidadeRavex("ID_CIDADE_RAVEX", monitoramento::getCamposJsonString(r.texto, QStringLiteral("id")));
         exibirLog(QStringLiteral("Cidade encontrado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialPedido), m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, numero(vSequencialPedido), ultima().corpo, r.texto,
                                QStringLiteral("ObterCidade"));
         return true;
     });
@@ -239,7 +239,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, con
         gravaId(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_CLIENTE = :CHAVE"), id,
                 vCodigoCliente);
         exibirLog(t("Ponto de Referência enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, ultima().corpo, r.texto,
                                t("Envio de Ponto de Referência Concluído"));
         return true;
     });
@@ -290,7 +290,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarProdutos(double AIdAPI, const QStr
         gravaId(QStringLiteral("UPDATE VORKA_VEN.PRODUTO SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_PRODUTO = :CHAVE"),
                 monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")), vSequencialProduto);
         exibirLog(QStringLiteral("Produto: ") + produto + QStringLiteral(" enviado com sucesso!"), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, produto, m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, produto, ultima().corpo, r.texto,
                                t("Envio de Produto Concluído"));
         return true;
     });
@@ -333,7 +333,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPedido(double AIdAPI, const QStrin
         const QString id = monitoramento::getCamposJsonString(r.texto, QStringLiteral("data"));
         gravaId(QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = :ID WHERE SEQUENCIAL_PEDIDO = :CHAVE"), id,
                 vSequencialPedido);
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, id, ultima().corpo, r.texto,
                                t("Confirmação de Envio do Pedido Concluído"));
         return true;
     });
@@ -361,7 +361,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(double AIdAPI, const Q
                                "WHERE SEQUENCIAL_ITEM_PEDIDO = :CHAVE"),
                 monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")), vSequencialItemPedido);
         exibirLog(QStringLiteral("Itens do Pedido: ") + item + QStringLiteral(" enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, item, m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, item, ultima().corpo, r.texto,
                                t("Confirmação de Envio de Itens do Pedido Concluído"));
         return true;
     });

@@ -9,8 +9,8 @@
 // transaction keeps or drops as a whole; the import never ends it.
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
-#include "monitoring/campos_json.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 #include "platform/db/transacao.h"
@@ -53,11 +53,11 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
 {
     exibirLog(QStringLiteral("Localizando Rotas"), corPreta());
     registroDoPasso(AIdAPI, ARecurso, QStringLiteral("obterRotas"));
-    const QVariant idRecursoRotas = Q_ParametrosIntegracao.fieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO")).value();
+    const QVariant idRecursoRotas = m_passos->registro().fieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO")).value();
 
     // The period: from the resource's pointer to the day after the database's date.
     const auto dataDoRegistro = [this](const char* coluna) {
-        const QDateTime lida = QDateTime::fromString(Q_ParametrosIntegracao.fieldByName(QString::fromLatin1(coluna)).asString(),
+        const QDateTime lida = QDateTime::fromString(m_passos->registro().fieldByName(QString::fromLatin1(coluna)).asString(),
                                                      QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         // No pointer yet: the service is asked for everything it has.
         return lida.isValid() ? lida : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
@@ -70,7 +70,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
     try {
         const RespostaRest r = executaPasso(p);
         statusRotas = r.status;
-        corpoRotas = m_corpoPasso;
+        corpoRotas = ultima().corpo;
         const QString chave = getCamposJsonString(r.texto, QStringLiteral("id"));
         if (!sucesso(r)) {
             RegistrarLogIntegracao(ARecurso, 0, AIdAPI, statusPendente(r.status), chave, corpoRotas, r.texto,
@@ -175,11 +175,11 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
         // What went wrong shows before the failure's line, unless a step
         // below has already said it.
         if (!dynamic_cast<const EAbort*>(&e))
-            exibirLog(dynamic_cast<const RespostaNaoAceita*>(&e) ? m_textoUltimaResposta : mensagemDe(e), corPreta());
+            exibirLog(dynamic_cast<const RespostaNaoAceita*>(&e) ? ultima().texto : mensagemDe(e), corPreta());
         // The route list's call: its status, or what a failed call left.
-        vStatusCode = statusRotas != 0 ? statusRotas : m_statusUltimaResposta;
+        vStatusCode = statusRotas != 0 ? statusRotas : ultima().status;
         vRecurso = QStringLiteral("obterRotas");
-        vJsonEnvio = semSegredos(corpoRotas.isEmpty() ? m_corpoPasso : corpoRotas);
+        vJsonEnvio = semSegredos(corpoRotas.isEmpty() ? ultima().corpo : corpoRotas);
         vIdentificador = t("Atualização de Rotas Pendente");
         exibirLog(t("Atenção! Falha na Atualização de Rotas"), corVermelha());
         Abort();
@@ -221,12 +221,12 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
             if (ValidarPedidoEmpresa(APlaca, vCodigoEmpresa, pedido)
                 || ValidarPedidoVinculado(APlaca, vCodigoEmpresa, pedido)) {
                 resultado = false;
-                RegistrarLogIntegracao(ARecurso, 0, AIdAPI, statusPendente(vStatusCode), chave, m_corpoPasso, r.texto,
+                RegistrarLogIntegracao(ARecurso, 0, AIdAPI, statusPendente(vStatusCode), chave, ultima().corpo, r.texto,
                                        t("Atualização de Ítens Rotas Pendente"));
                 continue;
             }
             if (ValidarPedidoCancelado(APlaca, vCodigoEmpresa, pedido, vSequencialRomaneio)) {
-                RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chave, m_corpoPasso, r.texto,
+                RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chave, ultima().corpo, r.texto,
                                        QStringLiteral("O Pedido ") + numero(pedido)
                                            + t(" está cancelado e não será vinculado ao Romaneio ")
                                            + numero(vSequencialRomaneio));
@@ -250,7 +250,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
                                 {QStringLiteral("USUARIO"), UsuarioBanco()},
                                 {QStringLiteral("DATA"), DataHoraServidor()},
                                 {QStringLiteral("PEDIDO"), pedido}});
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chave, m_corpoPasso, r.texto,
+            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chave, ultima().corpo, r.texto,
                                    t("Atualização de Ítens Rotas Concluído"));
             unidade.commit();
         }

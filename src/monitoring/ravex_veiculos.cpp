@@ -2,8 +2,8 @@
 // with its fleet type registered first when Ravex does not know it, and its
 // owner looked up as a carrier by tax number. Every write stands on its own.
 #include "host_bridge/data_module.h"
-#include "monitoring/campos_json.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
@@ -80,7 +80,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarTipoVeiculo(double AIdAPI, const Q
         gravaId(QStringLiteral("UPDATE VORKA_FRO.TIPO_FROTA SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_TIPO = :CHAVE"),
                 monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")), valorCampo(Q_TipoVeiculo, QStringLiteral("CODIGO_TIPO")));
         exibirLog(t("Tipo Veículo enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_TipoVeiculo, "CODIGO_TIPO"), m_corpoPasso, r.texto,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_TipoVeiculo, "CODIGO_TIPO"), ultima().corpo, r.texto,
                                t("Envio de Tipo Veículo Concluído"));
         return true;
     });
@@ -108,7 +108,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarTransportadora(double AIdAPI, c
                                "WHERE CODIGO_PROPRIETARIO = :CHAVE"),
                 id, valorCampo(Q_Veiculo, QStringLiteral("CODIGO_PROPRIETARIO")));
         exibirLog(t("Atualização Transportadora enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_Veiculo, "CODIGO_PROPRIETARIO"), m_corpoPasso,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_Veiculo, "CODIGO_PROPRIETARIO"), ultima().corpo,
                                r.texto, id);
         return true;
     });
@@ -151,7 +151,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarVeiculoRavex(double AIdAPI, const 
         gravaId(QStringLiteral("UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = :ID WHERE CODIGO_EQUIPAMENTO = :CHAVE"),
                 id, valorCampo(Q_Veiculo, QStringLiteral("CODIGO_EQUIPAMENTO")));
         exibirLog(t("Veículo enviado com sucesso..."), corVerde());
-        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_Veiculo, "CODIGO_EQUIPAMENTO"), m_corpoPasso,
+        RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, textoDoCampo(Q_Veiculo, "CODIGO_EQUIPAMENTO"), ultima().corpo,
                                r.texto, id);
         return true;
     });

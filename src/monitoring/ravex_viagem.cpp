@@ -7,9 +7,9 @@
 // on its own: a run stopped by a failure keeps what Ravex took.
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
-#include "monitoring/campos_json.h"
+#include "monitoring/passos/campos_json.h"
 #include "monitoring/ravex_viagem_consultas.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
 #include "platform/db/transacao.h"
@@ -150,10 +150,10 @@ bool TF_IntegracaoMonitoramentoViagens::aceitoComId(const RespostaRest& resposta
 
 void TF_IntegracaoMonitoramentoViagens::recusaRavex(const FalhaPasso& falha)
 {
-    vStatusCode = m_statusUltimaResposta;
+    vStatusCode = ultima().status;
     vRecurso = t(falha.recurso);
-    vJsonEnvio = semSegredos(m_corpoPasso);
-    vJsonRetorno = semSegredos(m_textoUltimaResposta);
+    vJsonEnvio = semSegredos(ultima().corpo);
+    vJsonRetorno = semSegredos(ultima().texto);
     vIdentificador = t(falha.pendente);
     exibirLog(vJsonRetorno, corVermelha());
     if (falha.depois == DepoisDaFalha::MarcaErro)
@@ -163,9 +163,7 @@ void TF_IntegracaoMonitoramentoViagens::recusaRavex(const FalhaPasso& falha)
 
 bool TF_IntegracaoMonitoramentoViagens::chamadaInterna(const std::function<bool()>& interna)
 {
-    const QString corpo = m_corpoPasso;
-    const int status = m_statusUltimaResposta;
-    const QString texto = m_textoUltimaResposta;
+    const monitoramento::Passos::UltimaResposta guardada = m_passos->guardaResposta();
     vJsonRetorno.clear();
     try {
         return interna();
@@ -173,9 +171,7 @@ bool TF_IntegracaoMonitoramentoViagens::chamadaInterna(const std::function<bool(
         // The inner call has said what went wrong; the outer one fails with
         // that text and its own request and answer.
         const QString motivo = vJsonRetorno.isEmpty() ? mensagemDe(e) : vJsonRetorno;
-        m_corpoPasso = corpo;
-        m_statusUltimaResposta = status;
-        m_textoUltimaResposta = texto;
+        m_passos->restauraResposta(guardada);
         throw Erro(motivo);
     }
 }
@@ -300,7 +296,7 @@ bool TF_IntegracaoMonitoramentoViagens::confirmaViagem(const ChamadaViagem& cham
         gravaId(t(chamada.sqlId), id, linha);
     if (chamada.sucesso)
         exibirLog(t(chamada.sucesso), corVerde());
-    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chaveLog, m_corpoPasso, resposta.texto,
+    RegistrarLogIntegracao(ARecurso, 0, AIdAPI, vStatusCode, chaveLog, ultima().corpo, resposta.texto,
                            chamada.identificador ? t(chamada.identificador) : id);
     return true;
 }
@@ -615,11 +611,11 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarRota(double AIdAPI, const QStrin
         const RespostaRest r = respostaRavex(cancelamentoDaRota(recursoAtual(), rota));
         if (!sucesso(r))
             throw RespostaNaoAceita();
-        const QString corpo = m_corpoPasso;
+        const QString corpo = ultima().corpo;
         // The plan's orders go with it; the row of the plan follows theirs.
         if (!chamadaInterna([&] { return cancelarPedido(AIdAPI, QStringLiteral("cancelarPedido")); }))
             return true;
-        m_corpoPasso = corpo;
+        m_passos->defineCorpoEnviado(corpo);
         return confirmaViagem(chamada, AIdAPI, ARecurso, r, rota,
                               monitoramento::getCamposJsonString(r.texto, QStringLiteral("data")));
     });

@@ -3,7 +3,7 @@
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "monitoring/consultas_monitoramento.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
@@ -35,14 +35,6 @@ bool temLinha(const db::Query& q) { return q.active() && !q.isEmpty(); }
 
 QVariant valor(const db::Query& q, const QString& coluna) { return monitoramento::valorCampo(q, coluna); }
 
-QDateTime relogioDoSistema()
-{
-    // The pointers and the token's validity are written with whole seconds.
-    QDateTime agora = QDateTime::currentDateTime();
-    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
-    return agora;
-}
-
 QLabel* rotuloDeDado(QWidget* pai, const QString& nome)
 {
     auto* l = new QLabel(pai);
@@ -57,8 +49,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     : QDialog(parent), Q_Parametros(dataBase()), Q_Romaneio(dataBase()), Q_ValidaStatusRomaneio(dataBase()),
       Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase()), Q_Pedido(dataBase()),
       Q_ValidaClienteRavex(dataBase()), Q_Peso(dataBase()), Q_ItemPedido(dataBase()), Q_PedidoIntegracao(dataBase()),
-      Q_TipoVeiculo(dataBase()), Q_Veiculo(dataBase()), Q_ParametrosIntegracao(dataBase()), Q_ValidaToken(dataBase()),
-      m_relogio(relogioDoSistema)
+      Q_TipoVeiculo(dataBase()), Q_Veiculo(dataBase())
 {
     setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
     setWindowTitle(t("Integração Monioramento de Viagem"));
@@ -74,16 +65,12 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     Q_PedidoIntegracao.setSql(sql::pedidoIntegracao());
     Q_TipoVeiculo.setSql(sql::tipoVeiculo());
     Q_Veiculo.setSql(sql::veiculo());
-    Q_ParametrosIntegracao.setSql(sql::parametrosIntegracao());
-    Q_ValidaToken.setSql(sql::validaToken());
     preparaConsultasTrafegus();
-    // What the last exchange answered: the status the vehicles' failure
-    // message depends on and the text a failing step reports.
-    m_cliente.setObservador([this](const http::Troca& troca) {
-        m_statusUltimaResposta = troca.resposta ? troca.resposta->status : 0;
-        m_textoUltimaResposta = troca.resposta ? QString::fromUtf8(troca.resposta->corpo) : QString();
-    });
     montaTela();
+    m_passos = std::make_unique<monitoramento::Passos>(*this, Q_Parametros, *memoRetorno);
+    m_passos->defineMensagemDoLog([this](const QString& retorno) {
+        return m_passos->layout() == monitoramento::LayoutIntegracao::Trafegus ? semSegredos(vMsgRetorno) : retorno;
+    });
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
@@ -417,15 +404,6 @@ void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
         exibirLog(mensagemDe(e), corVermelha());
     }
 }
-
-// --- environment -------------------------------------------------------------------
-
-void TF_IntegracaoMonitoramentoViagens::setRelogio(std::function<QDateTime()> relogio)
-{
-    m_relogio = relogio ? std::move(relogio) : std::function<QDateTime()>(relogioDoSistema);
-}
-
-QDateTime TF_IntegracaoMonitoramentoViagens::agora() const { return m_relogio(); }
 
 TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const
 {

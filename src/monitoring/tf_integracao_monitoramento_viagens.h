@@ -36,7 +36,7 @@
 // pass every text through the window's mask, which knows each password and
 // token the registry or a service handed the window.
 #include "host_bridge/data_module.h"
-#include "monitoring/segredos.h"
+#include "monitoring/passos/passos.h"
 #include "platform/db/database.h"
 #include "platform/http/cliente_http.h"
 #include "platform/http/json.h"
@@ -49,6 +49,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -62,14 +63,9 @@ namespace rot {
 
 class TF_IntegracaoPedidosRoteirizacao;
 
-// A service's answer that is not the success a step waits for; the step's
-// failure handler takes it like any other error of the call.
-class RespostaNaoAceita : public Erro {
-public:
-    RespostaNaoAceita() : Erro(QStringLiteral("Resposta não aceita pelo serviço.")) {}
-};
+using monitoramento::RespostaNaoAceita;
 
-class TF_IntegracaoMonitoramentoViagens : public QDialog {
+class TF_IntegracaoMonitoramentoViagens : public QDialog, public monitoramento::CamposDaJanela {
     Q_OBJECT
 public:
     explicit TF_IntegracaoMonitoramentoViagens(QWidget* parent = nullptr);
@@ -111,34 +107,9 @@ public:
     db::Query Q_PedidoIntegracao;
     db::Query Q_TipoVeiculo;
     db::Query Q_Veiculo;
-    db::Query Q_ParametrosIntegracao;
-    db::Query Q_ValidaToken;
 
-    // --- fields: the state the operations share ------------------------------
-    int vCodigoEmpresa = 0;
-    int vIdApi = 0;
-    int vStatusCode = 0;        // HTTP status of the last outside call; 999: refused here
-    int token = 0;              // ApisulLog token
-    double vSequencialRomaneio = 0;
-    double vCodigoCliente = 0;
-    double vSequencialTipoCliente = 0;
-    double vSequencialPedido = 0;
-    double vSequencialProduto = 0;
-    double vSequencialItemPedido = 0;
-    double vidRetornoRoteirizador = 0;
-    double vSequencialNota = 0;
-    double vSequencialItemNota = 0;
-    QString accessToken;
-    QString actionButton;
-    QString vRecurso;
-    QString vJsonEnvio;
-    QString vJsonRetorno;
-    QString vIdentificador;
-    QString vIdRota;
-    QString vForm;
-    QString vMsgRetorno;
-    bool vExisteTransportadora = false;
-    bool vErro = false;
+    // The step frame every service calls through.
+    monitoramento::Passos& passos() { return *m_passos; }
 
     // The routing window the Ravex actions read (vehicle list, parameters
     // row); null: the most recently created one.
@@ -160,86 +131,44 @@ public:
     void memoRetornoPropertiesChange() {}
 
     // --- authentication and the REST step --------------------------------------
-    bool Autenticacao(double AIdAPI, const QString& ARecurso);
+    bool Autenticacao(double AIdAPI, const QString& ARecurso) { return m_passos->Autenticacao(AIdAPI, ARecurso); }
     // Raises the communication message of a 4xx status; nothing for others.
-    static void VerificarStatusHttp(int status);
-
-    struct PassoRest {
-        PassoRest(QByteArray metodoDoPasso, QString enderecoDoPasso)
-            : metodo(std::move(metodoDoPasso)), endereco(std::move(enderecoDoPasso))
-        {
-        }
-        QByteArray metodo;                           // "POST" sends, "GET" looks up
-        QString endereco;                            // the registry's address (url + path)
-        QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
-        QString sufixo;                              // appended to the address, percent-encoded
-        http::Cabecalhos cabecalhos;                 // headers a service asks for besides the usual ones
-        http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
-    };
-    struct RespostaRest {
-        int status = 0;
-        QString texto;
-    };
-    // How most failure lines end.
-    static constexpr const char* kFimFalha = ", verifique no console de integração";
-    // How a step ends when its call fails (the step's error handler).
-    enum class DepoisDaFalha { RetornaFalso, MarcaErro, Aborta };
-    struct FalhaPasso {
-        const char* recurso;   // vRecurso
-        const char* pendente;  // vIdentificador
-        const char* texto;     // red line before the answer, "Atenção! Falha ..."
-        const char* fim;       // red line after the answer
-        DepoisDaFalha depois;
-    };
-
-    // Reopens Q_ParametrosIntegracao for the step's resource. A missing row or
-    // credentials, or another resource name, writes the red line, fills the
-    // failure record (vRecurso := `recursoFalha`) and ends with the silent
-    // abort; with `abortar` false it sets vErro and returns false instead.
-    bool registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar = true);
-    // The address of the row Q_ParametrosIntegracao holds (url + path).
-    QString recursoAtual() const;
-    // Performs a step's call with the client's current authentication: 30 s
-    // (tempoLimiteMs), JSON first in Accept, the body as JSON. Keeps the body
-    // text for the failure record. Raises for no answer and for statuses of
-    // 500 and above (the answer's text is kept for the failure handler).
-    RespostaRest executaPasso(const PassoRest& passo);
-    // Status 200 and "success" reading exactly "true".
-    static bool sucesso(const RespostaRest& resposta);
-    // Runs a step's work under its failure handler: an error (no answer, 5xx,
-    // RespostaNaoAceita, a database error) fills the failure record, writes
-    // the red line "texto" + answer + "fim" and ends as `falha.depois` says:
-    // the silent abort (the action logs the failure), or false after the
-    // failure's own log row.
-    bool passo(const FalhaPasso& falha, const std::function<bool()>& trabalho);
-    // Writes the failure record to the integration log under the resource
-    // Q_ParametrosIntegracao holds (the one the run opened last); a 2xx status
-    // is written as 999, a failure is never logged as a call that succeeded.
-    void registraFalha();
-    // The same under a given resource (none in the registry: no row).
-    void registraFalha(const QString& recurso);
+    static void VerificarStatusHttp(int status) { monitoramento::Passos::VerificarStatusHttp(status); }
+    using PassoRest = monitoramento::PassoRest;
+    using RespostaRest = monitoramento::RespostaRest;
+    using DepoisDaFalha = monitoramento::DepoisDaFalha;
+    using FalhaPasso = monitoramento::FalhaPasso;
+    static constexpr const char* kFimFalha = monitoramento::kFimFalha;
+    bool registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar = true)
+    {
+        return m_passos->registroDoPasso(AIdAPI, ARecurso, recursoFalha, abortar);
+    }
+    QString recursoAtual() const { return m_passos->recursoAtual(); }
+    RespostaRest executaPasso(const PassoRest& p) { return m_passos->executaPasso(p); }
+    static bool sucesso(const RespostaRest& r) { return monitoramento::Passos::sucesso(r); }
+    bool passo(const FalhaPasso& falha, const std::function<bool()>& trabalho) { return m_passos->passo(falha, trabalho); }
+    void registraFalha() { m_passos->registraFalha(); }
+    void registraFalha(const QString& recurso) { m_passos->registraFalha(recurso); }
 
     // --- log pane and integration log -------------------------------------------
-    static QColor corPreta() { return QColor(Qt::black); }
-    static QColor corVermelha() { return QColor(Qt::red); }
-    static QColor corVerde() { return QColor(Qt::darkGreen); }
-    static QColor corDestaque();
-    static QColor corAzul() { return QColor(Qt::blue); }
-    void exibirLog(const QString& texto, const QColor& cor);
+    static QColor corPreta() { return monitoramento::Passos::corPreta(); }
+    static QColor corVermelha() { return monitoramento::Passos::corVermelha(); }
+    static QColor corVerde() { return monitoramento::Passos::corVerde(); }
+    static QColor corDestaque() { return monitoramento::Passos::corDestaque(); }
+    static QColor corAzul() { return monitoramento::Passos::corAzul(); }
+    void exibirLog(const QString& texto, const QColor& cor) { m_passos->exibirLog(texto, cor); }
     // Kinds: 0 "INCLUSÃO", 1 "ALTERAÇÃO", 2 "CONSULTA", 3 "EXCLUSÃO", 4 "PATCH".
     void RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI, int status, const QString& chave,
-                                const QString& envio, const QString& retorno, const QString& identificador);
+                                const QString& envio, const QString& retorno, const QString& identificador)
+    {
+        m_passos->RegistrarLogIntegracao(ARecurso, tipo, AIdAPI, status, chave, envio, retorno, identificador);
+    }
 
     // --- what the run environment sets -----------------------------------------
-    // The local clock of the log rows, the pointers and the token's validity
-    // (whole seconds). Tests pin it.
-    void setRelogio(std::function<QDateTime()> relogio);
-    QDateTime agora() const;
-    // Deadline of each outside call.
-    int tempoLimiteMs = 30000;
-    monitoramento::MascaraSegredos& mascara() { return m_mascara; }
-    // The texts of the failure record and of any answer as they may be stored.
-    QString semSegredos(const QString& texto) const { return m_mascara.aplica(texto); }
+    void setRelogio(std::function<QDateTime()> relogio) { m_passos->setRelogio(std::move(relogio)); }
+    QDateTime agora() const { return m_passos->agora(); }
+    monitoramento::MascaraSegredos& mascara() { return m_passos->mascara(); }
+    QString semSegredos(const QString& texto) const { return m_passos->semSegredos(texto); }
 
     // --- the Ravex flows ---------------------------------------------------------
     // Orders of key list 1 with their reference data.
@@ -482,25 +411,15 @@ private:
     // The action frame: the operation under the failure handler that logs it.
     void executaAcao(const QString& nome, void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
                      bool textoPorStatus);
-    // The failure handler of a step: failure record, red line, then as `falha` says.
-    bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro);
+    bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro) { return m_passos->trataFalhaPasso(falha, erro); }
     void recusa(bool& resultado, const QString& recurso, const QString& identificador, const QString& mensagem);
-    // Reopens Q_ParametrosIntegracao for a resource of an API.
-    void abreRegistro(double AIdAPI, const QString& ARecurso);
-    // Writes the Ravex id the service returned into a host row (statements fixed in code).
-    void gravaId(const QString& sql, const QString& id, const QVariant& chave);
+    void gravaId(const QString& sql, const QString& id, const QVariant& chave) { m_passos->gravaId(sql, id, chave); }
     void gravaLocalidadeRavex(const char* coluna, const QString& id);
     TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao() const;
-    // Moves the time of a resource's last call (its pointer) to now.
-    void movePonteiro(const QVariant& idRecurso);
+    void movePonteiro(const QVariant& idRecurso) { m_passos->movePonteiro(idRecurso); }
+    const monitoramento::Passos::UltimaResposta& ultima() const { return m_passos->ultimaResposta(); }
 
-    http::Cliente m_cliente;
-    http::Autenticacao m_autenticacao;
-    int m_statusUltimaResposta = 0;     // status of the last answer; 0 when none arrived
-    QString m_textoUltimaResposta;      // text of the last answer
-    QString m_corpoPasso;               // body text of the last step's call
-    std::function<QDateTime()> m_relogio;
-    monitoramento::MascaraSegredos m_mascara;
+    std::unique_ptr<monitoramento::Passos> m_passos;
 };
 
 // The window of the Ravex action running now (null between actions).

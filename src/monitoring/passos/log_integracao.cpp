@@ -1,19 +1,20 @@
 // The log pane of the trip monitoring window and the integration log rows.
-#include "monitoring/log_integracao.h"
+#include "monitoring/passos/log_integracao.h"
 
 #include "host_bridge/data_module.h"
-#include "monitoring/tf_integracao_monitoramento_viagens.h"
+#include "host_bridge/rotinas.h"
+#include "monitoring/passos/passos.h"
 #include "platform/text/format_settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
-namespace rot {
-
-namespace monitoramento {
+namespace rot::monitoramento {
 
 SituacaoIntegracao situacaoIntegracao(int status)
 {
@@ -40,54 +41,69 @@ QString palavraTipoLog(int tipo)
     }
 }
 
-} // namespace monitoramento
-
-QColor TF_IntegracaoMonitoramentoViagens::corDestaque()
+QColor Passos::corDestaque()
 {
     return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
-void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor)
+void Passos::exibirLog(const QString& texto, const QColor& cor)
 {
     QTextCharFormat formato;
     formato.setForeground(cor);
     formato.setFontWeight(cor == corPreta() ? QFont::Normal : QFont::Bold);
-    QTextCursor cursor(memoRetorno->document());
+    QTextCursor cursor(m_painel.document());
     cursor.movePosition(QTextCursor::End);
-    if (!memoRetorno->document()->isEmpty())
+    if (!m_painel.document()->isEmpty())
         cursor.insertBlock();
     cursor.insertText(semSegredos(texto), formato);
-    memoRetorno->setTextCursor(cursor);
-    memoRetorno->ensureCursorVisible();
-    memoRetorno->repaint();
+    m_painel.setTextCursor(cursor);
+    m_painel.ensureCursorVisible();
+    m_painel.repaint();
     // The window repaints during a run but takes no click that could start a
     // second action meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TF_IntegracaoMonitoramentoViagens::RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI,
-                                                               int status, const QString& chave, const QString& envio,
-                                                               const QString& retorno, const QString& identificador)
+int Passos::linhasNoPainel() const
 {
-    const QString palavra = monitoramento::palavraTipoLog(tipo);
-    const QString identificadorLog = identificador.isEmpty() ? palavra : identificador + QLatin1Char(' ') + palavra;
-    const monitoramento::SituacaoIntegracao situacao = monitoramento::situacaoIntegracao(status);
+    const QTextDocument* d = m_painel.document();
+    return d->isEmpty() ? 0 : d->blockCount();
+}
 
+QString Passos::painelDesde(int linha) const
+{
+    QStringList linhas;
+    int i = 0;
+    for (QTextBlock b = m_painel.document()->begin(); b.isValid(); b = b.next(), ++i)
+        if (i >= linha)
+            linhas << b.text();
+    return linhas.join(QLatin1Char('\n'));
+}
+
+void Passos::RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI, int status, const QString& chave,
+                                    const QString& envio, const QString& retorno, const QString& identificador)
+{
+    const QString palavra = palavraTipoLog(tipo);
+    const QString identificadorLog = identificador.isEmpty() ? palavra : identificador + QLatin1Char(' ') + palavra;
+    const SituacaoIntegracao situacao = situacaoIntegracao(status);
+
+    // The registry cursor moves to the row's resource: a failure filed after
+    // this row goes under it (passos.h).
     abreRegistro(AIdAPI, ARecurso);
     if (Q_ParametrosIntegracao.isEmpty())
         return;
     const QVariant idRecurso = Q_ParametrosIntegracao.fieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO")).value();
 
     // Masked before the cut, so no part of a secret survives at the end of the text.
-    const QString retornoLog = semSegredos(retorno).left(monitoramento::kTamanhoRetornoLog);
-    const QString mensagem = layoutIntegracao() == QLatin1String("T") ? semSegredos(vMsgRetorno) : retornoLog;
+    const QString retornoLog = semSegredos(retorno).left(kTamanhoRetornoLog);
+    const QString mensagem = m_mensagemDoLog ? m_mensagemDoLog(retornoLog) : retornoLog;
     const QString momento = formatSettings().formatDateTime(agora());
     dataBase().execSql(
         QStringLiteral("INSERT INTO VORKA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
                        "IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) "
                        "VALUES (:ID, :RECURSO, :MOMENTO, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO, :RETORNO, :MENSAGEM, "
                        ":RESOLVE)"),
-        {{QStringLiteral("ID"), Sequence(QStringLiteral("vorka_mat.sq_integracao_log"))},
+        {{QStringLiteral("ID"), static_cast<double>(ProximoSequencial(QStringLiteral("vorka_mat.sq_integracao_log")))},
          {QStringLiteral("RECURSO"), idRecurso},
          {QStringLiteral("MOMENTO"), momento},
          {QStringLiteral("IDENTIFICADOR"), semSegredos(identificadorLog)},
@@ -108,7 +124,7 @@ void TF_IntegracaoMonitoramentoViagens::RegistrarLogIntegracao(const QString& AR
         movePonteiro(idRecurso);
 }
 
-void TF_IntegracaoMonitoramentoViagens::movePonteiro(const QVariant& idRecurso)
+void Passos::movePonteiro(const QVariant& idRecurso)
 {
     dataBase().execSql(QStringLiteral("UPDATE VORKA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO "
                                       "WHERE ID_INTEGRACAO_RECURSO = :ID"),
@@ -116,4 +132,4 @@ void TF_IntegracaoMonitoramentoViagens::movePonteiro(const QVariant& idRecurso)
                         {QStringLiteral("ID"), idRecurso}});
 }
 
-} // namespace rot
+} // namespace rot::monitoramento
