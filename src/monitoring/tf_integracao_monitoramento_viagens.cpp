@@ -3,6 +3,7 @@
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "monitoring/consultas_monitoramento.h"
+#include "monitoring/pathfind/pathfind.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
@@ -68,6 +69,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     preparaConsultasTrafegus();
     montaTela();
     m_passos = std::make_unique<monitoramento::Passos>(*this, Q_Parametros, *memoRetorno);
+    m_pathfind = std::make_unique<monitoramento::Pathfind>(*m_passos, Q_Romaneio, Q_ValidaRotaMonitoramentoPOI);
     m_passos->defineMensagemDoLog([this](const QString& retorno) {
         return m_passos->layout() == monitoramento::LayoutIntegracao::Trafegus ? semSegredos(vMsgRetorno) : retorno;
     });
@@ -403,6 +405,25 @@ void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
     } catch (const std::exception& e) {
         exibirLog(mensagemDe(e), corVermelha());
     }
+}
+
+// --- the services' steps ------------------------------------------------------------
+
+bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, const QString& ARecurso)
+{
+    return m_pathfind->ConfirmarCarregamento(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_pathfind->LiberarViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_pathfind->ConsultarLiberacaoViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_pathfind->ReverterLiberacaoViagem(AIdAPI, ARecurso);
 }
 
 TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const

@@ -63,6 +63,10 @@ namespace rot {
 
 class TF_IntegracaoPedidosRoteirizacao;
 
+namespace monitoramento {
+class Pathfind;
+}
+
 using monitoramento::RespostaNaoAceita;
 
 class TF_IntegracaoMonitoramentoViagens : public QDialog, public monitoramento::CamposDaJanela {
@@ -207,33 +211,11 @@ public:
     QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
     QString OperacaoRoteirizadorCancelaPedidos(double AIdAPI, const QString& AIntegracao);
 
-    // --- PathFind trip release (monitoramento_pathfind.cpp) ----------------------
+    // --- PathFind trip release (pathfind/) -----------------------------------------
     bool ConfirmarCarregamento(double AIdAPI, const QString& ARecurso);
     bool LiberarViagem(double AIdAPI, const QString& ARecurso);
     bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
     bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
-    // The opening of each of them: the progress line and the registry row of
-    // ARecurso; a refusal of the registry names the step (`recursoProprio`)
-    // and ends in the silent abort.
-    void aberturaPassoPathfind(double AIdAPI, const QString& ARecurso, const char* recursoProprio,
-                               const char* progresso);
-    // The release calls' address: the registry's with every ":idRoute"
-    // replaced by the shipment's route id (its first order row's, 0 without
-    // one), percent-encoded.
-    QString enderecoLiberacao();
-    // passo() whose failure records `envio` as the text sent.
-    bool passoPathfind(const FalhaPasso& falha, const QString& envio, const std::function<bool()>& trabalho);
-    // A call PathFind accepted: the answer's status, the shipment's new
-    // monitoring status, the success line (before the call's log row, or
-    // after it) and the log row with `envio` as the text sent.
-    struct LinhaPathfind {
-        const char* texto;
-        QColor cor;
-        bool depoisDoLog = false;
-    };
-    void concluiPassoPathfind(double AIdAPI, const QString& ARecurso, const RespostaRest& resposta, int status,
-                              const QString& envio, const LinhaPathfind& linha, const char* identificador);
-
 
     // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------
     bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
@@ -420,6 +402,7 @@ private:
     const monitoramento::Passos::UltimaResposta& ultima() const { return m_passos->ultimaResposta(); }
 
     std::unique_ptr<monitoramento::Passos> m_passos;
+    std::unique_ptr<monitoramento::Pathfind> m_pathfind;
 };
 
 // The window of the Ravex action running now (null between actions).
