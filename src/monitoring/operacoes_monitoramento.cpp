@@ -15,6 +15,7 @@
 
 #include "host_bridge/data_module.h"
 #include "monitoring/passos/textos_monitoramento.h"
+#include "monitoring/trafegus/trafegus.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
@@ -163,7 +164,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QS
             return {};
         if (!BuscarMotorista(AIdAPI, QStringLiteral("BuscarMotorista")) || vErro)
             return {};
-        if (possuiEntregador() && (!BuscarAjudante(AIdAPI, QStringLiteral("BuscarAjudante")) || vErro))
+        if (m_trafegus->possuiEntregador() && (!BuscarAjudante(AIdAPI, QStringLiteral("BuscarAjudante")) || vErro))
             return {};
         if (!BuscarTransportador(AIdAPI, QStringLiteral("BuscarTransportador")) || vErro)
             return {};

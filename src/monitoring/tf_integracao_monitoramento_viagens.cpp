@@ -4,6 +4,7 @@
 #include "host_bridge/rotinas.h"
 #include "monitoring/consultas_monitoramento.h"
 #include "monitoring/pathfind/pathfind.h"
+#include "monitoring/trafegus/trafegus.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
@@ -66,13 +67,11 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     Q_PedidoIntegracao.setSql(sql::pedidoIntegracao());
     Q_TipoVeiculo.setSql(sql::tipoVeiculo());
     Q_Veiculo.setSql(sql::veiculo());
-    preparaConsultasTrafegus();
     montaTela();
     m_passos = std::make_unique<monitoramento::Passos>(*this, Q_Parametros, *memoRetorno);
     m_pathfind = std::make_unique<monitoramento::Pathfind>(*m_passos, Q_Romaneio, Q_ValidaRotaMonitoramentoPOI);
-    m_passos->defineMensagemDoLog([this](const QString& retorno) {
-        return m_passos->layout() == monitoramento::LayoutIntegracao::Trafegus ? semSegredos(vMsgRetorno) : retorno;
-    });
+    m_trafegus = std::make_unique<monitoramento::Trafegus>(*m_passos, Q_Romaneio,
+                                                           [this] { CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio); });
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
@@ -226,7 +225,7 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double)
     dbTransportador->setText(valor(Q_Romaneio, QStringLiteral("NOME")).toString());
     dbPlaca->setText(valor(Q_Romaneio, QStringLiteral("PLACA_VEICULO")).toString());
     if (layoutIntegracao() == QLatin1String("T"))
-        carregaRomaneioTrafegus();
+        m_trafegus->carregaRomaneio();
 }
 
 void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
@@ -424,6 +423,62 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, 
 bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso)
 {
     return m_pathfind->ReverterLiberacaoViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->BuscarVeiculoTrafegus(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->EnviarVeiculoTrafegus(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarMotorista(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->BuscarMotorista(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarMotorista(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->EnviarMotorista(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarAjudante(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->BuscarAjudante(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarAjudante(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->EnviarAjudante(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::BuscarTransportador(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->BuscarTransportador(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::EnviarTransportador(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->EnviarTransportador(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->InserirViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->AtualizarViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::CancelarViagem(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->CancelarViagem(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->AtualizarAjudante(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->AtualizarMotorista(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(double AIdAPI, const QString& ARecurso)
+{
+    return m_trafegus->AtualizarVeiculo(AIdAPI, ARecurso);
 }
 
 TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const

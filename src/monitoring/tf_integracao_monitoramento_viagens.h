@@ -65,6 +65,7 @@ class TF_IntegracaoPedidosRoteirizacao;
 
 namespace monitoramento {
 class Pathfind;
+class Trafegus;
 }
 
 using monitoramento::RespostaNaoAceita;
@@ -217,7 +218,7 @@ public:
     bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
     bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
 
-    // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------
+    // --- Trafegus trips and registrations (trafegus/) ------------------------------
     bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
     bool EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
     bool BuscarMotorista(double AIdAPI, const QString& ARecurso);
@@ -232,57 +233,9 @@ public:
     bool AtualizarAjudante(double AIdAPI, const QString& ARecurso);
     bool AtualizarMotorista(double AIdAPI, const QString& ARecurso);
     bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
-    // POSSUI_ENTREGADOR of the shipment's helper query is 1.
-    bool possuiEntregador();
-    // The shipment's carrier, driver and helpers (opened with the shipment).
-    db::Query Q_BuscaAjudanteRomaneio{Q_Parametros.database()};
-    // What the trip insertion sends: the trip with its carrier and load value,
-    // the vehicle, the driver, the company's site, the delivery points with
-    // their transport documents and invoices, and the last delivery.
-    db::Query Q_InserirViagemTrafegus{Q_Parametros.database()};
-    db::Query Q_VeiculoTrafegus{Q_Parametros.database()};
-    db::Query Q_MotoristaTrafegus{Q_Parametros.database()};
-    db::Query Q_OrigemEmpresaTrafegus{Q_Parametros.database()};
-    db::Query Q_LocalEntregaTrafegus{Q_Parametros.database()};
-    db::Query Q_ConhecimentosTrafegus{Q_Parametros.database()};
-    db::Query Q_NFeConhecimentosTrafegus{Q_Parametros.database()};
-    db::Query Q_ClienteUltimaEntregaTrafegus{Q_Parametros.database()};
-    db::Query Q_ConhecimentoUltimaEntregaTrafegus{Q_Parametros.database()};
-    // The statements of the queries above (the constructor sets them).
-    void preparaConsultasTrafegus();
-    // The shipment's Trafegus queries, opened with the shipment.
-    void carregaRomaneioTrafegus();
-    // The trip body as it is sent, from the queries above (opens them).
-    http::json::Valor corpoViagemTrafegus();
-
-private:
-    struct BuscaTrafegus;
-    struct EnvioTrafegus;
-    struct StatusViagemTrafegus;
-    struct AtualizacaoTrafegus;
-    // A lookup: the key appended to the resource's address; found, the code
-    // is stored, else the registration runs.
-    bool buscaTrafegus(double AIdAPI, const QString& ARecurso, const BuscaTrafegus& busca);
-    // A registration of one object under its kind's member.
-    bool envioTrafegus(double AIdAPI, const QString& ARecurso, const EnvioTrafegus& envio);
-    // A new status of the shipment's trip (made effective, cancelled).
-    bool statusViagemTrafegus(double AIdAPI, const QString& ARecurso, const StatusViagemTrafegus& status);
-    // A correction of a vehicle, driver or helper Trafegus already knows.
-    bool atualizacaoTrafegus(double AIdAPI, const QString& ARecurso, const AtualizacaoTrafegus& atualizacao);
-    // The registry row of a Trafegus call and the application key it carries
-    // in "X-App-Trafegus"; a missing row, credentials or key ends the press.
-    PassoRest preparaPassoTrafegus(double AIdAPI, const QString& ARecurso, const QByteArray& metodo);
-    // A call that cannot go for want of its key: red line and the error flag.
-    bool semChaveTrafegus(const QString& mensagem);
-    // Reopens a Trafegus query for the window's company and shipment.
-    void abreTrafegus(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
-    // An answer read as a JSON object. A JSON value of another kind raises
-    // RespostaNaoAceita; so does text that is not JSON, unless `semJsonVazio`
-    // (then it reads as an object without members).
-    static http::json::Valor objetoTrafegus(const QString& resposta, bool semJsonVazio);
+    monitoramento::Trafegus& trafegus() { return *m_trafegus; }
 
 public:
-
 
     // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
     // The "Envia" chain of a Ravex company: trip, deliveries, invoices, items.
@@ -403,6 +356,7 @@ private:
 
     std::unique_ptr<monitoramento::Passos> m_passos;
     std::unique_ptr<monitoramento::Pathfind> m_pathfind;
+    std::unique_ptr<monitoramento::Trafegus> m_trafegus;
 };
 
 // The window of the Ravex action running now (null between actions).

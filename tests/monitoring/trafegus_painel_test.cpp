@@ -50,7 +50,7 @@ protected:
 TEST_F(TrafegusPainel, EnviaThenCancelaThenNothingMore)
 {
     Janela& j = abreJanelaTrafegus();
-    ASSERT_TRUE(j.possuiEntregador());
+    ASSERT_TRUE(j.trafegus().possuiEntregador());
     j.btn_EnviaClick();
 
     // The vehicle and the carrier are known; the driver and the helper get registered.

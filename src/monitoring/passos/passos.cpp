@@ -227,6 +227,23 @@ void Passos::gravaId(const QString& sql, const QString& id, const QVariant& chav
     dataBase().execSql(sql, {{QStringLiteral("ID"), id}, {QStringLiteral("CHAVE"), chave}});
 }
 
+bool Passos::semDadosParaChamada(const QString& mensagem)
+{
+    exibirLog(mensagem, corVermelha());
+    m_campos.vErro = true;
+    return false;
+}
+
+void Passos::abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>& outros)
+{
+    q.close();
+    q.param(QStringLiteral("CODIGO_EMPRESA"), m_campos.vCodigoEmpresa);
+    q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), m_campos.vSequencialRomaneio);
+    for (const auto& [nome, valor] : outros)
+        q.param(nome, valor);
+    q.open();
+}
+
 // --- the failure record ---------------------------------------------------------------------
 
 void Passos::registraFalha() { registraFalha(campoDoRegistro("NOME_RECURSO").toString()); }

@@ -116,6 +116,11 @@ public:
                   const Aceite& aceite);
     // Writes an id a service returned into a host row (statements fixed in code).
     void gravaId(const QString& sql, const QString& id, const QVariant& chave);
+    // A call that lacks what it must send: the red line, vErro, and no call. False.
+    bool semDadosParaChamada(const QString& mensagem);
+    // Reopens a query of the window's shipment (:CODIGO_EMPRESA,
+    // :SEQUENCIAL_ROMANEIO) with the parameters of its own.
+    void abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
 
     // --- the failure record ------------------------------------------------------------
     // Writes it to the integration log under the resource the registry holds
