@@ -15,6 +15,7 @@
 
 #include "host_bridge/data_module.h"
 #include "monitoring/passos/textos_monitoramento.h"
+#include "monitoring/ravex/ravex.h"
 #include "monitoring/trafegus/trafegus.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
@@ -172,7 +173,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QS
             return {};
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
     } else if (eh(layoutIntegracao(), "X")) {
-        enviaViagemFaturadaRavex(AIdAPI);
+        m_ravex->enviaViagemFaturada(AIdAPI);
     } else if (eh(layoutIntegracao(), "A")) {
         btnApisulEnviaClick();
     }

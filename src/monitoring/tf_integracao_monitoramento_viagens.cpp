@@ -4,6 +4,7 @@
 #include "host_bridge/rotinas.h"
 #include "monitoring/consultas_monitoramento.h"
 #include "monitoring/pathfind/pathfind.h"
+#include "monitoring/ravex/ravex.h"
 #include "monitoring/trafegus/trafegus.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
@@ -49,9 +50,7 @@ QLabel* rotuloDeDado(QWidget* pai, const QString& nome)
 
 TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* parent)
     : QDialog(parent), Q_Parametros(dataBase()), Q_Romaneio(dataBase()), Q_ValidaStatusRomaneio(dataBase()),
-      Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase()), Q_Pedido(dataBase()),
-      Q_ValidaClienteRavex(dataBase()), Q_Peso(dataBase()), Q_ItemPedido(dataBase()), Q_PedidoIntegracao(dataBase()),
-      Q_TipoVeiculo(dataBase()), Q_Veiculo(dataBase())
+      Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase())
 {
     setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
     setWindowTitle(t("Integração Monioramento de Viagem"));
@@ -60,18 +59,12 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* pa
     Q_ValidaStatusRomaneio.setSql(sql::validaStatusRomaneio());
     Q_ValidaRotaIdRomaneio.setSql(sql::validaRotaIdRomaneio());
     Q_ValidaRotaMonitoramentoPOI.setSql(sql::validaRotaMonitoramentoPoi());
-    Q_Pedido.setSql(sql::pedido());
-    Q_ValidaClienteRavex.setSql(sql::validaClienteRavex());
-    Q_Peso.setSql(sql::peso());
-    Q_ItemPedido.setSql(sql::itemPedido());
-    Q_PedidoIntegracao.setSql(sql::pedidoIntegracao());
-    Q_TipoVeiculo.setSql(sql::tipoVeiculo());
-    Q_Veiculo.setSql(sql::veiculo());
     montaTela();
     m_passos = std::make_unique<monitoramento::Passos>(*this, Q_Parametros, *memoRetorno);
     m_pathfind = std::make_unique<monitoramento::Pathfind>(*m_passos, Q_Romaneio, Q_ValidaRotaMonitoramentoPOI);
     m_trafegus = std::make_unique<monitoramento::Trafegus>(*m_passos, Q_Romaneio,
                                                            [this] { CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio); });
+    m_ravex = std::make_unique<monitoramento::Ravex>(*m_passos, roteirizacao);
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
@@ -228,24 +221,7 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double)
         m_trafegus->carregaRomaneio();
 }
 
-void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
-{
-    if (layoutIntegracao() != QLatin1String("X"))
-        return;
-    if (vProcesso == QLatin1String("EnviaPedidoRavex")) {
-        Q_Pedido.close();
-        Q_Pedido.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
-        Q_Pedido.param(QStringLiteral("SEQUENCIAL_PEDIDO"), vSequencialPedido);
-        Q_Pedido.open();
-        Q_ValidaClienteRavex.close();
-        Q_ValidaClienteRavex.param(QStringLiteral("CODIGO_CLIENTE"), valor(Q_Pedido, QStringLiteral("CODIGO_CLIENTE")));
-        Q_ValidaClienteRavex.open();
-        vCodigoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("CODIGO_CLIENTE")).toDouble();
-        vSequencialTipoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("SEQUENCIAL_TIPO_CLIENTE")).toDouble();
-    } else if (vProcesso == QLatin1String("MonitoramentoRavex")) {
-        abreConsultasViagemFaturada();
-    }
-}
+void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso) { m_ravex->openQuerys(vProcesso); }
 
 double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence)
 {
@@ -481,9 +457,135 @@ bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(double AIdAPI, const QS
     return m_trafegus->AtualizarVeiculo(AIdAPI, ARecurso);
 }
 
-TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const
+// The Ravex operations: the guard and the authentication, then the flow.
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao)
 {
-    return rot::janelaRoteirizacao(roteirizacao.data());
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        m_ravex->enviaPedidos(AIdAPI);
+}
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        m_ravex->enviaCarga(AIdAPI);
+}
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        obterRotas(AIdAPI, QStringLiteral("obterRotas"));
+}
+
+bool TF_IntegracaoMonitoramentoViagens::enviarGrupoReferencia(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarGrupoReferencia(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->ObterEstado(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::ObterCidade(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->ObterCidade(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarPontoReferencia(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarProdutos(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarProdutos(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarPedido(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarPedido(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarItensPedido(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarTipoVeiculo(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarTipoVeiculo(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::localizarTransportadora(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->localizarTransportadora(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarVeiculoRavex(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarVeiculoRavex(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->obterRotas(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->localizarViagemFaturadaIdentificador(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarViagemFaturada(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarViagemFaturada(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->localizarEntrega(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarEntrega(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarNotasFiscais(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->enviarItensNotasFiscais(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->cancelarViagemFaturada(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::cancelarRota(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->cancelarRota(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::cancelarPedido(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->cancelarPedido(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::alterarPontoReferencia(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->alterarPontoReferencia(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::alterarVeiculoRavex(double AIdAPI, const QString& ARecurso)
+{
+    return m_ravex->alterarVeiculoRavex(AIdAPI, ARecurso);
+}
+bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca,
+                                                       double idRetornoRoterizador)
+{
+    return m_ravex->obterItensRota(AIdAPI, ARecurso, APlaca, idRetornoRoterizador);
+}
+double TF_IntegracaoMonitoramentoViagens::LocalizarVeiculoPorPlaca(const QString& placa, double empresa, double romaneio)
+{
+    return m_ravex->LocalizarVeiculoPorPlaca(placa, empresa, romaneio);
+}
+bool TF_IntegracaoMonitoramentoViagens::ValidarPedidoEmpresa(const QString& placa, double empresa, double pedido)
+{
+    return m_ravex->ValidarPedidoEmpresa(placa, empresa, pedido);
+}
+bool TF_IntegracaoMonitoramentoViagens::ValidarPedidoVinculado(const QString& placa, double empresa, double pedido)
+{
+    return m_ravex->ValidarPedidoVinculado(placa, empresa, pedido);
+}
+bool TF_IntegracaoMonitoramentoViagens::ValidarPedidoCancelado(const QString& placa, double empresa, double pedido,
+                                                               double romaneio)
+{
+    return m_ravex->ValidarPedidoCancelado(placa, empresa, pedido, romaneio);
 }
 
 } // namespace rot

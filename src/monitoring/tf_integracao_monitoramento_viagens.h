@@ -65,6 +65,7 @@ class TF_IntegracaoPedidosRoteirizacao;
 
 namespace monitoramento {
 class Pathfind;
+class Ravex;
 class Trafegus;
 }
 
@@ -105,13 +106,6 @@ public:
     db::Query Q_ValidaStatusRomaneio;
     db::Query Q_ValidaRotaIdRomaneio;
     db::Query Q_ValidaRotaMonitoramentoPOI;
-    db::Query Q_Pedido;
-    db::Query Q_ValidaClienteRavex;
-    db::Query Q_Peso;
-    db::Query Q_ItemPedido;
-    db::Query Q_PedidoIntegracao;
-    db::Query Q_TipoVeiculo;
-    db::Query Q_Veiculo;
 
     // The step frame every service calls through.
     monitoramento::Passos& passos() { return *m_passos; }
@@ -175,7 +169,7 @@ public:
     monitoramento::MascaraSegredos& mascara() { return m_passos->mascara(); }
     QString semSegredos(const QString& texto) const { return m_passos->semSegredos(texto); }
 
-    // --- the Ravex flows ---------------------------------------------------------
+    // --- the Ravex flows (ravex/) -------------------------------------------------
     // Orders of key list 1 with their reference data.
     void OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
     bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso);
@@ -198,6 +192,19 @@ public:
     bool ValidarPedidoEmpresa(const QString& placa, double empresa, double pedido);
     bool ValidarPedidoVinculado(const QString& placa, double empresa, double pedido);
     bool ValidarPedidoCancelado(const QString& placa, double empresa, double pedido, double romaneio);
+    // Invoiced trips, their cancellations and updates.
+    bool localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso);
+    bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool localizarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool cancelarRota(double AIdAPI, const QString& ARecurso);
+    bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    monitoramento::Ravex& ravex() { return *m_ravex; }
 
     // --- the operations panel: one shipment handed to the company's service ----
     // Each press starts clean (error flag and status cleared) and runs its
@@ -236,76 +243,6 @@ public:
     monitoramento::Trafegus& trafegus() { return *m_trafegus; }
 
 public:
-
-    // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
-    // The "Envia" chain of a Ravex company: trip, deliveries, invoices, items.
-    void enviaViagemFaturadaRavex(double AIdAPI);
-    bool localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso);
-    bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
-    bool localizarEntrega(double AIdAPI, const QString& ARecurso);
-    bool enviarEntrega(double AIdAPI, const QString& ARecurso);
-    bool enviarNotasFiscais(double AIdAPI, const QString& ARecurso);
-    bool enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso);
-    bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
-    bool cancelarRota(double AIdAPI, const QString& ARecurso);
-    bool cancelarPedido(double AIdAPI, const QString& ARecurso);
-    // Updates of a customer (the current row of Q_Pedido) and of a vehicle
-    // (the current row of Q_Veiculo) Ravex already knows.
-    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
-    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
-    // The shipment's trip, deliveries and invoices (:SEQUENCIAL_ROMANEIO,
-    // :CODIGO_EMPRESA, 0 for any company), and the items of one invoice
-    // (also :ID_NOTA_FISCAL); on the window's connection, their statements
-    // set where they are opened.
-    db::Query Q_ViagemFaturada{Q_Parametros.database()};
-    db::Query Q_Entregas{Q_Parametros.database()};
-    db::Query Q_NotasFiscais{Q_Parametros.database()};
-    db::Query Q_ItensNotasFiscais{Q_Parametros.database()};
-    // openQuerys("MonitoramentoRavex"): the trip, the deliveries and the invoices again.
-    void abreConsultasViagemFaturada();
-    void abreItensNotaFiscal();
-    // The body of a reference point from the current row of Q_Pedido, with or
-    // without the city id (the update sends none).
-    http::json::Valor corpoPontoReferencia(bool comCidade) const;
-    // One call of the invoiced trip, its cancellations and updates: the black
-    // progress line (nullptr: none), the registry guard (the silent abort, or
-    // vErro and false without a call), the work under the failure handler of
-    // `falha` (whose `recurso` is the call's own name), and what an accepted
-    // call does: the statement keeping the id Ravex gave (:ID, :CHAVE), the
-    // green line and the log row's identifier (nullptr: none, or the id).
-    struct ChamadaViagem {
-        const char* progresso;
-        bool abortaSemRegistro;
-        FalhaPasso falha;
-        const char* sqlId;
-        const char* sucesso;
-        const char* identificador;
-    };
-    bool chamadaViagem(double AIdAPI, const QString& ARecurso, const ChamadaViagem& chamada,
-                       const std::function<bool()>& trabalho);
-    // An accepted call: its status, the id kept on row `linha`, the green line
-    // and the log row under `chaveLog`. True.
-    bool confirmaViagem(const ChamadaViagem& chamada, double AIdAPI, const QString& ARecurso, const RespostaRest& resposta,
-                        const QString& chaveLog, const QString& id = {}, const QVariant& linha = {});
-    // executaPasso for Ravex: an answer that is not a JSON object is no answer
-    // of the service (RespostaNaoAceita), whatever its status.
-    RespostaRest respostaRavex(const PassoRest& passo);
-    // Accepted (status 200, "success" true) and carrying the member `membro`
-    // (the new Ravex id) not empty; the id in `id`.
-    static bool aceitoComId(const RespostaRest& resposta, const char* membro, QString* id);
-    // A call Ravex did not accept: its answer in red, the failure record and
-    // its log row (never as a call that succeeded); vErro when `falha` marks it.
-    void recusaRavex(const FalhaPasso& falha);
-    // A call run inside another call's work: its silent abort becomes an error
-    // of the outer call, reported with the outer call's request and answer.
-    bool chamadaInterna(const std::function<bool()>& interna);
-    // The item walk over Q_ItensNotasFiscais; false when an item send failed.
-    bool percorreItensNotaFiscal(double AIdAPI);
-    // Puts Q_NotasFiscais on the invoice's row; false when it has none.
-    bool posicionaNotaFiscal(double idNotaFiscal);
-    // A call that lacks what it must send: the red line, vErro, and no call.
-    bool semDadosParaChamada(const QString& mensagem);
-
 
     // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------
     // Insert, query and cancel the shipment's plan; each handles its own
@@ -349,14 +286,13 @@ private:
     bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro) { return m_passos->trataFalhaPasso(falha, erro); }
     void recusa(bool& resultado, const QString& recurso, const QString& identificador, const QString& mensagem);
     void gravaId(const QString& sql, const QString& id, const QVariant& chave) { m_passos->gravaId(sql, id, chave); }
-    void gravaLocalidadeRavex(const char* coluna, const QString& id);
-    TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao() const;
     void movePonteiro(const QVariant& idRecurso) { m_passos->movePonteiro(idRecurso); }
     const monitoramento::Passos::UltimaResposta& ultima() const { return m_passos->ultimaResposta(); }
 
     std::unique_ptr<monitoramento::Passos> m_passos;
     std::unique_ptr<monitoramento::Pathfind> m_pathfind;
     std::unique_ptr<monitoramento::Trafegus> m_trafegus;
+    std::unique_ptr<monitoramento::Ravex> m_ravex;
 };
 
 // The window of the Ravex action running now (null between actions).

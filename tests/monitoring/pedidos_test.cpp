@@ -5,7 +5,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "host_bridge/data_module.h"
-#include "monitoring/consultas_monitoramento.h"
+#include "monitoring/ravex/consultas_ravex.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,7 @@ TEST_F(Pedidos, WeightAndBoxesPerProduct)
                    {300, produto});
     }
     db::Query q(dataBase());
-    q.setSql(consultas_monitoramento::peso());
+    q.setSql(consultas_ravex::peso());
     q.param(QStringLiteral("SEQUENCIAL_PEDIDO"), 300);
     q.open();
     ASSERT_EQ(q.rowCount(), static_cast<int>(std::size(casos)));

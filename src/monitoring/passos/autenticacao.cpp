@@ -49,8 +49,8 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
     Q_ValidaToken.param(QStringLiteral("NOME_RECURSO"), ARecurso);
     Q_ValidaToken.open();
     const QString guardado = valorCampo(Q_ValidaToken, QStringLiteral("TOKEN")).toString();
-    const QDateTime validade = QDateTime::fromString(valorCampo(Q_ValidaToken, QStringLiteral("VALIDADE_TOKEN")).toString(),
-                                                     QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime validade = QDateTime::fromString(
+        valorCampo(Q_ValidaToken, QStringLiteral("VALIDADE_TOKEN")).toString(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     const bool vigente = !guardado.isEmpty() && validade.isValid() && agora() <= validade;
     if (vigente && !http::temCaractereDeControle(guardado.toUtf8())) {
         m_campos.accessToken = guardado;
@@ -64,8 +64,9 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
             // A stored token no header can carry is refused: nothing is sent
             // with it, and the failure is the token request's.
             if (vigente)
-                recusaTokenComControle(guardado, "O token de acesso guardado no Cadastro de API tem caracteres de controle e "
-                                                 "não pode ser enviado.");
+                recusaTokenComControle(guardado,
+                                       "O token de acesso guardado no Cadastro de API tem caracteres de controle e "
+                                       "não pode ser enviado.");
             http::Requisicao r;
             r.metodo = "POST";
             r.url = QUrl(recursoAtual());
@@ -77,7 +78,8 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
                                      {QStringLiteral("grant_type"), QStringLiteral("password")}});
             } else {
                 http::json::Valor corpo = http::json::Valor::objeto();
-                corpo.inserir(QStringLiteral("operationCode"), http::json::Valor::texto(campoDoRegistro("OPERADOR").toString()));
+                corpo.inserir(QStringLiteral("operationCode"),
+                              http::json::Valor::texto(campoDoRegistro("OPERADOR").toString()));
                 corpo.inserir(QStringLiteral("userCode"), http::json::Valor::texto(usuario));
                 corpo.inserir(QStringLiteral("uuid"), http::json::Valor::texto(senha));
                 const QByteArray texto = corpo.escrever();
@@ -91,7 +93,8 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
                 lido.membro(formulario ? QStringLiteral("access_token") : QStringLiteral("token"));
             if (!valorToken || !valorToken->ehTexto() || valorToken->comoTexto().isEmpty())
                 throw Erro(t("A resposta não trouxe o token de acesso."));
-            recusaTokenComControle(valorToken->comoTexto(), "O token de acesso recebido tem caracteres de controle e foi recusado.");
+            recusaTokenComControle(valorToken->comoTexto(),
+                                   "O token de acesso recebido tem caracteres de controle e foi recusado.");
             m_campos.accessToken = valorToken->comoTexto();
             m_mascara.adiciona(m_campos.accessToken);
             const QVariant idApi = campoDoRegistro("ID_INTEGRACAO_API");
@@ -112,8 +115,8 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
             exibirLog(QStringLiteral("Erro ao executar ") + textoResposta, corVermelha());
             resultado = false;
             m_campos.vErro = true;
-            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, numero(m_campos.vSequencialRomaneio), corpoLog, textoResposta,
-                                   t("Atualização Token Falha"));
+            RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, numero(m_campos.vSequencialRomaneio), corpoLog,
+                                   textoResposta, t("Atualização Token Falha"));
         }
     }
     m_autenticacao = http::Autenticacao::bearer(m_campos.accessToken);
@@ -126,10 +129,14 @@ void Passos::VerificarStatusHttp(int status)
         return;
     switch (status) {
     case 400:
-    case 404: throw Erro(t("Falha de Comunicação, verifique a URL no Cadastro de API"));
-    case 401: throw Erro(t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"));
-    case 403: throw Erro(t("Falha de Comunicação, verifique as regras de Acesso a Internet"));
-    default: throw Erro(t("Falha de Comunicação"));
+    case 404:
+        throw Erro(t("Falha de Comunicação, verifique a URL no Cadastro de API"));
+    case 401:
+        throw Erro(t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"));
+    case 403:
+        throw Erro(t("Falha de Comunicação, verifique as regras de Acesso a Internet"));
+    default:
+        throw Erro(t("Falha de Comunicação"));
     }
 }
 

@@ -14,8 +14,8 @@ namespace rot::monitoramento {
 struct CamposDaJanela {
     int vCodigoEmpresa = 0;
     int vIdApi = 0;
-    int vStatusCode = 0;        // HTTP status of the last outside call; 999: refused here
-    int token = 0;              // ApisulLog token
+    int vStatusCode = 0; // HTTP status of the last outside call; 999: refused here
+    int token = 0;       // ApisulLog token
     double vSequencialRomaneio = 0;
     double vCodigoCliente = 0;
     double vSequencialTipoCliente = 0;

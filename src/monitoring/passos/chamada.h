@@ -23,8 +23,9 @@ public:
 inline void recusaFalhaDoServico(const http::Resposta& resposta, const QString& texto)
 {
     if (resposta.status >= 500)
-        throw FalhaChamada(texto.isEmpty() ? QStringLiteral("HTTP %1 %2").arg(resposta.status).arg(QString::fromLatin1(resposta.razao))
-                                           : texto);
+        throw FalhaChamada(
+            texto.isEmpty() ? QStringLiteral("HTTP %1 %2").arg(resposta.status).arg(QString::fromLatin1(resposta.razao))
+                            : texto);
 }
 
 } // namespace rot::monitoramento

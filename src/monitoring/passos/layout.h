@@ -30,9 +30,9 @@ enum class TipoAutenticacao {
 
 struct ServicoMonitoramento {
     LayoutIntegracao layout;
-    const char* letra;           // null: no service
-    const char* colunaApi;       // the parameters' column with the service's API id
-    const char* nome;            // the window's caption ends with it
+    const char* letra;     // null: no service
+    const char* colunaApi; // the parameters' column with the service's API id
+    const char* nome;      // the window's caption ends with it
     TipoAutenticacao autenticacao;
     const char* recursoAutenticacao; // the registry resource the panel's presses authenticate with
 };

@@ -32,12 +32,18 @@ SituacaoIntegracao situacaoIntegracao(int status)
 QString palavraTipoLog(int tipo)
 {
     switch (tipo) {
-    case 0: return QStringLiteral("INCLUSÃO");
-    case 1: return QStringLiteral("ALTERAÇÃO");
-    case 2: return QStringLiteral("CONSULTA");
-    case 3: return QStringLiteral("EXCLUSÃO");
-    case 4: return QStringLiteral("PATCH");
-    default: return {};
+    case 0:
+        return QStringLiteral("INCLUSÃO");
+    case 1:
+        return QStringLiteral("ALTERAÇÃO");
+    case 2:
+        return QStringLiteral("CONSULTA");
+    case 3:
+        return QStringLiteral("EXCLUSÃO");
+    case 4:
+        return QStringLiteral("PATCH");
+    default:
+        return {};
     }
 }
 
@@ -99,10 +105,11 @@ void Passos::RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AI
     const QString mensagem = m_mensagemDoLog ? m_mensagemDoLog(retornoLog) : retornoLog;
     const QString momento = formatSettings().formatDateTime(agora());
     dataBase().execSql(
-        QStringLiteral("INSERT INTO VORKA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
-                       "IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) "
-                       "VALUES (:ID, :RECURSO, :MOMENTO, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO, :RETORNO, :MENSAGEM, "
-                       ":RESOLVE)"),
+        QStringLiteral(
+            "INSERT INTO VORKA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
+            "IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) "
+            "VALUES (:ID, :RECURSO, :MOMENTO, :IDENTIFICADOR, :CHAVE, :SITUACAO, :ENVIO, :RETORNO, :MENSAGEM, "
+            ":RESOLVE)"),
         {{QStringLiteral("ID"), static_cast<double>(ProximoSequencial(QStringLiteral("vorka_mat.sq_integracao_log")))},
          {QStringLiteral("RECURSO"), idRecurso},
          {QStringLiteral("MOMENTO"), momento},
@@ -126,10 +133,10 @@ void Passos::RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AI
 
 void Passos::movePonteiro(const QVariant& idRecurso)
 {
-    dataBase().execSql(QStringLiteral("UPDATE VORKA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO "
-                                      "WHERE ID_INTEGRACAO_RECURSO = :ID"),
-                       {{QStringLiteral("PONTEIRO"), formatSettings().formatDateTime(agora())},
-                        {QStringLiteral("ID"), idRecurso}});
+    dataBase().execSql(
+        QStringLiteral("UPDATE VORKA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO "
+                       "WHERE ID_INTEGRACAO_RECURSO = :ID"),
+        {{QStringLiteral("PONTEIRO"), formatSettings().formatDateTime(agora())}, {QStringLiteral("ID"), idRecurso}});
 }
 
 } // namespace rot::monitoramento

@@ -46,11 +46,11 @@ struct PassoRest {
         : metodo(std::move(metodoDoPasso)), endereco(std::move(enderecoDoPasso))
     {
     }
-    QByteArray metodo;                           // "POST" sends, "GET" looks up
-    QString endereco;                            // the registry's address (url + path)
-    QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
-    QString sufixo;                              // appended to the address, percent-encoded
-    http::Cabecalhos cabecalhos;                 // headers a service asks for besides the usual ones
+    QByteArray metodo;                                     // "POST" sends, "GET" looks up
+    QString endereco;                                      // the registry's address (url + path)
+    QList<QPair<QString, QString>> marcadores;             // ":name" -> value, every occurrence, percent-encoded
+    QString sufixo;                                        // appended to the address, percent-encoded
+    http::Cabecalhos cabecalhos;                           // headers a service asks for besides the usual ones
     http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
 };
 
@@ -63,10 +63,10 @@ struct RespostaRest {
 enum class DepoisDaFalha { RetornaFalso, MarcaErro, Aborta };
 
 struct FalhaPasso {
-    const char* recurso = nullptr;  // vRecurso; null: the step's own name (Passo::recurso)
-    const char* pendente = "";      // vIdentificador
-    const char* texto = "";         // red line before the answer, "Atenção! Falha ..."
-    const char* fim = "";           // red line after the answer
+    const char* recurso = nullptr; // vRecurso; null: the step's own name (Passo::recurso)
+    const char* pendente = "";     // vIdentificador
+    const char* texto = "";        // red line before the answer, "Atenção! Falha ..."
+    const char* fim = "";          // red line after the answer
     DepoisDaFalha depois = DepoisDaFalha::Aborta;
 };
 
@@ -97,12 +97,12 @@ enum class Abertura {
 // (the statement keeping the id the service gave, the green line, the log
 // row's identifier).
 struct Passo {
-    const char* progresso = nullptr;   // null: no line (the step writes one of its own)
+    const char* progresso = nullptr; // null: no line (the step writes one of its own)
     Abertura abertura = Abertura::Aborta;
-    const char* recurso = nullptr;     // the step's own name; null: the resource name it is given
+    const char* recurso = nullptr; // the step's own name; null: the resource name it is given
     FalhaPasso falha{};
-    const char* sqlId = nullptr;       // keeps the id (:ID, :CHAVE); null: nothing kept
-    const char* sucesso = nullptr;     // green line; null: none
+    const char* sqlId = nullptr;         // keeps the id (:ID, :CHAVE); null: nothing kept
+    const char* sucesso = nullptr;       // green line; null: none
     const char* identificador = nullptr; // the log row's; null: the id
 
     // The failure with its name: the failure's own, else the step's.
@@ -117,10 +117,10 @@ struct Passo {
 
 // What an accepted call keeps and logs (Passos::confirma).
 struct Aceite {
-    QString chaveLog;   // the log row's key
-    QString id;         // the id the service gave; the log row's identifier when the step names none
-    QVariant linha;     // the key (:CHAVE) of the row the id is kept on
-    QString sucesso;    // a green line of its own instead of the step's
+    QString chaveLog{}; // the log row's key
+    QString id{};       // the id the service gave; the log row's identifier when the step names none
+    QVariant linha{};   // the key (:CHAVE) of the row the id is kept on
+    QString sucesso{};  // a green line of its own instead of the step's
 };
 
 } // namespace rot::monitoramento

@@ -5,6 +5,7 @@
 #include "monitoring/passos/campos_json.h"
 #include "monitoring/passos/chamada.h"
 #include "monitoring/passos/consultas_registro.h"
+#include "monitoring/passos/log_integracao.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/text/texto.h"
 
@@ -67,7 +68,10 @@ QVariant Passos::campoDoRegistro(const char* coluna) const
     return valorCampo(Q_ParametrosIntegracao, QString::fromLatin1(coluna));
 }
 
-QString Passos::recursoAtual() const { return campoDoRegistro("RECURSO").toString(); }
+QString Passos::recursoAtual() const
+{
+    return campoDoRegistro("RECURSO").toString();
+}
 
 bool Passos::registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar)
 {
@@ -169,7 +173,8 @@ RespostaRest Passos::executaPasso(const PassoRest& passo)
 
 bool Passos::sucesso(const RespostaRest& resposta)
 {
-    return resposta.status == 200 && getCamposJsonString(resposta.texto, QStringLiteral("success")) == QLatin1String("true");
+    return resposta.status == 200
+        && getCamposJsonString(resposta.texto, QStringLiteral("success")) == QLatin1String("true");
 }
 
 bool Passos::passo(const FalhaPasso& falha, const std::function<bool()>& trabalho)
@@ -246,14 +251,16 @@ void Passos::abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>&
 
 // --- the failure record ---------------------------------------------------------------------
 
-void Passos::registraFalha() { registraFalha(campoDoRegistro("NOME_RECURSO").toString()); }
+void Passos::registraFalha()
+{
+    registraFalha(campoDoRegistro("NOME_RECURSO").toString());
+}
 
 void Passos::registraFalha(const QString& recurso)
 {
-    // A failure is never logged as a call that succeeded.
-    const int status = m_campos.vStatusCode >= 200 && m_campos.vStatusCode <= 299 ? 999 : m_campos.vStatusCode;
-    RegistrarLogIntegracao(recurso, 0, m_campos.vIdApi, status, numero(m_campos.vSequencialRomaneio), m_campos.vJsonEnvio,
-                           m_campos.vJsonRetorno, m_campos.vIdentificador);
+    RegistrarLogIntegracao(recurso, 0, m_campos.vIdApi, statusDeFalha(m_campos.vStatusCode),
+                           numero(m_campos.vSequencialRomaneio), m_campos.vJsonEnvio, m_campos.vJsonRetorno,
+                           m_campos.vIdentificador);
 }
 
 } // namespace rot::monitoramento

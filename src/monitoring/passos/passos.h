@@ -131,9 +131,9 @@ public:
 
     // --- the last answer -----------------------------------------------------------------
     struct UltimaResposta {
-        int status = 0;   // 0 when no answer arrived
-        QString texto;    // the answer's text
-        QString corpo;    // the body the last step sent
+        int status = 0; // 0 when no answer arrived
+        QString texto;  // the answer's text
+        QString corpo;  // the body the last step sent
     };
     const UltimaResposta& ultimaResposta() const { return m_ultima; }
     UltimaResposta guardaResposta() const { return m_ultima; }
@@ -158,7 +158,10 @@ public:
                                 const QString& envio, const QString& retorno, const QString& identificador);
     // MENSAGEM_RETORNO of a row: the answer as the row keeps it, unless a
     // service's rule says otherwise (the rule gets that answer).
-    void defineMensagemDoLog(std::function<QString(const QString& retorno)> regra) { m_mensagemDoLog = std::move(regra); }
+    void defineMensagemDoLog(std::function<QString(const QString& retorno)> regra)
+    {
+        m_mensagemDoLog = std::move(regra);
+    }
     // Moves the time of a resource's last call (its pointer) to now.
     void movePonteiro(const QVariant& idRecurso);
 

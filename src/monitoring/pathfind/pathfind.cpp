@@ -111,7 +111,8 @@ http::json::Valor corpoCarregamento(db::Query& pontos)
         pois.acrescentar(http::json::Valor::texto(textoDoCampo(pontos, "ROTA_MONITORAMENTO_POI")));
     }
     http::json::Valor corpo = http::json::Valor::lista();
-    corpo.acrescentar(CorpoJson().valor("idRoute", http::json::Valor::texto(rota)).valor("pois", std::move(pois)).pronto());
+    corpo.acrescentar(
+        CorpoJson().valor("idRoute", http::json::Valor::texto(rota)).valor("pois", std::move(pois)).pronto());
     return corpo;
 }
 
@@ -136,8 +137,9 @@ QString Pathfind::enderecoLiberacao()
     // The shipment's route is the one of its first order row.
     m_romaneio.first();
     const QVariant rota = valorCampo(m_romaneio, QStringLiteral("ROTA_MONITORAMENTO_ID"));
-    return http::substituirMarcadores(m_passos.recursoAtual(),
-                                      {{QStringLiteral(":idRoute"), rota.isNull() ? QStringLiteral("0") : textoCampo(rota)}});
+    return http::substituirMarcadores(
+        m_passos.recursoAtual(),
+        {{QStringLiteral(":idRoute"), rota.isNull() ? QStringLiteral("0") : textoCampo(rota)}});
 }
 
 bool Pathfind::executa(const Passo& passo, const QString& envio, const std::function<bool()>& trabalho)

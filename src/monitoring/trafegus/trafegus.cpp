@@ -54,20 +54,20 @@ const char* const kGravaEquipamento =
 // the rows and lines say.
 struct Trafegus::Busca {
     Passo passo{};
-    QString chave{};                       // appended to the resource's address
-    QString semChave{};                    // red line when the key is empty (no call then)
-    QString identificador{};               // of the log rows and the failure record
+    QString chave{};         // appended to the resource's address
+    QString semChave{};      // red line when the key is empty (no call then)
+    QString identificador{}; // of the log rows and the failure record
     QString chaveLog{};
     const char* encontrado = "";
     QColor corEncontrado{};
     const char* naoEncontrado = "";
     QColor corNaoEncontrado{};
-    bool mensagem = true;                  // vMsgRetorno: cleared, "Sucesso" when found, "Falha" on a failure
-    bool registraSempre = false;           // the row is written whether found or not
-    bool codigoNoTopo = false;             // the code stored is the answer's top-level "codigo"
-    const char* envioFalha = "";           // vJsonEnvio of a failure
-    bool statusDaUltimaResposta = false;   // a failure records the status of the last answer, the registration's too
-    QVariant chaveGravacao{};              // the row (:CHAVE) the code is kept on
+    bool mensagem = true;                // vMsgRetorno: cleared, "Sucesso" when found, "Falha" on a failure
+    bool registraSempre = false;         // the row is written whether found or not
+    bool codigoNoTopo = false;           // the code stored is the answer's top-level "codigo"
+    const char* envioFalha = "";         // vJsonEnvio of a failure
+    bool statusDaUltimaResposta = false; // a failure records the status of the last answer, the registration's too
+    QVariant chaveGravacao{};            // the row (:CHAVE) the code is kept on
     bool (Trafegus::*registro)(double, const QString&) = nullptr;
     const char* recursoRegistro = "";
 };
@@ -77,16 +77,16 @@ struct Trafegus::Busca {
 // line) and the body and rows.
 struct Trafegus::Envio {
     Passo passo{};
-    const char* membro = "";               // the body's one member, holding a list of one object
+    const char* membro = ""; // the body's one member, holding a list of one object
     Valor objeto{};
-    const char* membroCodigo = "";         // the code in the answer
-    bool erroComoJson = false;             // a refusal shows the top-level "error" as JSON text
-    bool semJsonSemCodigo = false;         // an answer that is not JSON reads as one without a code
-    bool recusaInterrompe = true;          // a refusal sets vErro and "Falha"
-    bool mensagem = true;                  // vMsgRetorno: cleared, "Sucesso" or "Falha"
+    const char* membroCodigo = ""; // the code in the answer
+    bool erroComoJson = false;     // a refusal shows the top-level "error" as JSON text
+    bool semJsonSemCodigo = false; // an answer that is not JSON reads as one without a code
+    bool recusaInterrompe = true;  // a refusal sets vErro and "Falha"
+    bool mensagem = true;          // vMsgRetorno: cleared, "Sucesso" or "Falha"
     QString identificador{};
     QString chaveLog{};
-    QVariant chaveGravacao{};              // the row (:CHAVE) the code is kept on
+    QVariant chaveGravacao{}; // the row (:CHAVE) the code is kept on
 };
 
 Trafegus::Trafegus(Passos& passos, db::Query& romaneio, std::function<void()> recarregaRomaneio)
@@ -98,7 +98,8 @@ Trafegus::Trafegus(Passos& passos, db::Query& romaneio, std::function<void()> re
 {
     preparaConsultas();
     m_passos.defineMensagemDoLog([&passos](const QString& retorno) {
-        return passos.layout() == LayoutIntegracao::Trafegus ? passos.semSegredos(passos.campos().vMsgRetorno) : retorno;
+        return passos.layout() == LayoutIntegracao::Trafegus ? passos.semSegredos(passos.campos().vMsgRetorno)
+                                                             : retorno;
     });
 }
 
@@ -110,7 +111,8 @@ PassoRest Trafegus::prepara(const Passo& passo, double AIdAPI, const QString& AR
     // A value with a comma reads as a list from the settings file.
     const QVariant lida = configuracao(kChaveApp);
     const QString chave =
-        (lida.typeId() == QMetaType::QStringList ? lida.toStringList().join(QLatin1Char(',')) : lida.toString()).trimmed();
+        (lida.typeId() == QMetaType::QStringList ? lida.toStringList().join(QLatin1Char(',')) : lida.toString())
+            .trimmed();
     if (chave.isEmpty()) {
         CamposDaJanela& c = m_passos.campos();
         c.vStatusCode = 999;
@@ -177,7 +179,8 @@ bool Trafegus::busca(double AIdAPI, const QString& ARecurso, const Busca& b)
         const Valor lido = objetoTrafegus(r.texto, true);
         const QString codigo = getCamposJsonString(r.texto, QStringLiteral("codigo"));
         if (b.registraSempre)
-            m_passos.RegistrarLogIntegracao(ARecurso, 2, AIdAPI, r.status, b.chaveLog, endereco, r.texto, b.identificador);
+            m_passos.RegistrarLogIntegracao(ARecurso, 2, AIdAPI, r.status, b.chaveLog, endereco, r.texto,
+                                            b.identificador);
         if (codigo.isEmpty()) {
             m_passos.exibirLog(t(b.naoEncontrado), b.corNaoEncontrado);
             return (this->*b.registro)(AIdAPI, QString::fromLatin1(b.recursoRegistro));
@@ -186,7 +189,8 @@ bool Trafegus::busca(double AIdAPI, const QString& ARecurso, const Busca& b)
         if (b.mensagem)
             c.vMsgRetorno = QStringLiteral("Sucesso");
         if (!b.registraSempre)
-            m_passos.RegistrarLogIntegracao(ARecurso, 2, AIdAPI, r.status, b.chaveLog, endereco, r.texto, b.identificador);
+            m_passos.RegistrarLogIntegracao(ARecurso, 2, AIdAPI, r.status, b.chaveLog, endereco, r.texto,
+                                            b.identificador);
         if (b.passo.sqlId) {
             const Valor* topo = lido.membro(u"codigo");
             m_passos.gravaId(t(b.passo.sqlId), b.codigoNoTopo ? (topo ? topo->comoTexto() : QString()) : codigo,
@@ -196,9 +200,7 @@ bool Trafegus::busca(double AIdAPI, const QString& ARecurso, const Busca& b)
     } catch (const std::exception& e) {
         // The lookup's own answer, though a registration may have answered since.
         const Passos::UltimaResposta& ultima = m_passos.ultimaResposta();
-        const QString texto = respondeu                ? r.texto
-                              : !ultima.texto.isEmpty() ? ultima.texto
-                                                        : mensagemDe(e);
+        const QString texto = respondeu ? r.texto : !ultima.texto.isEmpty() ? ultima.texto : mensagemDe(e);
         c.vStatusCode = respondeu && !b.statusDaUltimaResposta ? r.status : ultima.status;
         c.vRecurso = ARecurso;
         c.vJsonEnvio = QString::fromLatin1(b.envioFalha);
@@ -221,7 +223,7 @@ bool Trafegus::BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso)
                             .sqlId = kGravaEquipamento},
                   .chave = placa,
                   .semChave = t("Atenção, romaneio ") + romaneio
-                              + t(" sem placa de veículo: o veículo não foi consultado no Trafegus."),
+                      + t(" sem placa de veículo: o veículo não foi consultado no Trafegus."),
                   .identificador = t("BuscarVeiculo Placa: ") + placa,
                   .chaveLog = romaneio,
                   .encontrado = "Veículo encontrado, iniciando atualização do veículo",
@@ -244,7 +246,7 @@ bool Trafegus::BuscarMotorista(double AIdAPI, const QString& ARecurso)
                             .sqlId = kGravaFuncionario},
                   .chave = textoDoCampo(Q_Romaneio, "CPF_CNPJ_MOTORISTA"),
                   .semChave = t("Atenção, motorista do romaneio ") + romaneio
-                              + t(" sem CPF: o motorista não foi consultado no Trafegus."),
+                      + t(" sem CPF: o motorista não foi consultado no Trafegus."),
                   .identificador = t("BuscarMotorista Romaneio: ") + romaneio,
                   .chaveLog = textoDoCampo(Q_Romaneio, "ID_ENTIDADE_MOTORISTA"),
                   .encontrado = "Motorista encontrado, iniciando atualização do motorista",
@@ -263,7 +265,8 @@ bool Trafegus::BuscarAjudante(double AIdAPI, const QString& ARecurso)
     // A shipment whose first helper has no CPF has nothing to look up.
     if (cpf.isEmpty()) {
         m_passos.exibirLog(t("Buscando Ajudante"), Passos::corPreta());
-        m_passos.exibirLog(t("Ajudante do romaneio ") + romaneio + t(" sem CPF: o ajudante não foi consultado no Trafegus."),
+        m_passos.exibirLog(t("Ajudante do romaneio ") + romaneio
+                               + t(" sem CPF: o ajudante não foi consultado no Trafegus."),
                            Passos::corDestaque());
         return true;
     }
@@ -300,8 +303,8 @@ bool Trafegus::BuscarTransportador(double AIdAPI, const QString& ARecurso)
                             .falha = {.texto = "Atenção! Falha na Busca do Transportador - "}},
                   .chave = documento,
                   .semChave = t("Atenção, romaneio ") + romaneio
-                              + t(" sem documento do transportador: verifique a transportadora, as notas fiscais de "
-                                  "saída e a situação do romaneio."),
+                      + t(" sem documento do transportador: verifique a transportadora, as notas fiscais de "
+                          "saída e a situação do romaneio."),
                   .identificador = t("BuscarTransportador Romaneio: ") + romaneio,
                   .chaveLog = documento,
                   .encontrado = "Transportador encontrado",
@@ -336,16 +339,16 @@ bool Trafegus::envio(double AIdAPI, const QString& ARecurso, const Envio& e)
                 c.vErro = true;
                 c.vMsgRetorno = QStringLiteral("Falha");
             }
-            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, e.chaveLog, m_passos.ultimaResposta().corpo, r.texto,
-                                            e.identificador);
+            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, e.chaveLog, m_passos.ultimaResposta().corpo,
+                                            r.texto, e.identificador);
             return true;
         }
         if (e.passo.sqlId)
             m_passos.gravaId(t(e.passo.sqlId), codigo, e.chaveGravacao);
         if (e.mensagem)
             c.vMsgRetorno = QStringLiteral("Sucesso");
-        m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, e.chaveLog, m_passos.ultimaResposta().corpo, r.texto,
-                                        e.identificador);
+        m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, e.chaveLog, m_passos.ultimaResposta().corpo,
+                                        r.texto, e.identificador);
         m_passos.exibirLog(t(e.passo.sucesso), Passos::corVerde());
         return true;
     } catch (const std::exception& erro) {
@@ -357,7 +360,8 @@ bool Trafegus::envio(double AIdAPI, const QString& ARecurso, const Envio& e)
         if (e.mensagem)
             c.vMsgRetorno = QStringLiteral("Falha");
         // What the answer said; once it was read, what failed here (storing the code, the log row).
-        const QString texto = lida || ultima.texto.isEmpty() ? mensagemDe(erro) : textoErro(ultima.texto, e.erroComoJson);
+        const QString texto =
+            lida || ultima.texto.isEmpty() ? mensagemDe(erro) : textoErro(ultima.texto, e.erroComoJson);
         m_passos.exibirLog(t(e.passo.falha.texto) + texto, Passos::corVermelha());
         Abort(); // the lookup around it reports the failure as its own
     }
@@ -366,39 +370,39 @@ bool Trafegus::envio(double AIdAPI, const QString& ARecurso, const Envio& e)
 bool Trafegus::EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso)
 {
     const QString placa = textoDoCampo(Q_Romaneio, "PLACA_VEICULO");
-    return envio(AIdAPI, ARecurso,
-                 {.passo = {.progresso = "Enviando veículo",
-                            .abertura = Abertura::LimpaEAborta,
-                            .falha = {.texto = "Atenção! Falha no Envio de Veículo - "},
-                            .sqlId = kGravaEquipamento,
-                            .sucesso = "Veículo enviado com sucesso!"},
-                  .membro = "veiculo",
-                  .objeto = CorpoJson(Q_Romaneio)
-                                .valor("placa", Valor::texto(placa))
-                                .texto("tipo_veiculo", "TIPO_RODADO")
-                                .pronto(),
-                  .membroCodigo = "codigo_veiculo",
-                  .erroComoJson = true,
-                  .identificador = t("EnviarVeiculo Placa: ") + placa,
-                  .chaveLog = numero(m_passos.campos().vSequencialRomaneio),
-                  .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("CODIGO_VEICULO"))});
+    return envio(
+        AIdAPI, ARecurso,
+        {.passo = {.progresso = "Enviando veículo",
+                   .abertura = Abertura::LimpaEAborta,
+                   .falha = {.texto = "Atenção! Falha no Envio de Veículo - "},
+                   .sqlId = kGravaEquipamento,
+                   .sucesso = "Veículo enviado com sucesso!"},
+         .membro = "veiculo",
+         .objeto =
+             CorpoJson(Q_Romaneio).valor("placa", Valor::texto(placa)).texto("tipo_veiculo", "TIPO_RODADO").pronto(),
+         .membroCodigo = "codigo_veiculo",
+         .erroComoJson = true,
+         .identificador = t("EnviarVeiculo Placa: ") + placa,
+         .chaveLog = numero(m_passos.campos().vSequencialRomaneio),
+         .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("CODIGO_VEICULO"))});
 }
 
 bool Trafegus::EnviarMotorista(double AIdAPI, const QString& ARecurso)
 {
-    return envio(AIdAPI, ARecurso,
-                 {.passo = {.progresso = "Enviando Motorista",
-                            .abertura = Abertura::LimpaEAborta,
-                            .falha = {.texto = "Atenção! Falha no Envio do Motorista - "},
-                            .sqlId = kGravaFuncionario,
-                            .sucesso = "Motorista enviado com sucesso!"},
-                  .membro = "motorista",
-                  .objeto = CorpoJson(Q_Romaneio).texto("cpf_motorista", "CPF_CNPJ_MOTORISTA").texto("nome", "NOME").pronto(),
-                  .membroCodigo = "codigo_motorista",
-                  .erroComoJson = true,
-                  .identificador = t("EnviarMotorista Romaneio: ") + numero(m_passos.campos().vSequencialRomaneio),
-                  .chaveLog = textoDoCampo(Q_Romaneio, "ID_ENTIDADE_MOTORISTA"),
-                  .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("ID_ENTIDADE_MOTORISTA"))});
+    return envio(
+        AIdAPI, ARecurso,
+        {.passo = {.progresso = "Enviando Motorista",
+                   .abertura = Abertura::LimpaEAborta,
+                   .falha = {.texto = "Atenção! Falha no Envio do Motorista - "},
+                   .sqlId = kGravaFuncionario,
+                   .sucesso = "Motorista enviado com sucesso!"},
+         .membro = "motorista",
+         .objeto = CorpoJson(Q_Romaneio).texto("cpf_motorista", "CPF_CNPJ_MOTORISTA").texto("nome", "NOME").pronto(),
+         .membroCodigo = "codigo_motorista",
+         .erroComoJson = true,
+         .identificador = t("EnviarMotorista Romaneio: ") + numero(m_passos.campos().vSequencialRomaneio),
+         .chaveLog = textoDoCampo(Q_Romaneio, "ID_ENTIDADE_MOTORISTA"),
+         .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("ID_ENTIDADE_MOTORISTA"))});
 }
 
 bool Trafegus::EnviarAjudante(double AIdAPI, const QString& ARecurso)

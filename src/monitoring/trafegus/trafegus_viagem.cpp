@@ -6,6 +6,7 @@
 #include "host_bridge/data_module.h"
 #include "monitoring/passos/campos_json.h"
 #include "monitoring/passos/corpo_json.h"
+#include "monitoring/passos/log_integracao.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/text/texto.h"
 
@@ -34,10 +35,10 @@ struct ColunasLugar {
     const char* longitude;
 };
 
-const ColunasLugar kOrigem{"NOME_FANTASIA", "ENDERECO", "CEP", "NUMERO", "BAIRRO", "CIDADE", "UF", "REFE_LATITUDE",
-                           "REFE_LONGITUDE"};
-const ColunasLugar kEntrega{"NOME_FANTASIA", "ENDERECO", "CEP", "NUMERO", "BAIRRO", "CODIGO_MUNICIPIO_IBGE",
-                            "ESTADO", "LATITUDE", "LONGITUDE"};
+const ColunasLugar kOrigem{"NOME_FANTASIA", "ENDERECO", "CEP",           "NUMERO",        "BAIRRO",
+                           "CIDADE",        "UF",       "REFE_LATITUDE", "REFE_LONGITUDE"};
+const ColunasLugar kEntrega{"NOME_FANTASIA",         "ENDERECO", "CEP",      "NUMERO",   "BAIRRO",
+                            "CODIGO_MUNICIPIO_IBGE", "ESTADO",   "LATITUDE", "LONGITUDE"};
 
 CorpoJson lugar(const db::Query& q, const ColunasLugar& c)
 {
@@ -134,8 +135,9 @@ Valor Trafegus::corpoViagemTrafegus()
         Valor locais = Valor::lista();
         for (; !Q_LocalEntregaTrafegus.eof(); Q_LocalEntregaTrafegus.next()) {
             CorpoJson local = lugar(Q_LocalEntregaTrafegus, kEntrega);
-            m_passos.abreDoRomaneio(Q_ConhecimentosTrafegus, {{QStringLiteral("CODIGO_CLIENTE"),
-                                                               valorCampo(Q_LocalEntregaTrafegus, QStringLiteral("CODIGO_CLIENTE"))}});
+            m_passos.abreDoRomaneio(Q_ConhecimentosTrafegus,
+                                    {{QStringLiteral("CODIGO_CLIENTE"),
+                                      valorCampo(Q_LocalEntregaTrafegus, QStringLiteral("CODIGO_CLIENTE"))}});
             if (!Q_ConhecimentosTrafegus.isEmpty())
                 local.valor("conhecimentos", conhecimentos(Q_ConhecimentosTrafegus));
             locais.acrescentar(local.pronto());
@@ -178,16 +180,16 @@ bool Trafegus::InserirViagem(double AIdAPI, const QString& ARecurso)
             m_passos.exibirLog(mensagens.isEmpty() ? r.texto : mensagens, Passos::corVermelha());
             c.vErro = true;
             c.vMsgRetorno = QStringLiteral("Falha");
-            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, romaneio, m_passos.ultimaResposta().corpo, r.texto,
-                                            identificador);
+            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, 999, romaneio, m_passos.ultimaResposta().corpo,
+                                            r.texto, identificador);
             return true;
         }
         c.vStatusCode = r.status;
         m_passos.gravaId(t(kInserirViagem.sqlId), viagem, c.vSequencialRomaneio);
         m_passos.exibirLog(t(kInserirViagem.sucesso), Passos::corVerde());
         c.vMsgRetorno = QStringLiteral("Sucesso");
-        m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_passos.ultimaResposta().corpo, r.texto,
-                                        identificador);
+        m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_passos.ultimaResposta().corpo,
+                                        r.texto, identificador);
         return true;
     } catch (const std::exception& e) {
         const Passos::UltimaResposta& ultima = m_passos.ultimaResposta();
@@ -197,9 +199,9 @@ bool Trafegus::InserirViagem(double AIdAPI, const QString& ARecurso)
         c.vIdentificador = identificador;
         c.vMsgRetorno = QStringLiteral("Falha");
         // The service's messages when it gave some; else its answer, or what failed.
-        const QString texto = !mensagens.isEmpty()                       ? mensagens
-                              : !lida && !ultima.texto.isEmpty() ? ultima.texto
-                                                                 : mensagemDe(e);
+        const QString texto = !mensagens.isEmpty() ? mensagens
+            : !lida && !ultima.texto.isEmpty()     ? ultima.texto
+                                                   : mensagemDe(e);
         m_passos.exibirLog(t(kInserirViagem.falha.texto) + texto, Passos::corVermelha());
         throw;
     }
@@ -211,9 +213,9 @@ bool Trafegus::InserirViagem(double AIdAPI, const QString& ARecurso)
 // and log identifier) and what it sets.
 struct Trafegus::StatusViagem {
     Passo passo{};
-    qint64 novoStatus = 0;                 // "id_novo_status" at Trafegus
-    int statusRomaneio = 0;                // the shipment's status once Trafegus took it
-    bool recusaRegistrada = false;         // a refusal leaves "Falha" and its log row
+    qint64 novoStatus = 0;         // "id_novo_status" at Trafegus
+    int statusRomaneio = 0;        // the shipment's status once Trafegus took it
+    bool recusaRegistrada = false; // a refusal leaves "Falha" and its log row
 };
 
 bool Trafegus::statusViagem(double AIdAPI, const QString& ARecurso, const StatusViagem& s)
@@ -223,7 +225,8 @@ bool Trafegus::statusViagem(double AIdAPI, const QString& ARecurso, const Status
     // The trip code the insertion may have stored just now.
     m_recarregaRomaneio();
     p.marcadores = {{QStringLiteral(":id_viagem"), textoDoCampo(Q_Romaneio, "ID_VIAGEM_TRAFEGUS")}};
-    p.corpo.inserir(QStringLiteral("status_viagem"), CorpoJson().valor("id_novo_status", Valor::numero(s.novoStatus)).pronto());
+    p.corpo.inserir(QStringLiteral("status_viagem"),
+                    CorpoJson().valor("id_novo_status", Valor::numero(s.novoStatus)).pronto());
     c.vMsgRetorno.clear();
     const QString romaneio = numero(c.vSequencialRomaneio);
     try {
@@ -236,21 +239,20 @@ bool Trafegus::statusViagem(double AIdAPI, const QString& ARecurso, const Status
                 if (s.recusaRegistrada) {
                     c.vMsgRetorno = QStringLiteral("Falha");
                     // Another success status is no success here: not logged as a completed call.
-                    const int status = r.status >= 200 && r.status <= 299 ? 999 : r.status;
-                    m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, status, romaneio, m_passos.ultimaResposta().corpo,
-                                                    r.texto, t(s.passo.identificador));
+                    m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, statusDeFalha(r.status), romaneio,
+                                                    m_passos.ultimaResposta().corpo, r.texto, t(s.passo.identificador));
                 }
                 return true;
             }
             c.vStatusCode = r.status;
-            dataBase().execSql(QStringLiteral("UPDATE VORKA_VEN.ROMANEIO SET STATUS_MONITORAMENTO = :STATUS "
-                                              "WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO"),
-                               {{QStringLiteral("STATUS"), s.statusRomaneio},
-                                {QStringLiteral("ROMANEIO"), c.vSequencialRomaneio}});
+            dataBase().execSql(
+                QStringLiteral("UPDATE VORKA_VEN.ROMANEIO SET STATUS_MONITORAMENTO = :STATUS "
+                               "WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO"),
+                {{QStringLiteral("STATUS"), s.statusRomaneio}, {QStringLiteral("ROMANEIO"), c.vSequencialRomaneio}});
             m_passos.exibirLog(t(s.passo.sucesso), Passos::corVerde());
             c.vMsgRetorno = QStringLiteral("Sucesso");
-            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_passos.ultimaResposta().corpo, r.texto,
-                                            t(s.passo.identificador));
+            m_passos.RegistrarLogIntegracao(ARecurso, 0, AIdAPI, r.status, romaneio, m_passos.ultimaResposta().corpo,
+                                            r.texto, t(s.passo.identificador));
             return true;
         });
     } catch (const EAbort&) {
@@ -299,15 +301,15 @@ bool Trafegus::CancelarViagem(double AIdAPI, const QString& ARecurso)
 // statement keeping the code) and what it sends, reads and logs.
 struct Trafegus::Atualizacao {
     Passo passo{};
-    QString chave{};                       // appended to the resource's address
-    QString semChave{};                    // red line when the key is empty (no call then)
+    QString chave{};    // appended to the resource's address
+    QString semChave{}; // red line when the key is empty (no call then)
     Valor corpo{};
-    const char* linha = nullptr;           // black line once Trafegus took it; null: none
+    const char* linha = nullptr; // black line once Trafegus took it; null: none
     QString identificador{};
     QString chaveLog{};
-    const char* membroCodigo = "";         // the code stored
-    bool codigoNoTopo = false;             // a top-level member the answer must hold; else searched depth first
-    QVariant chaveGravacao{};              // the row (:CHAVE) the code is kept on
+    const char* membroCodigo = ""; // the code stored
+    bool codigoNoTopo = false;     // a top-level member the answer must hold; else searched depth first
+    QVariant chaveGravacao{};      // the row (:CHAVE) the code is kept on
 };
 
 bool Trafegus::atualizacao(double AIdAPI, const QString& ARecurso, const Atualizacao& a)
@@ -339,8 +341,8 @@ bool Trafegus::atualizacao(double AIdAPI, const QString& ARecurso, const Atualiz
             m_passos.exibirLog(t(a.linha), Passos::corPreta());
         m_passos.gravaId(t(a.passo.sqlId), codigo, a.chaveGravacao);
         m_passos.campos().vMsgRetorno = QStringLiteral("Sucesso");
-        m_passos.RegistrarLogIntegracao(ARecurso, 1, AIdAPI, r.status, a.chaveLog, m_passos.ultimaResposta().corpo, r.texto,
-                                        a.identificador);
+        m_passos.RegistrarLogIntegracao(ARecurso, 1, AIdAPI, r.status, a.chaveLog, m_passos.ultimaResposta().corpo,
+                                        r.texto, a.identificador);
         return true;
     });
 }
@@ -348,72 +350,69 @@ bool Trafegus::atualizacao(double AIdAPI, const QString& ARecurso, const Atualiz
 bool Trafegus::AtualizarAjudante(double AIdAPI, const QString& ARecurso)
 {
     const QString romaneio = numero(m_passos.campos().vSequencialRomaneio);
-    return atualizacao(AIdAPI, ARecurso,
-                       {.passo = {.progresso = "Atualizando judante",
-                                  .abertura = Abertura::LimpaEAborta,
-                                  .falha = {.recurso = "AtualizarAjudante",
-                                            .texto = "Atenção! Falha na Atualização do Ajudante - "},
-                                  .sqlId = "UPDATE VORKA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :ID WHERE ID_ENTIDADE = :CHAVE"},
-                        .chave = textoDoCampo(Q_BuscaAjudanteRomaneio, "CPF_CNPJ_ENTREGADOR"),
-                        .semChave = t("Atenção, ajudante do romaneio ") + romaneio
-                                    + t(" sem CPF: o ajudante não foi atualizado no Trafegus."),
-                        .corpo = CorpoJson(Q_BuscaAjudanteRomaneio)
-                                     .texto("cpf_ajudante", "CPF_CNPJ_ENTREGADOR")
-                                     .texto("nome", "ENTREGADOR_NOME")
-                                     .pronto(),
-                        .linha = nullptr,
-                        .identificador = romaneio,
-                        .chaveLog = textoDoCampo(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR"),
-                        .membroCodigo = "codigo_embarcador",
-                        .codigoNoTopo = true,
-                        .chaveGravacao = valorCampo(Q_BuscaAjudanteRomaneio, QStringLiteral("ID_ENTIDADE_ENTREGADOR"))});
+    return atualizacao(
+        AIdAPI, ARecurso,
+        {.passo = {.progresso = "Atualizando judante",
+                   .abertura = Abertura::LimpaEAborta,
+                   .falha = {.recurso = "AtualizarAjudante", .texto = "Atenção! Falha na Atualização do Ajudante - "},
+                   .sqlId = "UPDATE VORKA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :ID WHERE ID_ENTIDADE = :CHAVE"},
+         .chave = textoDoCampo(Q_BuscaAjudanteRomaneio, "CPF_CNPJ_ENTREGADOR"),
+         .semChave =
+             t("Atenção, ajudante do romaneio ") + romaneio + t(" sem CPF: o ajudante não foi atualizado no Trafegus."),
+         .corpo = CorpoJson(Q_BuscaAjudanteRomaneio)
+                      .texto("cpf_ajudante", "CPF_CNPJ_ENTREGADOR")
+                      .texto("nome", "ENTREGADOR_NOME")
+                      .pronto(),
+         .linha = nullptr,
+         .identificador = romaneio,
+         .chaveLog = textoDoCampo(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR"),
+         .membroCodigo = "codigo_embarcador",
+         .codigoNoTopo = true,
+         .chaveGravacao = valorCampo(Q_BuscaAjudanteRomaneio, QStringLiteral("ID_ENTIDADE_ENTREGADOR"))});
 }
 
 bool Trafegus::AtualizarMotorista(double AIdAPI, const QString& ARecurso)
 {
     const QString romaneio = numero(m_passos.campos().vSequencialRomaneio);
-    return atualizacao(AIdAPI, ARecurso,
-                       {.passo = {.progresso = "Atualizando motorista",
-                                  .abertura = Abertura::LimpaEAborta,
-                                  .falha = {.recurso = "AtualizarMotorista",
-                                            .texto = "Atenção! Falha na Atualização do Motorista - "},
-                                  .sqlId = "UPDATE VORKA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :ID WHERE ID_ENTIDADE = :CHAVE"},
-                        .chave = textoDoCampo(Q_Romaneio, "ID_MOTORISTA_TRAFEGUS"),
-                        .semChave = t("Atenção, motorista do romaneio ") + romaneio
-                                    + t(" sem código no Trafegus: o motorista não foi atualizado."),
-                        .corpo = CorpoJson(Q_Romaneio).texto("cpf_motorista", "CPF_CNPJ_MOTORISTA").texto("nome", "NOME").pronto(),
-                        .linha = "Atualizando motorista",
-                        .identificador = romaneio,
-                        .chaveLog = textoDoCampo(Q_Romaneio, "ID_ENTIDADE_MOTORISTA"),
-                        .membroCodigo = "codigo",
-                        .codigoNoTopo = true,
-                        .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("ID_ENTIDADE_MOTORISTA"))});
+    return atualizacao(
+        AIdAPI, ARecurso,
+        {.passo = {.progresso = "Atualizando motorista",
+                   .abertura = Abertura::LimpaEAborta,
+                   .falha = {.recurso = "AtualizarMotorista", .texto = "Atenção! Falha na Atualização do Motorista - "},
+                   .sqlId = "UPDATE VORKA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :ID WHERE ID_ENTIDADE = :CHAVE"},
+         .chave = textoDoCampo(Q_Romaneio, "ID_MOTORISTA_TRAFEGUS"),
+         .semChave = t("Atenção, motorista do romaneio ") + romaneio
+             + t(" sem código no Trafegus: o motorista não foi atualizado."),
+         .corpo = CorpoJson(Q_Romaneio).texto("cpf_motorista", "CPF_CNPJ_MOTORISTA").texto("nome", "NOME").pronto(),
+         .linha = "Atualizando motorista",
+         .identificador = romaneio,
+         .chaveLog = textoDoCampo(Q_Romaneio, "ID_ENTIDADE_MOTORISTA"),
+         .membroCodigo = "codigo",
+         .codigoNoTopo = true,
+         .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("ID_ENTIDADE_MOTORISTA"))});
 }
 
 bool Trafegus::AtualizarVeiculo(double AIdAPI, const QString& ARecurso)
 {
     const QString placa = textoDoCampo(Q_Romaneio, "PLACA_VEICULO");
     const QString romaneio = numero(m_passos.campos().vSequencialRomaneio);
-    return atualizacao(AIdAPI, ARecurso,
-                       {.passo = {.progresso = "Atualizando veículo",
-                                  .abertura = Abertura::LimpaEAborta,
-                                  .falha = {.recurso = "AtualizarVeiculo",
-                                            .texto = "Atenção! Falha na Atualização do Veículo - "},
-                                  .sqlId = "UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_TRAFEGUS = :ID "
-                                           "WHERE CODIGO_EQUIPAMENTO = :CHAVE"},
-                        .chave = placa,
-                        .semChave = t("Atenção, romaneio ") + romaneio
-                                    + t(" sem placa de veículo: o veículo não foi atualizado."),
-                        .corpo = CorpoJson(Q_Romaneio)
-                                     .valor("placa", Valor::texto(placa))
-                                     .texto("tipo_veiculo", "TIPO_RODADO")
-                                     .pronto(),
-                        .linha = "Atualizando veículo",
-                        .identificador = placa,
-                        .chaveLog = romaneio,
-                        .membroCodigo = "codigo",
-                        .codigoNoTopo = false,
-                        .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("CODIGO_VEICULO"))});
+    return atualizacao(
+        AIdAPI, ARecurso,
+        {.passo = {.progresso = "Atualizando veículo",
+                   .abertura = Abertura::LimpaEAborta,
+                   .falha = {.recurso = "AtualizarVeiculo", .texto = "Atenção! Falha na Atualização do Veículo - "},
+                   .sqlId = "UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_TRAFEGUS = :ID "
+                            "WHERE CODIGO_EQUIPAMENTO = :CHAVE"},
+         .chave = placa,
+         .semChave = t("Atenção, romaneio ") + romaneio + t(" sem placa de veículo: o veículo não foi atualizado."),
+         .corpo =
+             CorpoJson(Q_Romaneio).valor("placa", Valor::texto(placa)).texto("tipo_veiculo", "TIPO_RODADO").pronto(),
+         .linha = "Atualizando veículo",
+         .identificador = placa,
+         .chaveLog = romaneio,
+         .membroCodigo = "codigo",
+         .codigoNoTopo = false,
+         .chaveGravacao = valorCampo(Q_Romaneio, QStringLiteral("CODIGO_VEICULO"))});
 }
 
 } // namespace rot::monitoramento
