@@ -73,7 +73,7 @@ void TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick()
 
 QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const
 {
-    switch (ultima().status) {
+    switch (m_passos->ultimaResposta().status) {
     case 404:
         if (!comNaoEncontrado)
             break;
@@ -108,10 +108,10 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
         if (envia) {
-            vJsonRetorno = semSegredos(mensagemPorStatus(mensagem, true));
+            vJsonRetorno = m_passos->semSegredos(mensagemPorStatus(mensagem, true));
             exibirLog(vJsonRetorno, corVermelha());
         } else {
-            vJsonRetorno = semSegredos(mensagem);
+            vJsonRetorno = m_passos->semSegredos(mensagem);
             exibirLog(vJsonRetorno, corPreta());
         }
     }
@@ -119,9 +119,9 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     // registry row the failing step looked up last.
     try {
         if (envia)
-            registraFalha(vRecurso);
+            m_passos->registraFalha(vRecurso);
         else
-            registraFalha();
+            m_passos->registraFalha();
     } catch (const std::exception& e) {
         exibirLog(mensagemDe(e), corVermelha());
     }

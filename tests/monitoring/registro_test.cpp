@@ -278,14 +278,14 @@ TEST_F(Registro, MissingRegistryRowsRefuseBeforeAnyCall)
 
     // A resource registered in capitals is found for the step's name in any case.
     host->exec(u("UPDATE VORKA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'ENVIARPEDIDO' WHERE NOME_RECURSO = 'enviarPedido'"));
-    EXPECT_TRUE(j.registroDoPasso(1, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
-    EXPECT_EQ(j.recursoAtual(), ravex.url() + QStringLiteral("/api/pedidos"));
+    EXPECT_TRUE(j.passos().registroDoPasso(1, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
+    EXPECT_EQ(j.passos().recursoAtual(), ravex.url() + QStringLiteral("/api/pedidos"));
 }
 
 TEST_F(Registro, LogRowsWordTheKindCutTheAnswerAndMoveThePointers)
 {
     TF_IntegracaoMonitoramentoViagens& j = abreJanela();
-    j.mascara().adiciona(QStringLiteral("segredo-do-servico"));
+    j.passos().mascara().adiciona(QStringLiteral("segredo-do-servico"));
     const QString longo = QString(2400, QLatin1Char('a')) + QStringLiteral("segredo-do-servico");
     j.RegistrarLogIntegracao(QStringLiteral("enviarProdutos"), 0, 1, 200, QStringLiteral("1001"), QStringLiteral("{}"),
                              longo, u("Envio de Produto Concluído"));
