@@ -194,18 +194,9 @@ bool TF_IntegracaoMonitoramentoViagens::ValidarPedidoCancelado(const QString& pl
     return m_ravex->ValidarPedidoCancelado(placa, empresa, pedido, romaneio);
 }
 
-void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()
-{
-    m_apisul->btnApisulEnviaClick();
-}
-void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick()
-{
-    m_apisul->btnApisulBuscaClick();
-}
-void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick()
-{
-    m_apisul->btnApisulCancelaClick();
-}
+void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick() { m_apisul->btnApisulEnviaClick(); }
+void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick() { m_apisul->btnApisulBuscaClick(); }
+void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick() { m_apisul->btnApisulCancelaClick(); }
 void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const QString& MethodName, QByteArray& SOAPRequest)
 {
     m_apisul->HTTPRIOBeforeExecute(MethodName, SOAPRequest);

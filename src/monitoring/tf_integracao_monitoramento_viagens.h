@@ -57,8 +57,8 @@ public:
     QLabel* dbPlaca = nullptr;
     QWidget* pnlProgresso = nullptr;
     QGroupBox* gbProgresso = nullptr;
-    QTextEdit* memoRetorno = nullptr;     // the log pane
-    QPlainTextEdit* mmRequest = nullptr;  // last SOAP request (hidden)
+    QTextEdit* memoRetorno = nullptr;    // the log pane
+    QPlainTextEdit* mmRequest = nullptr; // last SOAP request (hidden)
     QWidget* pnlOperacoes = nullptr;
     QPushButton* btn_Envia = nullptr;
     QPushButton* btnCorrige = nullptr;
@@ -197,6 +197,8 @@ private:
     void ligaOperacoes();
     // The company's service as the parameters row names it now.
     monitoramento::LayoutIntegracao layout() const;
+    // An action or press begins: its name, and the failure record but its status cleared.
+    void iniciaAcao(const QString& nome);
     // The operations panel's frame: clean start, the dispatcher, and on failure
     // the line and the failure's log row.
     void executaOperacao(const QString& nome,
@@ -207,7 +209,7 @@ private:
     int statusMonitoramentoLido() const;
     // The text of a failed action for the user, from the last answer's status;
     // the silent abort gives an empty text.
-    QString mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const;
+    QString mensagemPorStatus(const std::exception& erro, bool comNaoEncontrado) const;
     // The action frame: the operation under the failure handler that logs it.
     void executaAcao(const QString& nome, void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
                      bool textoPorStatus);

@@ -16,6 +16,8 @@
 
 namespace rot::monitoramento {
 
+// The situations as the integration console lists and filters them, its
+// "Concluida" without the accent included.
 SituacaoIntegracao situacaoIntegracao(int status)
 {
     if (status >= 200 && status <= 299)
@@ -47,10 +49,7 @@ QString palavraTipoLog(int tipo)
     }
 }
 
-QColor Passos::corDestaque()
-{
-    return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-}
+QColor Passos::corDestaque() { return QApplication::palette().color(QPalette::Active, QPalette::Highlight); }
 
 void Passos::exibirLog(const QString& texto, const QColor& cor)
 {

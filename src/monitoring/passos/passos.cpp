@@ -68,10 +68,7 @@ QVariant Passos::campoDoRegistro(const char* coluna) const
     return valorCampo(Q_ParametrosIntegracao, QString::fromLatin1(coluna));
 }
 
-QString Passos::recursoAtual() const
-{
-    return campoDoRegistro("RECURSO").toString();
-}
+QString Passos::recursoAtual() const { return campoDoRegistro("RECURSO").toString(); }
 
 bool Passos::registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar)
 {
@@ -251,10 +248,7 @@ void Passos::abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>&
 
 // --- the failure record ---------------------------------------------------------------------
 
-void Passos::registraFalha()
-{
-    registraFalha(campoDoRegistro("NOME_RECURSO").toString());
-}
+void Passos::registraFalha() { registraFalha(campoDoRegistro("NOME_RECURSO").toString()); }
 
 void Passos::registraFalha(const QString& recurso)
 {

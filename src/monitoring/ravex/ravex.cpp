@@ -55,9 +55,6 @@ TF_IntegracaoPedidosRoteirizacao& Ravex::janelaRoteirizacao() const
     return rot::janelaRoteirizacao(m_roteirizacao.data());
 }
 
-double Ravex::sequencia(const QString& nome)
-{
-    return static_cast<double>(ProximoSequencial(nome));
-}
+double Ravex::sequencia(const QString& nome) { return static_cast<double>(ProximoSequencial(nome)); }
 
 } // namespace rot::monitoramento

@@ -22,10 +22,7 @@ namespace rot::monitoramento {
 
 namespace {
 
-QString numeroJson(const http::json::Valor& v)
-{
-    return v.ehTexto() || v.ehNumero() ? v.comoTexto() : QString();
-}
+QString numeroJson(const http::json::Valor& v) { return v.ehTexto() || v.ehNumero() ? v.comoTexto() : QString(); }
 
 // A row exists for the statement with the order and the company bound.
 bool existe(const QString& sql, double pedido, double empresa)

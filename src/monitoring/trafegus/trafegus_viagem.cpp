@@ -199,9 +199,9 @@ bool Trafegus::InserirViagem(double AIdAPI, const QString& ARecurso)
         c.vIdentificador = identificador;
         c.vMsgRetorno = QStringLiteral("Falha");
         // The service's messages when it gave some; else its answer, or what failed.
-        const QString texto = !mensagens.isEmpty() ? mensagens
-            : !lida && !ultima.texto.isEmpty()     ? ultima.texto
-                                                   : mensagemDe(e);
+        const QString texto = !mensagens.isEmpty()                 ? mensagens
+                              : !lida && !ultima.texto.isEmpty() ? ultima.texto
+                                                                 : mensagemDe(e);
         m_passos.exibirLog(t(kInserirViagem.falha.texto) + texto, Passos::corVermelha());
         throw;
     }
@@ -347,6 +347,7 @@ bool Trafegus::atualizacao(double AIdAPI, const QString& ARecurso, const Atualiz
     });
 }
 
+// "Atualizando judante" is the progress line as the system has always written it.
 bool Trafegus::AtualizarAjudante(double AIdAPI, const QString& ARecurso)
 {
     const QString romaneio = numero(m_passos.campos().vSequencialRomaneio);
