@@ -194,11 +194,8 @@ bool Passos::trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro
         texto = m_ultima.texto;
     else
         texto = mensagemDe(erro);
-    m_campos.vStatusCode = m_ultima.status;
-    m_campos.vRecurso = QString::fromUtf8(falha.recurso);
-    m_campos.vJsonEnvio = semSegredos(m_ultima.corpo);
+    anotaFalha(QString::fromUtf8(falha.recurso), QString::fromUtf8(falha.pendente));
     m_campos.vJsonRetorno = semSegredos(texto);
-    m_campos.vIdentificador = QString::fromUtf8(falha.pendente);
     exibirLog(QString::fromUtf8(falha.texto) + texto + QString::fromUtf8(falha.fim), corVermelha());
     if (falha.depois == DepoisDaFalha::Aborta)
         Abort(); // the action logs it
@@ -247,6 +244,14 @@ void Passos::abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>&
 }
 
 // --- the failure record ---------------------------------------------------------------------
+
+void Passos::anotaFalha(const QString& recurso, const QString& identificador)
+{
+    m_campos.vStatusCode = m_ultima.status;
+    m_campos.vRecurso = recurso;
+    m_campos.vJsonEnvio = semSegredos(m_ultima.corpo);
+    m_campos.vIdentificador = identificador;
+}
 
 void Passos::registraFalha() { registraFalha(campoDoRegistro("NOME_RECURSO").toString()); }
 

@@ -123,6 +123,9 @@ public:
     void abreDoRomaneio(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
 
     // --- the failure record ------------------------------------------------------------
+    // Fills it from the last answer: its status, the body sent (masked), the
+    // failure's name and identifier. vJsonRetorno is the caller's.
+    void anotaFalha(const QString& recurso, const QString& identificador);
     // Writes it to the integration log under the resource the registry holds
     // (see the invariants above).
     void registraFalha();

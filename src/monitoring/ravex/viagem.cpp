@@ -88,12 +88,8 @@ bool Ravex::aceitoComId(const RespostaRest& resposta, const char* membro, QStrin
 void Ravex::recusaRavex(const Passo& passo)
 {
     const FalhaPasso falha = passo.falhaDoPasso();
-    const Passos::UltimaResposta& ultima = m_passos.ultimaResposta();
-    m_campos.vStatusCode = ultima.status;
-    m_campos.vRecurso = t(falha.recurso);
-    m_campos.vJsonEnvio = m_passos.semSegredos(ultima.corpo);
-    m_campos.vJsonRetorno = m_passos.semSegredos(ultima.texto);
-    m_campos.vIdentificador = t(falha.pendente);
+    m_passos.anotaFalha(t(falha.recurso), t(falha.pendente));
+    m_campos.vJsonRetorno = m_passos.semSegredos(m_passos.ultimaResposta().texto);
     m_passos.exibirLog(m_campos.vJsonRetorno, Passos::corVermelha());
     if (falha.depois == DepoisDaFalha::MarcaErro)
         m_campos.vErro = true;

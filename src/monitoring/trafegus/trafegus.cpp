@@ -352,11 +352,8 @@ bool Trafegus::envio(double AIdAPI, const QString& ARecurso, const Envio& e)
         m_passos.exibirLog(t(e.passo.sucesso), Passos::corVerde());
         return true;
     } catch (const std::exception& erro) {
+        m_passos.anotaFalha(ARecurso, e.identificador);
         const Passos::UltimaResposta& ultima = m_passos.ultimaResposta();
-        c.vStatusCode = ultima.status;
-        c.vRecurso = ARecurso;
-        c.vJsonEnvio = m_passos.semSegredos(ultima.corpo);
-        c.vIdentificador = e.identificador;
         if (e.mensagem)
             c.vMsgRetorno = QStringLiteral("Falha");
         // What the answer said; once it was read, what failed here (storing the code, the log row).

@@ -192,11 +192,8 @@ bool Trafegus::InserirViagem(double AIdAPI, const QString& ARecurso)
                                         r.texto, identificador);
         return true;
     } catch (const std::exception& e) {
+        m_passos.anotaFalha(ARecurso, identificador);
         const Passos::UltimaResposta& ultima = m_passos.ultimaResposta();
-        c.vStatusCode = ultima.status;
-        c.vRecurso = ARecurso;
-        c.vJsonEnvio = m_passos.semSegredos(ultima.corpo);
-        c.vIdentificador = identificador;
         c.vMsgRetorno = QStringLiteral("Falha");
         // The service's messages when it gave some; else its answer, or what failed.
         const QString texto = !mensagens.isEmpty()                 ? mensagens
