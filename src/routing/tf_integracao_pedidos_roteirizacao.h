@@ -192,6 +192,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The delivery-window filter's text while no window is chosen.
+    static inline const QString kTodas = QStringLiteral("<Todas>");
+    // The widgets (tf_integracao_pedidos_roteirizacao_tela.cpp).
     void montaTela();
     void montaGrades();
     void montaCargaInicial(QWidget* pagina);
