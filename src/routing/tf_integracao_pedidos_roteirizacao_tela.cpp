@@ -107,6 +107,23 @@ QToolButton* TF_IntegracaoPedidosRoteirizacao::botao(QWidget* pai, const QString
     return b;
 }
 
+std::tuple<QToolButton*, QToolButton*, QToolButton*, QHBoxLayout*>
+TF_IntegracaoPedidosRoteirizacao::barraMarcas(QWidget* pai, QBoxLayout* l, const QString& prefixo, const QString& sufixo)
+{
+    auto* barra = new QHBoxLayout;
+    QToolButton* todos = botao(pai, prefixo + QStringLiteral("SelecionarTodos") + sufixo, QStringLiteral("Todos"),
+                               QStringLiteral("Selecionar Todos"));
+    QToolButton* nenhum = botao(pai, prefixo + QStringLiteral("DesmarcarTodos") + sufixo, QStringLiteral("Nenhum"),
+                                QStringLiteral("Desmarcar Todos"));
+    QToolButton* inverte = botao(pai, prefixo + QStringLiteral("InverterSelecao") + sufixo, QStringLiteral("Inverter"),
+                                 t("Inverter Seleção"));
+    barra->addWidget(todos);
+    barra->addWidget(nenhum);
+    barra->addWidget(inverte);
+    l->addLayout(barra);
+    return std::tuple{todos, nenhum, inverte, barra};
+}
+
 void TF_IntegracaoPedidosRoteirizacao::montaTela()
 {
     B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
@@ -219,20 +236,6 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
         g->setQuery(q);
         return g;
     };
-    auto barraTicks = [this](QWidget* pai, QBoxLayout* l, const QString& sufixo) {
-        auto* barra = new QHBoxLayout;
-        QToolButton* todos = botao(pai, QStringLiteral("b_SelecionarTodos") + sufixo, QStringLiteral("Todos"),
-                                   QStringLiteral("Selecionar Todos"));
-        QToolButton* nenhum = botao(pai, QStringLiteral("b_DesmarcarTodos") + sufixo, QStringLiteral("Nenhum"),
-                                    QStringLiteral("Desmarcar Todos"));
-        QToolButton* inverte = botao(pai, QStringLiteral("b_InverterSelecao") + sufixo, QStringLiteral("Inverter"),
-                                     t("Inverter Seleção"));
-        barra->addWidget(todos);
-        barra->addWidget(nenhum);
-        barra->addWidget(inverte);
-        l->addLayout(barra);
-        return std::tuple{todos, nenhum, inverte, barra};
-    };
 
     // "Pendentes"
     tabPedidoPendente = pagina(QStringLiteral("tabPedidoPendente"), QStringLiteral("Pendentes"));
@@ -244,7 +247,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     l1->addWidget(cxGridPendentes, 1);
     QHBoxLayout* b1 = nullptr;
     std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b1) =
-        barraTicks(tabPedidoPendente, l1, QString());
+        barraMarcas(tabPedidoPendente, l1, QStringLiteral("b_"), QString());
     btnExportaExcel = botao(tabPedidoPendente, QStringLiteral("btnExportaExcel"), QStringLiteral("Excel"),
                             t("Gerar arquivo de Conferência no Excel"));
     b1->addWidget(btnExportaExcel);
@@ -278,7 +281,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaGrades()
     l3->addWidget(cxGridEnviados, 1);
     QHBoxLayout* b3 = nullptr;
     std::tie(b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados, b3) =
-        barraTicks(tabPedidoEnviado, l3, QStringLiteral("Enviados"));
+        barraMarcas(tabPedidoEnviado, l3, QStringLiteral("b_"), QStringLiteral("Enviados"));
     SpeedButton1 = botao(tabPedidoEnviado, QStringLiteral("SpeedButton1"), QStringLiteral("Excel"),
                          t("Gerar arquivo de Conferência no Excel"));
     b3->addWidget(SpeedButton1);
@@ -353,19 +356,12 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     cxGridCargaProduto->addColumn(QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), {}, false);
     cxGridCargaProduto->addColumn(QStringLiteral("CODIGO_GRUPO"), QStringLiteral("CODIGO_GRUPO"), {}, false);
     lp->addWidget(cxGridCargaProduto, 1);
-    auto* bp = new QHBoxLayout;
     btnCargaProdutos = botao(tbProdutos, QStringLiteral("btnCargaProdutos"), QStringLiteral("Gerar Carga"));
-    btnSelecionarTodosProdutos = botao(tbProdutos, QStringLiteral("btnSelecionarTodosProdutos"),
-                                       QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
-    btnDesmarcarTodosProdutos = botao(tbProdutos, QStringLiteral("btnDesmarcarTodosProdutos"),
-                                      QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
-    btnInverterSelecaoProdutos = botao(tbProdutos, QStringLiteral("btnInverterSelecaoProdutos"),
-                                       QStringLiteral("Inverter"), t("Inverter Seleção"));
-    for (QToolButton* b : {btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos,
-                           btnCargaProdutos})
-        bp->addWidget(b);
+    QHBoxLayout* bp = nullptr;
+    std::tie(btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos, bp) =
+        barraMarcas(tbProdutos, lp, QStringLiteral("btn"), QStringLiteral("Produtos"));
+    bp->addWidget(btnCargaProdutos);
     bp->addStretch(1);
-    lp->addLayout(bp);
 
     // The vehicles grid: its "ID Ravex" column shows only for the Ravex layout.
     tbVeiculos = aba(QStringLiteral("tbVeiculos"), t("Veículos"));
@@ -380,19 +376,12 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     cxGridCargaVeiculo->addColumn(QStringLiteral("MODELO"), QStringLiteral("Modelo"));
     cxGridCargaVeiculo->addColumn(QStringLiteral("PROPRIETARIO"), t("Proprietário"));
     lv->addWidget(cxGridCargaVeiculo, 1);
-    auto* bv = new QHBoxLayout;
     btnCargaVeiculos = botao(tbVeiculos, QStringLiteral("btnCargaVeiculos"), QStringLiteral("Gerar Carga"));
-    btnSelecionarTodosVeiculos = botao(tbVeiculos, QStringLiteral("btnSelecionarTodosVeiculos"),
-                                       QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
-    btnDesmarcarTodosVeiculos = botao(tbVeiculos, QStringLiteral("btnDesmarcarTodosVeiculos"),
-                                      QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
-    btnInverterSelecaoVeiculos = botao(tbVeiculos, QStringLiteral("btnInverterSelecaoVeiculos"),
-                                       QStringLiteral("Inverter"), t("Inverter Seleção"));
-    for (QToolButton* b : {btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos,
-                           btnCargaVeiculos})
-        bv->addWidget(b);
+    QHBoxLayout* bv = nullptr;
+    std::tie(btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos, bv) =
+        barraMarcas(tbVeiculos, lv, QStringLiteral("btn"), QStringLiteral("Veiculos"));
+    bv->addWidget(btnCargaVeiculos);
     bv->addStretch(1);
-    lv->addLayout(bv);
 
     tbCargaClientes = aba(QStringLiteral("tbCargaClientes"), QStringLiteral("Clientes"));
     auto* lc = new QVBoxLayout(tbCargaClientes);
