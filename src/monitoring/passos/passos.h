@@ -23,12 +23,14 @@
 //   for the row's own resource. What a step reads from the registry (address,
 //   account, token, pointer dates) it reads right after opening it.
 // - Where a failure is filed. `registraFalha()` files the failure record under
-//   the resource the registry cursor holds when it runs: the resource of the
-//   last registry opening, which may be the last log row written rather than
-//   the step that failed (a step that logged a success and then failed files
-//   its failure under the resource of that row, its own). The panel's "Envia"
-//   files under the failure's own name instead (`registraFalha(vRecurso)`).
-//   A failure is never filed with a 2xx status: 999 stands in for it.
+//   the resource the registry cursor holds when it runs. Logging moves the
+//   cursor, so that is the resource of the last row written or of the last
+//   step opened, whichever came last: a step that logged a row and then
+//   failed files its failure under that row's resource; a row whose resource
+//   the registry lacks leaves the cursor on no row, and a failure after it is
+//   not filed at all. The panel's "Envia" names the resource instead
+//   (`registraFalha(vRecurso)`). A failure is never filed with a 2xx status:
+//   999 stands in for it.
 // - The last answer is the last exchange's: every call (the token's too)
 //   replaces its status and text, and every step call its body. A step that
 //   runs another one inside (`guardaResposta`/`restauraResposta`) keeps its
