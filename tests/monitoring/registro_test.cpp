@@ -315,6 +315,43 @@ TEST_F(Registro, LogRowsWordTheKindCutTheAnswerAndMoveThePointers)
     EXPECT_EQ(logs().back().retorno, QStringLiteral("eco ****"));
 }
 
+TEST_F(Registro, AFailureIsFiledUnderTheResourceTheRegistryCursorHolds)
+{
+    // Logging moves the registry cursor: a failure filed after a log row goes
+    // under that row's resource, and after a row of a resource the registry
+    // lacks it is not filed at all.
+    struct Caso {
+        const char* nome;
+        const char* linhaAntes; // the resource of a row written after the step's opening; null: none
+        const char* arquivada;  // the resource the failure is filed under; null: not filed
+    };
+    const Caso casos[] = {
+        {"after the step's opening", nullptr, "enviarPedido"},
+        {"after a row of another resource", "enviarProdutos", "enviarProdutos"},
+        {"after a row the registry lacks", "semRegistro", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TF_IntegracaoMonitoramentoViagens& j = abreJanela();
+        ASSERT_TRUE(j.passos().registroDoPasso(j.vIdApi, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
+        if (c.linhaAntes)
+            j.RegistrarLogIntegracao(QString::fromLatin1(c.linhaAntes), 0, j.vIdApi, 200, QString(), QString(), QString(),
+                                     QString());
+        j.vStatusCode = 500;
+        j.vIdentificador = QStringLiteral("Falha registrada");
+        const std::size_t antes = logs().size();
+        j.passos().registraFalha();
+        if (!c.arquivada) {
+            EXPECT_EQ(logs().size(), antes);
+            continue;
+        }
+        ASSERT_EQ(logs().size(), antes + 1);
+        EXPECT_EQ(logs().back().recurso, QString::fromLatin1(c.arquivada));
+        EXPECT_EQ(logs().back().identificador, u("Falha registrada INCLUSÃO"));
+        EXPECT_EQ(logs().back().situacao, u("Integração Pendente (Servidor)"));
+    }
+}
+
 TEST_F(Registro, PaneLinesAreBoldUnlessBlack)
 {
     TF_IntegracaoMonitoramentoViagens& j = abreJanela();
