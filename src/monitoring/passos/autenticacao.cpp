@@ -2,6 +2,7 @@
 // messages of the 4xx statuses.
 #include "host_bridge/data_module.h"
 #include "monitoring/passos/chamada.h"
+#include "monitoring/passos/corpo_json.h"
 #include "monitoring/passos/passos.h"
 #include "monitoring/passos/textos_monitoramento.h"
 #include "platform/text/texto.h"
@@ -77,11 +78,12 @@ bool Passos::Autenticacao(double AIdAPI, const QString& ARecurso)
                                      {QStringLiteral("username"), usuario},
                                      {QStringLiteral("grant_type"), QStringLiteral("password")}});
             } else {
-                http::json::Valor corpo = http::json::Valor::objeto();
-                corpo.inserir(QStringLiteral("operationCode"),
-                              http::json::Valor::texto(campoDoRegistro("OPERADOR").toString()));
-                corpo.inserir(QStringLiteral("userCode"), http::json::Valor::texto(usuario));
-                corpo.inserir(QStringLiteral("uuid"), http::json::Valor::texto(senha));
+                const http::json::Valor corpo =
+                    CorpoJson()
+                        .valor("operationCode", http::json::Valor::texto(campoDoRegistro("OPERADOR").toString()))
+                        .valor("userCode", http::json::Valor::texto(usuario))
+                        .valor("uuid", http::json::Valor::texto(senha))
+                        .pronto();
                 const QByteArray texto = corpo.escrever();
                 corpoLog = semSegredos(QString::fromUtf8(texto));
                 r.definirCorpo(texto, "application/json");

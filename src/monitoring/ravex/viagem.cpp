@@ -584,7 +584,7 @@ bool Ravex::cancelarViagemFaturada(double AIdAPI, const QString& ARecurso)
                                                 + t(" sem viagem faturada integrada com Ravex a cancelar."));
         PassoRest p("PUT", m_passos.recursoAtual());
         p.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), viagem}};
-        p.corpo.inserir(QStringLiteral("motivoId"), Valor::numero(kMotivoCancelamento));
+        p.corpo = CorpoJson().valor("motivoId", Valor::numero(kMotivoCancelamento)).pronto();
         const RespostaRest r = respostaRavex(p);
         if (!Passos::sucesso(r)) {
             recusaRavex(passo);

@@ -324,7 +324,7 @@ bool Trafegus::envio(double AIdAPI, const QString& ARecurso, const Envio& e)
     PassoRest p = prepara(e.passo, AIdAPI, ARecurso, "POST");
     Valor lista = Valor::lista();
     lista.acrescentar(e.objeto);
-    p.corpo.inserir(QString::fromLatin1(e.membro), std::move(lista));
+    p.corpo = CorpoJson().valor(e.membro, std::move(lista)).pronto();
     if (e.mensagem)
         c.vMsgRetorno.clear();
     bool lida = false;

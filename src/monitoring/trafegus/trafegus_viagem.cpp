@@ -222,8 +222,9 @@ bool Trafegus::statusViagem(double AIdAPI, const QString& ARecurso, const Status
     // The trip code the insertion may have stored just now.
     m_recarregaRomaneio();
     p.marcadores = {{QStringLiteral(":id_viagem"), textoDoCampo(Q_Romaneio, "ID_VIAGEM_TRAFEGUS")}};
-    p.corpo.inserir(QStringLiteral("status_viagem"),
-                    CorpoJson().valor("id_novo_status", Valor::numero(s.novoStatus)).pronto());
+    p.corpo = CorpoJson()
+                  .valor("status_viagem", CorpoJson().valor("id_novo_status", Valor::numero(s.novoStatus)).pronto())
+                  .pronto();
     c.vMsgRetorno.clear();
     const QString romaneio = numero(c.vSequencialRomaneio);
     try {
