@@ -10,7 +10,7 @@
 #include "pareado.h"
 
 #include "fakes/rest/peer_rest.h"
-#include "monitoring/campos_json.h"
+#include "monitoring/passos/campos_json.h"
 #include "platform/http/cliente_http.h"
 #include "platform/http/json.h"
 

@@ -1,12 +1,17 @@
-# rot_library(name SOURCES... [DEPS ...]): a static, position-independent library
-# of our own code with the project's warnings, linked into the plug-in and the tests.
+# rot_library(name SOURCES... [DEPS ...] [PRIVATE_DEPS ...]): a static,
+# position-independent library of our own code with the project's warnings,
+# linked into the plug-in and the tests. DEPS are what its headers need (users
+# get them too); PRIVATE_DEPS only what its sources use.
 function(rot_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ROTEIRIZACAO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
 endfunction()
 

@@ -74,8 +74,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     host::nomeiaPrograma(QStringLiteral("roteirizacao-host"));
-    return host::executaPrograma<Opcoes>(app, [&app] { return leOpcoes(app); }, [&app](sqlite3* db, const Opcoes& opcoes) {
-        host::confereNoBanco(db, opcoes.sessao);
+    const auto le = [&app] { return leOpcoes(app); };
+    const auto confere = [](sqlite3* db, const Opcoes& opcoes) { host::confereNoBanco(db, opcoes.sessao); };
+    return host::executaPrograma<Opcoes>(app, le, confere, [&app](sqlite3* db, const Opcoes& opcoes) {
         host::abreSessao(db, opcoes.sessao, std::llround(opcoes.offsetHoras * 3600.0));
 
         void* lib = nullptr;

@@ -105,8 +105,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     host::nomeiaPrograma(QStringLiteral("roteirizacao-monitoramento"));
-    return host::executaPrograma<Opcoes>(app, [&app] { return leOpcoes(app); }, [](sqlite3* db, const Opcoes& opcoes) {
-        confereNoBanco(db, opcoes);
+    const auto le = [&app] { return leOpcoes(app); };
+    const auto confere = [](sqlite3* db, const Opcoes& opcoes) { confereNoBanco(db, opcoes); };
+    return host::executaPrograma<Opcoes>(app, le, confere, [](sqlite3* db, const Opcoes& opcoes) {
         host::abreSessao(db, opcoes.sessao);
         // As loading the plug-in and its DBSync would; nothing of the library
         // outlives its exit, as before an unload.

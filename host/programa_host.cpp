@@ -83,9 +83,12 @@ OpcoesComuns::OpcoesComuns(QCommandLineParser& cli)
       m_usuario(QStringLiteral("user"), QStringLiteral("Session user."), QStringLiteral("LOGIN"), QStringLiteral("VORKA")),
       m_resposta(QStringLiteral("answer"), QStringLiteral("Answer every message box."), QStringLiteral("yes|no")),
       m_imprimir(QStringLiteral("print-messages"), QStringLiteral("Print window titles and message texts.")),
-      m_sairApos(QStringLiteral("quit-after"), QStringLiteral("Close every window after MS."), QStringLiteral("MS"))
+      m_sairApos(QStringLiteral("quit-after"), QStringLiteral("Close every window after MS."), QStringLiteral("MS")),
+      m_confere(QStringLiteral("check-options"),
+                QStringLiteral("Check the options against the data folder and end, opening nothing: status 0 when "
+                               "they would be taken, 2 naming the value refused."))
 {
-    cli.addOptions({m_data, m_idioma, m_empresa, m_usuario, m_resposta, m_imprimir, m_sairApos});
+    cli.addOptions({m_data, m_idioma, m_empresa, m_usuario, m_resposta, m_imprimir, m_sairApos, m_confere});
 }
 
 OpcoesSessao OpcoesComuns::le(const QCommandLineParser& cli) const
@@ -96,6 +99,7 @@ OpcoesSessao OpcoesComuns::le(const QCommandLineParser& cli) const
     OpcoesSessao o;
     o.pasta = cli.value(m_data);
     o.imprimir = cli.isSet(m_imprimir);
+    o.soConfere = cli.isSet(m_confere);
 
     bool ok = false;
     const QString idioma = cli.value(m_idioma);

@@ -50,6 +50,8 @@ struct OpcoesSessao {
     QString resposta; // "yes", "no" or empty
     bool imprimir = false;
     int sairApos = -1;
+    // Only check the options against the data folder, then end.
+    bool soConfere = false;
 };
 
 // Adds the shared options to a program's parser and reads them back.
@@ -68,6 +70,7 @@ private:
     QCommandLineOption m_resposta;
     QCommandLineOption m_imprimir;
     QCommandLineOption m_sairApos;
+    QCommandLineOption m_confere;
 };
 
 // The id of a user of the host database, if there is one by that login.
@@ -112,13 +115,16 @@ private:
 };
 
 // The frame of a host program's run: reads its options with `le` (a usage
-// error ends the run before anything starts), scripts the run as the options
-// say, opens the host database of their data folder and runs `corpo` on it;
-// the database is closed afterwards, whatever happened. `Opcoes` holds the
-// shared options as `sessao`. Returns `corpo`'s status, or the status of the
-// failure that ended the run (reported on the standard error).
-template <class Opcoes, class Le, class Corpo>
-int executaPrograma(QApplication& app, Le&& le, Corpo&& corpo)
+// error ends the run before anything starts), opens the host database of
+// their data folder, checks the options against it with `confere` (a value it
+// refuses ends the run there), scripts the run as the options say and runs
+// `corpo` on the database; the database is closed afterwards, whatever
+// happened. With --check-options the run ends after the check, having opened
+// no window. `Opcoes` holds the shared options as `sessao`. Returns `corpo`'s
+// status (0 after a check only), or the status of the failure that ended the
+// run (reported on the standard error).
+template <class Opcoes, class Le, class Confere, class Corpo>
+int executaPrograma(QApplication& app, Le&& le, Confere&& confere, Corpo&& corpo)
 {
     Opcoes opcoes;
     try {
@@ -126,7 +132,6 @@ int executaPrograma(QApplication& app, Le&& le, Corpo&& corpo)
     } catch (...) {
         return relataFalhaAtual();
     }
-    const Roteiro roteiro(app, opcoes.sessao);
     sqlite3* db = nullptr;
     const auto fecha = qScopeGuard([&db] {
         if (db)
@@ -134,6 +139,10 @@ int executaPrograma(QApplication& app, Le&& le, Corpo&& corpo)
     });
     try {
         db = openHostDatabase(opcoes.sessao.pasta);
+        confere(db, opcoes);
+        if (opcoes.sessao.soConfere)
+            return 0;
+        const Roteiro roteiro(app, opcoes.sessao);
         return corpo(db, opcoes);
     } catch (...) {
         return relataFalhaAtual();

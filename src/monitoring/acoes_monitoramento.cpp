@@ -2,6 +2,7 @@
 
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/core/errors.h"
+#include "platform/text/texto.h"
 #include "platform/ui/ui.h"
 #include "routing/carga_inicial/carga_inicial.h"
 #include "routing/export/painel_remessa.h"
@@ -19,8 +20,6 @@
 namespace rot {
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 void mostraProgresso(TF_IntegracaoPedidosRoteirizacao& janela)
 {
@@ -57,8 +56,9 @@ void enviaPedidosRavex(TF_IntegracaoPedidosRoteirizacao& janela)
     // lists, which hides it.
     auto escondePainel = qScopeGuard([&janela] { janela.pnlProgressBar->hide(); });
     if (registraPedidosSelecionados(janela.Q_Pedidos) == 0) {
-        ui::facade().mensagem(&janela, {QString(), t("É necessário selecionar ao menos um pedido. Por favor verifique."),
-                                        ui::Icone::Aviso, ui::Ok, ui::Ok});
+        ui::facade().mensagem(&janela,
+                              {QString(), t("É necessário selecionar ao menos um pedido. Por favor verifique."),
+                               ui::Icone::Aviso, ui::Ok, ui::Ok});
         Abort();
     }
     // The order of the list's current row; the export replaces it per order.

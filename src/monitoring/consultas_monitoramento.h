@@ -18,26 +18,4 @@ const QString& validaRotaMonitoramentoPoi();
 // The shipment's first order (for the messages that name one).
 const QString& primeiroPedidoRomaneio();
 
-// --- Ravex order export ---
-// The order of the company with its customer, type and delivery place (:CODIGO_EMPRESA, :SEQUENCIAL_PEDIDO).
-const QString& pedido();
-// The customer and its type's Ravex ids (:CODIGO_CLIENTE).
-const QString& validaClienteRavex();
-// Weight and boxes per product of the order (:SEQUENCIAL_PEDIDO), by product code.
-const QString& peso();
-// The order's items with their products (:SEQUENCIAL_PEDIDO).
-const QString& itemPedido();
-// The order's row of the order-integration table (:SEQUENCIAL_PEDIDO).
-const QString& pedidoIntegracao();
-// The orders of key list 1.
-const QString& pedidosDaClausula();
-
-// --- Ravex vehicle export (:CODIGO_EQUIPAMENTO) ---
-const QString& tipoVeiculo();
-const QString& veiculo();
-
-// --- integration API registry (:ID_INTEGRACAO_API, :NOME_RECURSO) ---
-const QString& parametrosIntegracao();
-const QString& validaToken();
-
 } // namespace rot::consultas_monitoramento

@@ -14,8 +14,11 @@
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 
 #include "host_bridge/data_module.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
+#include "monitoring/ravex/ravex.h"
+#include "monitoring/trafegus/trafegus.h"
 #include "platform/core/errors.h"
+#include "platform/text/texto.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
 #include "routing/operacao_longa.h"
@@ -26,13 +29,7 @@ namespace rot {
 
 using monitoramento::numero;
 
-namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
-
-bool eh(const QString& layout, const char* letra) { return layout == QLatin1String(letra); }
-
-} // namespace
+using monitoramento::LayoutIntegracao;
 
 void TF_IntegracaoMonitoramentoViagens::ligaOperacoes()
 {
@@ -66,22 +63,28 @@ void TF_IntegracaoMonitoramentoViagens::btnCancelaClick()
 
 void TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick()
 {
-    executaOperacao(QStringLiteral("Cancela Rota"), &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaRotas);
+    executaOperacao(QStringLiteral("Cancela Rota"),
+                    &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaRotas);
 }
 
-QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const
+QString TF_IntegracaoMonitoramentoViagens::mensagemPorStatus(const std::exception& erro, bool comNaoEncontrado) const
 {
-    switch (m_statusUltimaResposta) {
+    switch (m_passos->ultimaResposta().status) {
     case 404:
         if (!comNaoEncontrado)
             break;
         [[fallthrough]];
-    case 400: return t("Falha de Comunicação, verifique a URL no Cadastro de API");
-    case 403: return t("Falha de Comunicação, verifique as regras de Acesso a Internet");
-    case 401: return t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API");
-    default: break;
+    case 400:
+        return t("Falha de Comunicação, verifique a URL no Cadastro de API");
+    case 403:
+        return t("Falha de Comunicação, verifique as regras de Acesso a Internet");
+    case 401:
+        return t("Acesso não Autorizado, verifique as Credenciais no Cadastro de API");
+    default:
+        break;
     }
-    return mensagem.compare(QLatin1String("Operation aborted"), Qt::CaseInsensitive) == 0 ? QString() : mensagem;
+    // The silent abort has said what went wrong already, where it happened.
+    return dynamic_cast<const EAbort*>(&erro) ? QString() : mensagemDe(erro);
 }
 
 void TF_IntegracaoMonitoramentoViagens::executaOperacao(
@@ -89,16 +92,12 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
 {
     // A click or key pressed while the press runs is dropped, never run after it.
     const OperacaoLonga ocupada(this);
-    actionButton = nome;
-    vRecurso.clear();
-    vJsonEnvio.clear();
-    vJsonRetorno.clear();
-    vIdentificador.clear();
+    iniciaAcao(nome);
     // Every press starts clean: a failure of an earlier press (a refused
     // token, a guard refusal) must not block this one.
     vErro = false;
     vStatusCode = 0;
-    m_statusUltimaResposta = 0;
+    m_passos->esqueceStatus();
     const bool envia = nome == QLatin1String("Envia");
     try {
         (this->*operacao)(vIdApi, layoutIntegracao());
@@ -106,10 +105,10 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
         if (envia) {
-            vJsonRetorno = semSegredos(mensagemPorStatus(mensagem, true));
+            vJsonRetorno = m_passos->semSegredos(mensagemPorStatus(e, true));
             exibirLog(vJsonRetorno, corVermelha());
         } else {
-            vJsonRetorno = semSegredos(mensagem);
+            vJsonRetorno = m_passos->semSegredos(mensagem);
             exibirLog(vJsonRetorno, corPreta());
         }
     }
@@ -117,9 +116,9 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
     // registry row the failing step looked up last.
     try {
         if (envia)
-            registraFalha(vRecurso);
+            m_passos->registraFalha(vRecurso);
         else
-            registraFalha();
+            m_passos->registraFalha();
     } catch (const std::exception& e) {
         exibirLog(mensagemDe(e), corVermelha());
     }
@@ -128,15 +127,17 @@ void TF_IntegracaoMonitoramentoViagens::executaOperacao(
 // --- the dispatchers -------------------------------------------------------------------
 
 bool TF_IntegracaoMonitoramentoViagens::aberturaOperacao(double AIdAPI, const QString& AIntegracao, bool envia,
-                                                       bool autenticaSempre)
+                                                         bool autenticaSempre)
 {
     if (envia)
         vErro = false;
-    const bool apisul = eh(AIntegracao, "A");
-    if (!apisul && !ValidaParametrizacao(AIdAPI, AIntegracao))
+    // ApisulLog runs no guard: its operations check the shipment's plan themselves.
+    const LayoutIntegracao servico = monitoramento::layoutDaLetra(AIntegracao);
+    if (servico != LayoutIntegracao::Apisul && !ValidaParametrizacao(AIdAPI, AIntegracao))
         return false;
     if (autenticaSempre || !vErro) {
-        if (!Autenticacao(AIdAPI, apisul ? QStringLiteral("SMP") : QStringLiteral("Authenticate")))
+        if (!Autenticacao(AIdAPI,
+                          QString::fromLatin1(monitoramento::servicoMonitoramento(servico).recursoAutenticacao)))
             return false;
     }
     return !(envia && vErro);
@@ -154,26 +155,33 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QS
 {
     if (!aberturaOperacao(AIdAPI, AIntegracao, true, false))
         return {};
-    if (eh(layoutIntegracao(), "P")) {
+    switch (layout()) {
+    case LayoutIntegracao::Pathfind:
         exibirLog(t("Integração Monitoramento de Viagens.."), corPreta());
         if (ConfirmarCarregamento(AIdAPI, QStringLiteral("confirmarCarregamento")))
             LiberarViagem(AIdAPI, QStringLiteral("consultarliberacaoViagem"));
-    } else if (eh(layoutIntegracao(), "T")) {
+        break;
+    case LayoutIntegracao::Trafegus:
         if (!BuscarVeiculoTrafegus(AIdAPI, QStringLiteral("BuscarVeiculo")) || vErro)
             return {};
         if (!BuscarMotorista(AIdAPI, QStringLiteral("BuscarMotorista")) || vErro)
             return {};
-        if (possuiEntregador() && (!BuscarAjudante(AIdAPI, QStringLiteral("BuscarAjudante")) || vErro))
+        if (m_trafegus->possuiEntregador() && (!BuscarAjudante(AIdAPI, QStringLiteral("BuscarAjudante")) || vErro))
             return {};
         if (!BuscarTransportador(AIdAPI, QStringLiteral("BuscarTransportador")) || vErro)
             return {};
         if (!InserirViagem(AIdAPI, QStringLiteral("InserirViagem")) || vErro)
             return {};
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
-    } else if (eh(layoutIntegracao(), "X")) {
-        enviaViagemFaturadaRavex(AIdAPI);
-    } else if (eh(layoutIntegracao(), "A")) {
+        break;
+    case LayoutIntegracao::Ravex:
+        m_ravex->enviaViagemFaturada(AIdAPI);
+        break;
+    case LayoutIntegracao::Apisul:
         btnApisulEnviaClick();
+        break;
+    case LayoutIntegracao::Nenhum:
+        break;
     }
     return {};
 }
@@ -184,16 +192,23 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoResolve(double AIdAPI, const 
         return {};
     // The status the guard read at the start of the press.
     const int status = statusMonitoramentoLido();
-    if (eh(layoutIntegracao(), "P")) {
+    switch (layout()) {
+    case LayoutIntegracao::Pathfind:
         if (status == 1 && !LiberarViagem(AIdAPI, QStringLiteral("liberarViagem")))
             return {};
         if (status == 2)
             ConsultarLiberacaoViagem(AIdAPI, QStringLiteral("consultaliberacaoViagem"));
-    } else if (eh(layoutIntegracao(), "T")) {
+        break;
+    case LayoutIntegracao::Trafegus:
         if (status == 1)
             AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
-    } else if (eh(layoutIntegracao(), "A")) {
+        break;
+    case LayoutIntegracao::Apisul:
         btnApisulBuscaClick();
+        break;
+    case LayoutIntegracao::Ravex: // a Ravex trip has nothing to resolve
+    case LayoutIntegracao::Nenhum:
+        break;
     }
     return {};
 }
@@ -203,15 +218,22 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoCancela(double AIdAPI, const 
     if (!aberturaOperacao(AIdAPI, AIntegracao, false, false))
         return {};
     const int status = statusMonitoramentoLido();
-    if (eh(layoutIntegracao(), "P")) {
+    switch (layout()) {
+    case LayoutIntegracao::Pathfind:
         ReverterLiberacaoViagem(AIdAPI, QStringLiteral("reverterliberacaoViagem"));
-    } else if (eh(layoutIntegracao(), "T")) {
+        break;
+    case LayoutIntegracao::Trafegus:
         if (status == 1 || status == 2)
             CancelarViagem(AIdAPI, QStringLiteral("cancelarViagem"));
-    } else if (eh(layoutIntegracao(), "X")) {
+        break;
+    case LayoutIntegracao::Ravex:
         cancelarViagemFaturada(AIdAPI, QStringLiteral("cancelarViagemFaturada"));
-    } else if (eh(layoutIntegracao(), "A")) {
+        break;
+    case LayoutIntegracao::Apisul:
         btnApisulCancelaClick();
+        break;
+    case LayoutIntegracao::Nenhum:
+        break;
     }
     return {};
 }

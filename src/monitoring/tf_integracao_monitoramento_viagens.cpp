@@ -2,9 +2,14 @@
 
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
+#include "monitoring/apisul/apisul.h"
 #include "monitoring/consultas_monitoramento.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/pathfind/pathfind.h"
+#include "monitoring/ravex/ravex.h"
+#include "monitoring/trafegus/trafegus.h"
+#include "monitoring/passos/textos_monitoramento.h"
 #include "platform/core/errors.h"
+#include "platform/text/texto.h"
 #include "platform/ui/guard.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
@@ -21,12 +26,11 @@ namespace rot {
 
 QPointer<TF_IntegracaoMonitoramentoViagens> F_IntegracaoMonitoramentoViagens;
 
+using monitoramento::LayoutIntegracao;
 using monitoramento::numero;
 namespace sql = consultas_monitoramento;
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kMensagemApi = "Atenção, API para comunicação com sistema de monitoramento não parametrizada. "
                                  "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento";
@@ -34,14 +38,6 @@ const char* const kMensagemApi = "Atenção, API para comunicação com sistema 
 bool temLinha(const db::Query& q) { return q.active() && !q.isEmpty(); }
 
 QVariant valor(const db::Query& q, const QString& coluna) { return monitoramento::valorCampo(q, coluna); }
-
-QDateTime relogioDoSistema()
-{
-    // The pointers and the token's validity are written with whole seconds.
-    QDateTime agora = QDateTime::currentDateTime();
-    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
-    return agora;
-}
 
 QLabel* rotuloDeDado(QWidget* pai, const QString& nome)
 {
@@ -55,35 +51,24 @@ QLabel* rotuloDeDado(QWidget* pai, const QString& nome)
 
 TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* parent)
     : QDialog(parent), Q_Parametros(dataBase()), Q_Romaneio(dataBase()), Q_ValidaStatusRomaneio(dataBase()),
-      Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase()), Q_Pedido(dataBase()),
-      Q_ValidaClienteRavex(dataBase()), Q_Peso(dataBase()), Q_ItemPedido(dataBase()), Q_PedidoIntegracao(dataBase()),
-      Q_TipoVeiculo(dataBase()), Q_Veiculo(dataBase()), Q_ParametrosIntegracao(dataBase()), Q_ValidaToken(dataBase()),
-      m_relogio(relogioDoSistema)
+      Q_ValidaRotaIdRomaneio(dataBase()), Q_ValidaRotaMonitoramentoPOI(dataBase())
 {
     setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
+    // "Monioramento" is the caption the users know the window by: it stays as
+    // the system has always written it (tests pin it).
     setWindowTitle(t("Integração Monioramento de Viagem"));
     Q_Parametros.setSql(sql::parametros());
     Q_Romaneio.setSql(sql::romaneio());
     Q_ValidaStatusRomaneio.setSql(sql::validaStatusRomaneio());
     Q_ValidaRotaIdRomaneio.setSql(sql::validaRotaIdRomaneio());
     Q_ValidaRotaMonitoramentoPOI.setSql(sql::validaRotaMonitoramentoPoi());
-    Q_Pedido.setSql(sql::pedido());
-    Q_ValidaClienteRavex.setSql(sql::validaClienteRavex());
-    Q_Peso.setSql(sql::peso());
-    Q_ItemPedido.setSql(sql::itemPedido());
-    Q_PedidoIntegracao.setSql(sql::pedidoIntegracao());
-    Q_TipoVeiculo.setSql(sql::tipoVeiculo());
-    Q_Veiculo.setSql(sql::veiculo());
-    Q_ParametrosIntegracao.setSql(sql::parametrosIntegracao());
-    Q_ValidaToken.setSql(sql::validaToken());
-    preparaConsultasTrafegus();
-    // What the last exchange answered: the status the vehicles' failure
-    // message depends on and the text a failing step reports.
-    m_cliente.setObservador([this](const http::Troca& troca) {
-        m_statusUltimaResposta = troca.resposta ? troca.resposta->status : 0;
-        m_textoUltimaResposta = troca.resposta ? QString::fromUtf8(troca.resposta->corpo) : QString();
-    });
     montaTela();
+    m_passos = std::make_unique<monitoramento::Passos>(*this, Q_Parametros, *memoRetorno);
+    m_pathfind = std::make_unique<monitoramento::Pathfind>(*m_passos, Q_Romaneio, Q_ValidaRotaMonitoramentoPOI);
+    m_trafegus = std::make_unique<monitoramento::Trafegus>(
+        *m_passos, Q_Romaneio, [this] { CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio); });
+    m_ravex = std::make_unique<monitoramento::Ravex>(*m_passos, roteirizacao);
+    m_apisul = std::make_unique<monitoramento::Apisul>(*m_passos, Q_ValidaStatusRomaneio, HTTPRIO, *mmRequest);
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;
@@ -195,30 +180,21 @@ QString TF_IntegracaoMonitoramentoViagens::layoutIntegracao() const
     return valor(Q_Parametros, QStringLiteral("LAYOUT_INTEGRACAO")).toString();
 }
 
+LayoutIntegracao TF_IntegracaoMonitoramentoViagens::layout() const { return m_passos->layout(); }
+
 void TF_IntegracaoMonitoramentoViagens::FormShow()
 {
     Q_Parametros.close();
     Q_Parametros.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
     Q_Parametros.open();
 
-    struct Servico {
-        const char* layout;
-        const char* coluna;
-        const char* nome;
-    };
-    static const Servico servicos[] = {
-        {"P", "ID_API_CARGA_PATHFIND", "PathFind"},
-        {"T", "ID_API_CARGA_TRAFEGUS", "Trafegus"},
-        {"X", "ID_API_RAVEX", "Ravex"},
-        {"A", "ID_API_APISUL", "ApisulLog"},
-    };
-    const QString layout = layoutIntegracao();
-    for (const Servico& s : servicos) {
-        if (layout != QLatin1String(s.layout))
-            continue;
-        vIdApi = static_cast<int>(Q_Parametros.fieldByName(QString::fromLatin1(s.coluna)).asInteger());
-        TF_IntegracaoMonitoramentoViagens* janela = F_IntegracaoMonitoramentoViagens ? F_IntegracaoMonitoramentoViagens.data() : this;
-        janela->setWindowTitle(t("Integração Monioramento de Viagem - ") + QString::fromLatin1(s.nome));
+    // Another letter leaves the API and the caption as they are.
+    const monitoramento::ServicoMonitoramento& servico = monitoramento::servicoMonitoramento(layout());
+    if (servico.layout != LayoutIntegracao::Nenhum) {
+        vIdApi = static_cast<int>(Q_Parametros.fieldByName(QString::fromLatin1(servico.colunaApi)).asInteger());
+        TF_IntegracaoMonitoramentoViagens* janela =
+            F_IntegracaoMonitoramentoViagens ? F_IntegracaoMonitoramentoViagens.data() : this;
+        janela->setWindowTitle(t("Integração Monioramento de Viagem - ") + QString::fromLatin1(servico.nome));
     }
     CarregaDadosRomaneio(vCodigoEmpresa, vSequencialRomaneio);
 }
@@ -230,34 +206,17 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double)
     Q_Romaneio.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
     Q_Romaneio.open();
     // PathFind names the carrier by the driver's code and name.
-    const bool pathfind = layoutIntegracao() == QLatin1String("P");
-    const QString codigo = pathfind ? QStringLiteral("CODIGO_MOTORISTA") : QStringLiteral("ID_ENTIDADE_MOTORISTA");
+    const QString codigo = layout() == LayoutIntegracao::Pathfind ? QStringLiteral("CODIGO_MOTORISTA")
+                                                                  : QStringLiteral("ID_ENTIDADE_MOTORISTA");
     dbRomaneio->setText(monitoramento::textoCampo(valor(Q_Romaneio, QStringLiteral("SEQUENCIAL_ROMANEIO"))));
     dbCodTransportador->setText(monitoramento::textoCampo(valor(Q_Romaneio, codigo)));
     dbTransportador->setText(valor(Q_Romaneio, QStringLiteral("NOME")).toString());
     dbPlaca->setText(valor(Q_Romaneio, QStringLiteral("PLACA_VEICULO")).toString());
-    if (layoutIntegracao() == QLatin1String("T"))
-        carregaRomaneioTrafegus();
+    if (layout() == LayoutIntegracao::Trafegus)
+        m_trafegus->carregaRomaneio();
 }
 
-void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
-{
-    if (layoutIntegracao() != QLatin1String("X"))
-        return;
-    if (vProcesso == QLatin1String("EnviaPedidoRavex")) {
-        Q_Pedido.close();
-        Q_Pedido.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
-        Q_Pedido.param(QStringLiteral("SEQUENCIAL_PEDIDO"), vSequencialPedido);
-        Q_Pedido.open();
-        Q_ValidaClienteRavex.close();
-        Q_ValidaClienteRavex.param(QStringLiteral("CODIGO_CLIENTE"), valor(Q_Pedido, QStringLiteral("CODIGO_CLIENTE")));
-        Q_ValidaClienteRavex.open();
-        vCodigoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("CODIGO_CLIENTE")).toDouble();
-        vSequencialTipoCliente = valor(Q_ValidaClienteRavex, QStringLiteral("SEQUENCIAL_TIPO_CLIENTE")).toDouble();
-    } else if (vProcesso == QLatin1String("MonitoramentoRavex")) {
-        abreConsultasViagemFaturada();
-    }
-}
+void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso) { m_ravex->openQuerys(vProcesso); }
 
 double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence)
 {
@@ -267,7 +226,7 @@ double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence
 // --- the guard ------------------------------------------------------------------
 
 void TF_IntegracaoMonitoramentoViagens::recusa(bool& resultado, const QString& recurso, const QString& identificador,
-                                                const QString& mensagem)
+                                               const QString& mensagem)
 {
     vStatusCode = 999;
     vRecurso = recurso;
@@ -280,15 +239,17 @@ void TF_IntegracaoMonitoramentoViagens::recusa(bool& resultado, const QString& r
 
 bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QString& AIntegracao)
 {
-    Q_ValidaStatusRomaneio.close();
-    Q_ValidaStatusRomaneio.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
-    Q_ValidaStatusRomaneio.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
-    Q_ValidaStatusRomaneio.open();
+    m_passos->abreDoRomaneio(Q_ValidaStatusRomaneio);
     const QVariant lido = valor(Q_ValidaStatusRomaneio, QStringLiteral("STATUS_MONITORAMENTO"));
     const QString status = lido.isNull() ? QStringLiteral("0") : numero(lido.toDouble());
     const QString romaneio = numero(vSequencialRomaneio);
-    const bool pathfind = AIntegracao == QLatin1String("P");
-    const bool trafegus = AIntegracao == QLatin1String("T");
+    const LayoutIntegracao servico = monitoramento::layoutDaLetra(AIntegracao);
+    const bool pathfind = servico == LayoutIntegracao::Pathfind;
+    const bool trafegus = servico == LayoutIntegracao::Trafegus;
+    const auto semApi = [&] {
+        return valor(Q_Parametros, QString::fromLatin1(monitoramento::servicoMonitoramento(servico).colunaApi))
+            .isNull();
+    };
     const QString parametrizacao = t("Parametrização");
     const QString apiNaoEncontrada = t("API não encontrada");
     const bool envia = actionButton == QLatin1String("Envia");
@@ -297,27 +258,28 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
     bool resultado = true;
 
     if (pathfind) {
-        if (valor(Q_Parametros, QStringLiteral("ID_API_CARGA_PATHFIND")).isNull())
+        if (semApi())
             recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
         else if (status.toInt() != 3 && cancela)
             recusa(resultado, t("Validação Romaneio "), t("Viagem não liberada"), t("Atenção viagem não liberada!"));
     }
     if (trafegus) {
-        if (valor(Q_Parametros, QStringLiteral("ID_API_CARGA_TRAFEGUS")).isNull())
+        if (semApi())
             recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
         else if (valor(Q_Parametros, QStringLiteral("CODIGO_PGR_PADRAO")).isNull())
             recusa(resultado, parametrizacao, t("Código PGR Padrão não encontrada"),
                    t("Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não parametrizada. "
                      "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento"));
         if (status == QLatin1String("1") && envia)
-            recusa(resultado, t("Validação Romaneio Trafegus"), romaneio, t("Atenção Viagem Agendada, utilize a opção resolve!"));
+            recusa(resultado, t("Validação Romaneio Trafegus"), romaneio,
+                   t("Atenção Viagem Agendada, utilize a opção resolve!"));
         if (status == QLatin1String("3") && cancela)
             recusa(resultado, t("Validação Romaneio Trafegus"), romaneio, t("Atenção, Viagem Cancelada"));
     }
-    if (AIntegracao == QLatin1String("X") && valor(Q_Parametros, QStringLiteral("ID_API_RAVEX")).isNull())
+    if (servico == LayoutIntegracao::Ravex && semApi())
         recusa(resultado, parametrizacao, apiNaoEncontrada, t(kMensagemApi));
 
-    if (AIntegracao != QLatin1String("X")) {
+    if (servico != LayoutIntegracao::Ravex) {
         const QString recursoStatus = pathfind   ? t("Validação Romaneio Pathfind")
                                       : trafegus ? t("Validação Romaneio Trafegus")
                                                  : vRecurso;
@@ -340,25 +302,20 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
     }
 
     if (pathfind) {
-        auto abre = [this](db::Query& q) {
-            q.close();
-            q.param(QStringLiteral("CODIGO_EMPRESA"), vCodigoEmpresa);
-            q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio);
-            q.open();
-        };
-        abre(Q_ValidaRotaIdRomaneio);
+        m_passos->abreDoRomaneio(Q_ValidaRotaIdRomaneio);
         if (temLinha(Q_ValidaRotaIdRomaneio))
             recusa(resultado, t("Validação Romaneio"), t("Pedido sem id de monitoramento"),
-                   t("Atenção, pedido ") + numero(valor(Q_ValidaRotaIdRomaneio, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble())
+                   t("Atenção, pedido ")
+                       + numero(valor(Q_ValidaRotaIdRomaneio, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble())
                        + t(" não possui id de monitoramento informado "));
         if (!resultado)
             return false;
-        abre(Q_ValidaRotaMonitoramentoPOI);
+        m_passos->abreDoRomaneio(Q_ValidaRotaMonitoramentoPOI);
         if (!temLinha(Q_ValidaRotaMonitoramentoPOI)) {
             // Every order lacks its point then: the message names the shipment's first.
             db::Query primeiro(dataBase());
             primeiro.setSql(sql::primeiroPedidoRomaneio());
-            abre(primeiro);
+            m_passos->abreDoRomaneio(primeiro);
             recusa(resultado, t("Validação Romaneio"), t("Pedido sem poi de monitoramento"),
                    t("Atenção, pedido ") + monitoramento::textoCampo(valor(primeiro, primeiro.columns().value(0)))
                        + t(" não possui poi de monitoramento informado "));
@@ -385,15 +342,21 @@ void TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick()
     executaAcao(QStringLiteral("Envia Carga"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga, true);
 }
 
-void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
-                                                    void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
-                                                    bool textoPorStatus)
+void TF_IntegracaoMonitoramentoViagens::iniciaAcao(const QString& nome)
 {
     actionButton = nome;
     vRecurso.clear();
     vJsonEnvio.clear();
     vJsonRetorno.clear();
     vIdentificador.clear();
+}
+
+void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
+                                                    void (TF_IntegracaoMonitoramentoViagens::*operacao)(double,
+                                                                                                        const QString&),
+                                                    bool textoPorStatus)
+{
+    iniciaAcao(nome);
     // Each action starts without the error flag: a vehicle that failed does
     // not refuse the vehicles after it in the same window.
     vErro = false;
@@ -403,33 +366,63 @@ void TF_IntegracaoMonitoramentoViagens::executaAcao(const QString& nome,
     } catch (const std::exception& e) {
         const QString mensagem = mensagemDe(e);
         if (!textoPorStatus) {
-            vJsonRetorno = semSegredos(mensagem);
+            vJsonRetorno = m_passos->semSegredos(mensagem);
             exibirLog(vJsonRetorno, corPreta());
         } else {
-            vJsonRetorno = semSegredos(mensagemPorStatus(mensagem, false));
+            vJsonRetorno = m_passos->semSegredos(mensagemPorStatus(e, false));
             exibirLog(vJsonRetorno, corVermelha());
         }
     }
     // The failure goes to the integration log under the resource the run opened last.
     try {
-        registraFalha();
+        m_passos->registraFalha();
     } catch (const std::exception& e) {
         exibirLog(mensagemDe(e), corVermelha());
     }
 }
 
-// --- environment -------------------------------------------------------------------
+// --- the Ravex operations ------------------------------------------------------------------
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        m_ravex->enviaPedidos(AIdAPI);
+}
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        m_ravex->enviaCarga(AIdAPI);
+}
+
+void TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao)
+{
+    if (ValidaParametrizacao(AIdAPI, AIntegracao) && Autenticacao(AIdAPI, QStringLiteral("Authenticate")))
+        obterRotas(AIdAPI, QStringLiteral("obterRotas"));
+}
+
+// --- the step frame --------------------------------------------------------------------
+
+bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QString& ARecurso)
+{
+    return m_passos->Autenticacao(AIdAPI, ARecurso);
+}
+
+void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor)
+{
+    m_passos->exibirLog(texto, cor);
+}
+
+void TF_IntegracaoMonitoramentoViagens::RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI,
+                                                               int status, const QString& chave, const QString& envio,
+                                                               const QString& retorno, const QString& identificador)
+{
+    m_passos->RegistrarLogIntegracao(ARecurso, tipo, AIdAPI, status, chave, envio, retorno, identificador);
+}
 
 void TF_IntegracaoMonitoramentoViagens::setRelogio(std::function<QDateTime()> relogio)
 {
-    m_relogio = relogio ? std::move(relogio) : std::function<QDateTime()>(relogioDoSistema);
-}
-
-QDateTime TF_IntegracaoMonitoramentoViagens::agora() const { return m_relogio(); }
-
-TF_IntegracaoPedidosRoteirizacao& TF_IntegracaoMonitoramentoViagens::janelaRoteirizacao() const
-{
-    return rot::janelaRoteirizacao(roteirizacao.data());
+    m_passos->setRelogio(std::move(relogio));
 }
 
 } // namespace rot

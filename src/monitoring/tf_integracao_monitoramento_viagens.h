@@ -1,75 +1,48 @@
 #pragma once
 // The trip monitoring window: connects a company's shipments, orders and
-// vehicles with the one monitoring service the company uses (parameter
-// LAYOUT_INTEGRACAO: "P" PathFind, "T" Trafegus, "X" Ravex, "A" ApisulLog).
+// vehicles with the one monitoring service the company uses (LAYOUT_INTEGRACAO
+// of its parameters, passos/layout.h: PathFind, Trafegus, Ravex, ApisulLog).
 //
-// What every operation of the window shares lives here:
-// - the window's fields (company, shipment, the object being sent) and the
-//   failure record (vStatusCode, vRecurso, vJsonEnvio, vJsonRetorno,
-//   vIdentificador) that a failing step fills and its action writes to the log;
-// - the guard ValidaParametrizacao and the action frame of the Ravex actions;
-// - the integration API registry (Q_ParametrosIntegracao, Q_ValidaToken), the
-//   authentication Autenticacao and the REST step (registroDoPasso,
-//   executaPasso, passo): every step of every layout is written with them;
-// - the log pane (exibirLog) and the integration log (RegistrarLogIntegracao).
-//
-// A step method follows one pattern (the Ravex order export is the model):
-//
-//   bool TF_...::enviarAlgo(double AIdAPI, const QString& ARecurso)
-//   {
-//       exibirLog(QStringLiteral("Enviando Algo..."), corPreta());
-//       registroDoPasso(AIdAPI, ARecurso, ARecurso);        // aborts without its registry row
-//       static const FalhaPasso falha{"enviarAlgo", "Envio de Algo Pendente",
-//                                     "Atenção! Falha no Envio de Algo - ", kFimFalha, DepoisDaFalha::Aborta};
-//       return passo(falha, [&] {
-//           PassoRest p("POST", recursoAtual());
-//           p.corpo.inserir(QStringLiteral("nome"), http::json::Valor::texto(...));
-//           const RespostaRest r = executaPasso(p);
-//           if (!sucesso(r))
-//               throw RespostaNaoAceita();                 // the step's failure handler runs
-//           ... store the id, green line, RegistrarLogIntegracao(...)
-//           return true;
-//       });
-//   }
-//
-// Secrets never reach the pane or the log: exibirLog and RegistrarLogIntegracao
-// pass every text through the window's mask, which knows each password and
-// token the registry or a service handed the window.
-#include "host_bridge/data_module.h"
-#include "monitoring/segredos.h"
-#include "platform/db/database.h"
-#include "platform/http/cliente_http.h"
-#include "platform/http/json.h"
+// The window holds what the user sees and presses, and what every operation
+// shares:
+// - its fields (passos/campos_da_janela.h, which it is made of): company,
+//   shipment, the object being sent and the failure record;
+// - the company's parameters and the shipment's rows, and the guard
+//   ValidaParametrizacao every operation runs first;
+// - the Ravex actions the routing window drives and their frame, and the
+//   operations panel ("Envia", "Resolve", "Cancela") with its dispatchers
+//   per service.
+// The services' calls live in their own classes on one step frame:
+//   passos/    the step frame (registry row, authentication, REST step, failure
+//              record, last answer, log pane, integration log, mask, clock)
+//   pathfind/  trafegus/  ravex/  apisul/   one class per service
+// The members named below after a service's calls forward to that class.
+#include "monitoring/passos/passos.h"
 #include "platform/soap/http_rio.h"
 
-#include <QColor>
-#include <QDateTime>
 #include <QDialog>
 #include <QPointer>
-#include <QString>
 
-#include <functional>
-#include <optional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
-class QWidget;
 
 namespace rot {
 
 class TF_IntegracaoPedidosRoteirizacao;
 
-// A service's answer that is not the success a step waits for; the step's
-// failure handler takes it like any other error of the call.
-class RespostaNaoAceita : public Erro {
-public:
-    RespostaNaoAceita() : Erro(QStringLiteral("Resposta não aceita pelo serviço.")) {}
-};
+namespace monitoramento {
+class Apisul;
+class Pathfind;
+class Ravex;
+class Trafegus;
+} // namespace monitoramento
 
-class TF_IntegracaoMonitoramentoViagens : public QDialog {
+class TF_IntegracaoMonitoramentoViagens : public QDialog, public monitoramento::CamposDaJanela {
     Q_OBJECT
 public:
     explicit TF_IntegracaoMonitoramentoViagens(QWidget* parent = nullptr);
@@ -84,8 +57,8 @@ public:
     QLabel* dbPlaca = nullptr;
     QWidget* pnlProgresso = nullptr;
     QGroupBox* gbProgresso = nullptr;
-    QTextEdit* memoRetorno = nullptr;     // the log pane
-    QPlainTextEdit* mmRequest = nullptr;  // last SOAP request (hidden)
+    QTextEdit* memoRetorno = nullptr;    // the log pane
+    QPlainTextEdit* mmRequest = nullptr; // last SOAP request (hidden)
     QWidget* pnlOperacoes = nullptr;
     QPushButton* btn_Envia = nullptr;
     QPushButton* btnCorrige = nullptr;
@@ -104,41 +77,8 @@ public:
     db::Query Q_ValidaStatusRomaneio;
     db::Query Q_ValidaRotaIdRomaneio;
     db::Query Q_ValidaRotaMonitoramentoPOI;
-    db::Query Q_Pedido;
-    db::Query Q_ValidaClienteRavex;
-    db::Query Q_Peso;
-    db::Query Q_ItemPedido;
-    db::Query Q_PedidoIntegracao;
-    db::Query Q_TipoVeiculo;
-    db::Query Q_Veiculo;
-    db::Query Q_ParametrosIntegracao;
-    db::Query Q_ValidaToken;
-
-    // --- fields: the state the operations share ------------------------------
-    int vCodigoEmpresa = 0;
-    int vIdApi = 0;
-    int vStatusCode = 0;        // HTTP status of the last outside call; 999: refused here
-    int token = 0;              // ApisulLog token
-    double vSequencialRomaneio = 0;
-    double vCodigoCliente = 0;
-    double vSequencialTipoCliente = 0;
-    double vSequencialPedido = 0;
-    double vSequencialProduto = 0;
-    double vSequencialItemPedido = 0;
-    double vidRetornoRoteirizador = 0;
-    double vSequencialNota = 0;
-    double vSequencialItemNota = 0;
-    QString accessToken;
-    QString actionButton;
-    QString vRecurso;
-    QString vJsonEnvio;
-    QString vJsonRetorno;
-    QString vIdentificador;
-    QString vIdRota;
-    QString vForm;
-    QString vMsgRetorno;
-    bool vExisteTransportadora = false;
-    bool vErro = false;
+    // The SOAP client of the ApisulLog plan insertion.
+    soap::HttpRIO HTTPRIO;
 
     // The routing window the Ravex actions read (vehicle list, parameters
     // row); null: the most recently created one.
@@ -153,124 +93,40 @@ public:
     // LAYOUT_INTEGRACAO of Q_Parametros as it stands.
     QString layoutIntegracao() const;
 
+    // --- the step frame ------------------------------------------------------------
+    bool Autenticacao(double AIdAPI, const QString& ARecurso);
+    static void VerificarStatusHttp(int status) { monitoramento::Passos::VerificarStatusHttp(status); }
+    void exibirLog(const QString& texto, const QColor& cor);
+    void RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI, int status, const QString& chave,
+                                const QString& envio, const QString& retorno, const QString& identificador);
+    static QColor corPreta() { return monitoramento::Passos::corPreta(); }
+    static QColor corVermelha() { return monitoramento::Passos::corVermelha(); }
+    static QColor corVerde() { return monitoramento::Passos::corVerde(); }
+    static QColor corDestaque() { return monitoramento::Passos::corDestaque(); }
+    static QColor corAzul() { return monitoramento::Passos::corAzul(); }
+    // The local clock of the log rows, the pointers and the token (tests pin it).
+    void setRelogio(std::function<QDateTime()> relogio);
+    // The frame and the services, for what reaches them directly.
+    monitoramento::Passos& passos() { return *m_passos; }
+    monitoramento::Trafegus& trafegus() { return *m_trafegus; }
+    monitoramento::Ravex& ravex() { return *m_ravex; }
+
     // --- the Ravex actions (the routing window calls them in driven mode) -----
     void btnEnviaPedidosClick();
     void btnProcessaRetornoClick();
     void btnEnviaCargaClick();
     void memoRetornoPropertiesChange() {}
-
-    // --- authentication and the REST step --------------------------------------
-    bool Autenticacao(double AIdAPI, const QString& ARecurso);
-    // Raises the communication message of a 4xx status; nothing for others.
-    static void VerificarStatusHttp(int status);
-
-    struct PassoRest {
-        PassoRest(QByteArray metodoDoPasso, QString enderecoDoPasso)
-            : metodo(std::move(metodoDoPasso)), endereco(std::move(enderecoDoPasso))
-        {
-        }
-        QByteArray metodo;                           // "POST" sends, "GET" looks up
-        QString endereco;                            // the registry's address (url + path)
-        QList<QPair<QString, QString>> marcadores;   // ":name" -> value, every occurrence, percent-encoded
-        QString sufixo;                              // appended to the address, percent-encoded
-        http::Cabecalhos cabecalhos;                 // headers a service asks for besides the usual ones
-        http::json::Valor corpo = http::json::Valor::objeto(); // JSON object; a GET sends it too
-    };
-    struct RespostaRest {
-        int status = 0;
-        QString texto;
-    };
-    // How most failure lines end.
-    static constexpr const char* kFimFalha = ", verifique no console de integração";
-    // How a step ends when its call fails (the step's error handler).
-    enum class DepoisDaFalha { RetornaFalso, MarcaErro, Aborta };
-    struct FalhaPasso {
-        const char* recurso;   // vRecurso
-        const char* pendente;  // vIdentificador
-        const char* texto;     // red line before the answer, "Atenção! Falha ..."
-        const char* fim;       // red line after the answer
-        DepoisDaFalha depois;
-    };
-
-    // Reopens Q_ParametrosIntegracao for the step's resource. A missing row or
-    // credentials, or another resource name, writes the red line, fills the
-    // failure record (vRecurso := `recursoFalha`) and ends with the silent
-    // abort; with `abortar` false it sets vErro and returns false instead.
-    bool registroDoPasso(double AIdAPI, const QString& ARecurso, const QString& recursoFalha, bool abortar = true);
-    // The address of the row Q_ParametrosIntegracao holds (url + path).
-    QString recursoAtual() const;
-    // Performs a step's call with the client's current authentication: 30 s
-    // (tempoLimiteMs), JSON first in Accept, the body as JSON. Keeps the body
-    // text for the failure record. Raises for no answer and for statuses of
-    // 500 and above (the answer's text is kept for the failure handler).
-    RespostaRest executaPasso(const PassoRest& passo);
-    // Status 200 and "success" reading exactly "true".
-    static bool sucesso(const RespostaRest& resposta);
-    // Runs a step's work under its failure handler: an error (no answer, 5xx,
-    // RespostaNaoAceita, a database error) fills the failure record, writes
-    // the red line "texto" + answer + "fim" and ends as `falha.depois` says:
-    // the silent abort (the action logs the failure), or false after the
-    // failure's own log row.
-    bool passo(const FalhaPasso& falha, const std::function<bool()>& trabalho);
-    // Writes the failure record to the integration log under the resource
-    // Q_ParametrosIntegracao holds (the one the run opened last); a 2xx status
-    // is written as 999, a failure is never logged as a call that succeeded.
-    void registraFalha();
-    // The same under a given resource (none in the registry: no row).
-    void registraFalha(const QString& recurso);
-
-    // --- log pane and integration log -------------------------------------------
-    static QColor corPreta() { return QColor(Qt::black); }
-    static QColor corVermelha() { return QColor(Qt::red); }
-    static QColor corVerde() { return QColor(Qt::darkGreen); }
-    static QColor corDestaque();
-    static QColor corAzul() { return QColor(Qt::blue); }
-    void exibirLog(const QString& texto, const QColor& cor);
-    // Kinds: 0 "INCLUSÃO", 1 "ALTERAÇÃO", 2 "CONSULTA", 3 "EXCLUSÃO", 4 "PATCH".
-    void RegistrarLogIntegracao(const QString& ARecurso, int tipo, double AIdAPI, int status, const QString& chave,
-                                const QString& envio, const QString& retorno, const QString& identificador);
-
-    // --- what the run environment sets -----------------------------------------
-    // The local clock of the log rows, the pointers and the token's validity
-    // (whole seconds). Tests pin it.
-    void setRelogio(std::function<QDateTime()> relogio);
-    QDateTime agora() const;
-    // Deadline of each outside call.
-    int tempoLimiteMs = 30000;
-    monitoramento::MascaraSegredos& mascara() { return m_mascara; }
-    // The texts of the failure record and of any answer as they may be stored.
-    QString semSegredos(const QString& texto) const { return m_mascara.aplica(texto); }
-
-    // --- the Ravex flows ---------------------------------------------------------
-    // Orders of key list 1 with their reference data.
+    // Their operations: the guard, the authentication, then the flow.
     void OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
-    bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso);
-    bool ObterEstado(double AIdAPI, const QString& ARecurso);
-    bool ObterCidade(double AIdAPI, const QString& ARecurso);
-    bool enviarPontoReferencia(double AIdAPI, const QString& ARecurso);
-    bool enviarProdutos(double AIdAPI, const QString& ARecurso);
-    bool enviarPedido(double AIdAPI, const QString& ARecurso);
-    bool enviarItensPedido(double AIdAPI, const QString& ARecurso);
-    // The vehicle on the routing window's vehicle list.
     void OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao);
-    bool enviarTipoVeiculo(double AIdAPI, const QString& ARecurso);
-    bool localizarTransportadora(double AIdAPI, const QString& ARecurso);
-    bool enviarVeiculoRavex(double AIdAPI, const QString& ARecurso);
-    // The routes planned since the last import, as loading lists.
     void OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao);
-    bool obterRotas(double AIdAPI, const QString& ARecurso);
-    bool obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca, double idRetornoRoterizador);
-    double LocalizarVeiculoPorPlaca(const QString& placa, double empresa, double romaneio);
-    bool ValidarPedidoEmpresa(const QString& placa, double empresa, double pedido);
-    bool ValidarPedidoVinculado(const QString& placa, double empresa, double pedido);
-    bool ValidarPedidoCancelado(const QString& placa, double empresa, double pedido, double romaneio);
 
     // --- the operations panel: one shipment handed to the company's service ----
     // Each press starts clean (error flag and status cleared) and runs its
     // dispatcher under the failure handler that writes the failure's log row.
     void btn_EnviaClick();
     void btnCorrigeClick();
-    void btnCancelaClick();       // asks first
+    void btnCancelaClick(); // asks first
     void btnCancelaRotaClick();
     QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
     QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
@@ -278,35 +134,13 @@ public:
     QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
     QString OperacaoRoteirizadorCancelaPedidos(double AIdAPI, const QString& AIntegracao);
 
-    // --- PathFind trip release (monitoramento_pathfind.cpp) ----------------------
+    // --- the services' calls (each forwards to its class) ------------------------
+    // PathFind (pathfind/)
     bool ConfirmarCarregamento(double AIdAPI, const QString& ARecurso);
     bool LiberarViagem(double AIdAPI, const QString& ARecurso);
     bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
     bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
-    // The opening of each of them: the progress line and the registry row of
-    // ARecurso; a refusal of the registry names the step (`recursoProprio`)
-    // and ends in the silent abort.
-    void aberturaPassoPathfind(double AIdAPI, const QString& ARecurso, const char* recursoProprio,
-                               const char* progresso);
-    // The release calls' address: the registry's with every ":idRoute"
-    // replaced by the shipment's route id (its first order row's, 0 without
-    // one), percent-encoded.
-    QString enderecoLiberacao();
-    // passo() whose failure records `envio` as the text sent.
-    bool passoPathfind(const FalhaPasso& falha, const QString& envio, const std::function<bool()>& trabalho);
-    // A call PathFind accepted: the answer's status, the shipment's new
-    // monitoring status, the success line (before the call's log row, or
-    // after it) and the log row with `envio` as the text sent.
-    struct LinhaPathfind {
-        const char* texto;
-        QColor cor;
-        bool depoisDoLog = false;
-    };
-    void concluiPassoPathfind(double AIdAPI, const QString& ARecurso, const RespostaRest& resposta, int status,
-                              const QString& envio, const LinhaPathfind& linha, const char* identificador);
-
-
-    // --- Trafegus trips and registrations (monitoramento_trafegus*.cpp) ----------
+    // Trafegus (trafegus/)
     bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
     bool EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
     bool BuscarMotorista(double AIdAPI, const QString& ARecurso);
@@ -321,61 +155,23 @@ public:
     bool AtualizarAjudante(double AIdAPI, const QString& ARecurso);
     bool AtualizarMotorista(double AIdAPI, const QString& ARecurso);
     bool AtualizarVeiculo(double AIdAPI, const QString& ARecurso);
-    // POSSUI_ENTREGADOR of the shipment's helper query is 1.
-    bool possuiEntregador();
-    // The shipment's carrier, driver and helpers (opened with the shipment).
-    db::Query Q_BuscaAjudanteRomaneio{Q_Parametros.database()};
-    // What the trip insertion sends: the trip with its carrier and load value,
-    // the vehicle, the driver, the company's site, the delivery points with
-    // their transport documents and invoices, and the last delivery.
-    db::Query Q_InserirViagemTrafegus{Q_Parametros.database()};
-    db::Query Q_VeiculoTrafegus{Q_Parametros.database()};
-    db::Query Q_MotoristaTrafegus{Q_Parametros.database()};
-    db::Query Q_OrigemEmpresaTrafegus{Q_Parametros.database()};
-    db::Query Q_LocalEntregaTrafegus{Q_Parametros.database()};
-    db::Query Q_ConhecimentosTrafegus{Q_Parametros.database()};
-    db::Query Q_NFeConhecimentosTrafegus{Q_Parametros.database()};
-    db::Query Q_ClienteUltimaEntregaTrafegus{Q_Parametros.database()};
-    db::Query Q_ConhecimentoUltimaEntregaTrafegus{Q_Parametros.database()};
-    // The statements of the queries above (the constructor sets them).
-    void preparaConsultasTrafegus();
-    // The shipment's Trafegus queries, opened with the shipment.
-    void carregaRomaneioTrafegus();
-    // The trip body as it is sent, from the queries above (opens them).
-    http::json::Valor corpoViagemTrafegus();
-
-private:
-    struct BuscaTrafegus;
-    struct EnvioTrafegus;
-    struct StatusViagemTrafegus;
-    struct AtualizacaoTrafegus;
-    // A lookup: the key appended to the resource's address; found, the code
-    // is stored, else the registration runs.
-    bool buscaTrafegus(double AIdAPI, const QString& ARecurso, const BuscaTrafegus& busca);
-    // A registration of one object under its kind's member.
-    bool envioTrafegus(double AIdAPI, const QString& ARecurso, const EnvioTrafegus& envio);
-    // A new status of the shipment's trip (made effective, cancelled).
-    bool statusViagemTrafegus(double AIdAPI, const QString& ARecurso, const StatusViagemTrafegus& status);
-    // A correction of a vehicle, driver or helper Trafegus already knows.
-    bool atualizacaoTrafegus(double AIdAPI, const QString& ARecurso, const AtualizacaoTrafegus& atualizacao);
-    // The registry row of a Trafegus call and the application key it carries
-    // in "X-App-Trafegus"; a missing row, credentials or key ends the press.
-    PassoRest preparaPassoTrafegus(double AIdAPI, const QString& ARecurso, const QByteArray& metodo);
-    // A call that cannot go for want of its key: red line and the error flag.
-    bool semChaveTrafegus(const QString& mensagem);
-    // Reopens a Trafegus query for the window's company and shipment.
-    void abreTrafegus(db::Query& q, const QList<QPair<QString, QVariant>>& outros = {});
-    // An answer read as a JSON object. A JSON value of another kind raises
-    // RespostaNaoAceita; so does text that is not JSON, unless `semJsonVazio`
-    // (then it reads as an object without members).
-    static http::json::Valor objetoTrafegus(const QString& resposta, bool semJsonVazio);
-
-public:
-
-
-    // --- Ravex invoiced trips and cancellations (ravex_viagem*.cpp) -------------
-    // The "Envia" chain of a Ravex company: trip, deliveries, invoices, items.
-    void enviaViagemFaturadaRavex(double AIdAPI);
+    // Ravex (ravex/): orders, vehicles, the route return, invoiced trips
+    bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso);
+    bool ObterEstado(double AIdAPI, const QString& ARecurso);
+    bool ObterCidade(double AIdAPI, const QString& ARecurso);
+    bool enviarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool enviarProdutos(double AIdAPI, const QString& ARecurso);
+    bool enviarPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarItensPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarTipoVeiculo(double AIdAPI, const QString& ARecurso);
+    bool localizarTransportadora(double AIdAPI, const QString& ARecurso);
+    bool enviarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    bool obterRotas(double AIdAPI, const QString& ARecurso);
+    bool obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca, double idRetornoRoterizador);
+    double LocalizarVeiculoPorPlaca(const QString& placa, double empresa, double romaneio);
+    bool ValidarPedidoEmpresa(const QString& placa, double empresa, double pedido);
+    bool ValidarPedidoVinculado(const QString& placa, double empresa, double pedido);
+    bool ValidarPedidoCancelado(const QString& placa, double empresa, double pedido, double romaneio);
     bool localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso);
     bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
     bool localizarEntrega(double AIdAPI, const QString& ARecurso);
@@ -385,82 +181,13 @@ public:
     bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
     bool cancelarRota(double AIdAPI, const QString& ARecurso);
     bool cancelarPedido(double AIdAPI, const QString& ARecurso);
-    // Updates of a customer (the current row of Q_Pedido) and of a vehicle
-    // (the current row of Q_Veiculo) Ravex already knows.
     bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
     bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
-    // The shipment's trip, deliveries and invoices (:SEQUENCIAL_ROMANEIO,
-    // :CODIGO_EMPRESA, 0 for any company), and the items of one invoice
-    // (also :ID_NOTA_FISCAL); on the window's connection, their statements
-    // set where they are opened.
-    db::Query Q_ViagemFaturada{Q_Parametros.database()};
-    db::Query Q_Entregas{Q_Parametros.database()};
-    db::Query Q_NotasFiscais{Q_Parametros.database()};
-    db::Query Q_ItensNotasFiscais{Q_Parametros.database()};
-    // openQuerys("MonitoramentoRavex"): the trip, the deliveries and the invoices again.
-    void abreConsultasViagemFaturada();
-    void abreItensNotaFiscal();
-    // The body of a reference point from the current row of Q_Pedido, with or
-    // without the city id (the update sends none).
-    http::json::Valor corpoPontoReferencia(bool comCidade) const;
-    // One call of the invoiced trip, its cancellations and updates: the black
-    // progress line (nullptr: none), the registry guard (the silent abort, or
-    // vErro and false without a call), the work under the failure handler of
-    // `falha` (whose `recurso` is the call's own name), and what an accepted
-    // call does: the statement keeping the id Ravex gave (:ID, :CHAVE), the
-    // green line and the log row's identifier (nullptr: none, or the id).
-    struct ChamadaViagem {
-        const char* progresso;
-        bool abortaSemRegistro;
-        FalhaPasso falha;
-        const char* sqlId;
-        const char* sucesso;
-        const char* identificador;
-    };
-    bool chamadaViagem(double AIdAPI, const QString& ARecurso, const ChamadaViagem& chamada,
-                       const std::function<bool()>& trabalho);
-    // An accepted call: its status, the id kept on row `linha`, the green line
-    // and the log row under `chaveLog`. True.
-    bool confirmaViagem(const ChamadaViagem& chamada, double AIdAPI, const QString& ARecurso, const RespostaRest& resposta,
-                        const QString& chaveLog, const QString& id = {}, const QVariant& linha = {});
-    // executaPasso for Ravex: an answer that is not a JSON object is no answer
-    // of the service (RespostaNaoAceita), whatever its status.
-    RespostaRest respostaRavex(const PassoRest& passo);
-    // Accepted (status 200, "success" true) and carrying the member `membro`
-    // (the new Ravex id) not empty; the id in `id`.
-    static bool aceitoComId(const RespostaRest& resposta, const char* membro, QString* id);
-    // A call Ravex did not accept: its answer in red, the failure record and
-    // its log row (never as a call that succeeded); vErro when `falha` marks it.
-    void recusaRavex(const FalhaPasso& falha);
-    // A call run inside another call's work: its silent abort becomes an error
-    // of the outer call, reported with the outer call's request and answer.
-    bool chamadaInterna(const std::function<bool()>& interna);
-    // The item walk over Q_ItensNotasFiscais; false when an item send failed.
-    bool percorreItensNotaFiscal(double AIdAPI);
-    // Puts Q_NotasFiscais on the invoice's row; false when it has none.
-    bool posicionaNotaFiscal(double idNotaFiscal);
-    // A call that lacks what it must send: the red line, vErro, and no call.
-    bool semDadosParaChamada(const QString& mensagem);
-
-
-    // --- ApisulLog risk-management plans (monitoramento_apisul.cpp) --------------
-    // Insert, query and cancel the shipment's plan; each handles its own
-    // failures (red line and log row) and ends with the silent abort when the
-    // service could not be reached.
+    // ApisulLog (apisul/): the plan's buttons and the insertion client's hook
     void btnApisulEnviaClick();
     void btnApisulBuscaClick();
     void btnApisulCancelaClick();
-    // Runs before each request of HTTPRIO: the request's text replaces
-    // mmRequest, with its token element emptied; the request goes out unchanged.
     void HTTPRIOBeforeExecute(const QString& MethodName, QByteArray& SOAPRequest);
-    // The SOAP client of the plan insertion.
-    soap::HttpRIO HTTPRIO;
-    db::Query Q_RomaneioApisul{dataBase()};
-    db::Query Q_TipoOPeracaoApisul{dataBase()};
-    db::Query Q_VeiculoApisul{dataBase()};
-    db::Query Q_MotoristaApisul{dataBase()};
-    db::Query Q_LocalEntregaApisul{dataBase()};
-
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -468,6 +195,10 @@ protected:
 private:
     void montaTela();
     void ligaOperacoes();
+    // The company's service as the parameters row names it now.
+    monitoramento::LayoutIntegracao layout() const;
+    // An action or press begins: its name, and the failure record but its status cleared.
+    void iniciaAcao(const QString& nome);
     // The operations panel's frame: clean start, the dispatcher, and on failure
     // the line and the failure's log row.
     void executaOperacao(const QString& nome,
@@ -478,29 +209,17 @@ private:
     int statusMonitoramentoLido() const;
     // The text of a failed action for the user, from the last answer's status;
     // the silent abort gives an empty text.
-    QString mensagemPorStatus(const QString& mensagem, bool comNaoEncontrado) const;
+    QString mensagemPorStatus(const std::exception& erro, bool comNaoEncontrado) const;
     // The action frame: the operation under the failure handler that logs it.
     void executaAcao(const QString& nome, void (TF_IntegracaoMonitoramentoViagens::*operacao)(double, const QString&),
                      bool textoPorStatus);
-    // The failure handler of a step: failure record, red line, then as `falha` says.
-    bool trataFalhaPasso(const FalhaPasso& falha, const std::exception& erro);
     void recusa(bool& resultado, const QString& recurso, const QString& identificador, const QString& mensagem);
-    // Reopens Q_ParametrosIntegracao for a resource of an API.
-    void abreRegistro(double AIdAPI, const QString& ARecurso);
-    // Writes the Ravex id the service returned into a host row (statements fixed in code).
-    void gravaId(const QString& sql, const QString& id, const QVariant& chave);
-    void gravaLocalidadeRavex(const char* coluna, const QString& id);
-    TF_IntegracaoPedidosRoteirizacao& janelaRoteirizacao() const;
-    // Moves the time of a resource's last call (its pointer) to now.
-    void movePonteiro(const QVariant& idRecurso);
 
-    http::Cliente m_cliente;
-    http::Autenticacao m_autenticacao;
-    int m_statusUltimaResposta = 0;     // status of the last answer; 0 when none arrived
-    QString m_textoUltimaResposta;      // text of the last answer
-    QString m_corpoPasso;               // body text of the last step's call
-    std::function<QDateTime()> m_relogio;
-    monitoramento::MascaraSegredos m_mascara;
+    std::unique_ptr<monitoramento::Passos> m_passos;
+    std::unique_ptr<monitoramento::Pathfind> m_pathfind;
+    std::unique_ptr<monitoramento::Trafegus> m_trafegus;
+    std::unique_ptr<monitoramento::Ravex> m_ravex;
+    std::unique_ptr<monitoramento::Apisul> m_apisul;
 };
 
 // The window of the Ravex action running now (null between actions).

@@ -1,7 +1,6 @@
 #include "routing/remessa_janela.h"
 
 #include "platform/ui/grid.h"
-#include "platform/ui/sem_pintura.h"
 #include "routing/roteirizadores.h"
 #include "routing/sefaz/tf_consulta_cliente_sefaz_multi_selecao.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
@@ -49,8 +48,11 @@ void geraArquivosRemessa(TF_IntegracaoPedidosRoteirizacao& janela)
     painel.setPosicao(0);
     painel.setRotulo(QString());
     painel.processaMensagens();
+    // The pending list stays drawn all along: the question and the boxes of
+    // the export stand over it, and it must show what they are about (a
+    // blocked customer's order unticked, the list moved up by the progress
+    // panel). Its rows are read by number, so nothing here scrolls it.
     try {
-        const ui::SemPintura semPintura(janela.cxGridPendentes);
         QWidget* aba = janela.pgPedidos ? janela.pgPedidos->currentWidget() : nullptr;
         if (aba && aba == janela.tabPedidoPendente) {
             // The customers of the ticked orders are checked at the taxpayer

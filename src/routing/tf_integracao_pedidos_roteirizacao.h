@@ -17,10 +17,13 @@
 #include <QString>
 
 #include <memory>
+#include <tuple>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
@@ -192,10 +195,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The delivery-window filter's text while no window is chosen.
+    static inline const QString kTodas = QStringLiteral("<Todas>");
+    // The widgets (tf_integracao_pedidos_roteirizacao_tela.cpp).
     void montaTela();
     void montaGrades();
     void montaCargaInicial(QWidget* pagina);
     QToolButton* botao(QWidget* pai, const QString& nome, const QString& caption, const QString& hint = {});
+    // A tick bar under a grid: "Todos", "Nenhum", "Inverter" (named prefixo +
+    // "SelecionarTodos" + sufixo, ...) in a row added to `l`, which a caller
+    // may extend.
+    std::tuple<QToolButton*, QToolButton*, QToolButton*, QHBoxLayout*>
+    barraMarcas(QWidget* pai, QBoxLayout* l, const QString& prefixo, const QString& sufixo);
     // Runs a planner's action, or refuses when the planner has none.
     void executa(void (*acao)(TF_IntegracaoPedidosRoteirizacao&));
     // Ticks, unticks (1, 0) or inverts (2) the rows of an initial load's grid.

@@ -54,3 +54,25 @@ TEST_F(Abridor, OpensTheShipmentOnItsCompanysServiceAndRefusesWhatItCannotOpen)
         EXPECT_TRUE(r.saida.isEmpty()) << qPrintable(r.saida);
     }
 }
+
+TEST_F(Abridor, CheckOptionsAnswersAsTheOpeningWouldAndOpensNothing)
+{
+    struct Caso { QStringList args; int codigo; QString diz; };
+    const Caso casos[] = {
+        {{QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"), QStringLiteral("4")}, 0, {}},
+        {{QStringLiteral("--romaneio"), QStringLiteral("504")}, 2,
+         u("--romaneio 504: the shipment is of company 4, not of company 1 (--company 4)")},
+        {{QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"), QStringLiteral("9")}, 2,
+         u("--company 9: no such company in the host database")},
+    };
+    for (const Caso& c : casos) {
+        const Execucao r =
+            abre(QStringList{QStringLiteral("--print-messages"), QStringLiteral("--check-options")} + c.args);
+        EXPECT_EQ(r.codigo, c.codigo) << qPrintable(c.args.join(u' ')) << ": " << qPrintable(r.erros);
+        EXPECT_TRUE(r.saida.isEmpty()) << qPrintable(r.saida);
+        if (c.diz.isEmpty())
+            EXPECT_FALSE(r.erros.contains(u("roteirizacao-monitoramento:"))) << qPrintable(r.erros);
+        else
+            EXPECT_TRUE(r.erros.contains(u("roteirizacao-monitoramento: ") + c.diz)) << qPrintable(r.erros);
+    }
+}

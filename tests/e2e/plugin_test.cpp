@@ -257,6 +257,34 @@ TEST_F(HostProgram, BadOptionsAreRefusedNamingTheValue)
                                           "[janela] Integração Pedidos Pathfind\n"));
 }
 
+TEST_F(HostProgram, CheckOptionsAnswersAsTheRunWouldAndOpensNothing)
+{
+    struct Caso { QStringList args; int codigo; QString nomeia; };
+    const Caso casos[] = {
+        {{QStringLiteral("--company"), QStringLiteral("9")}, 2, QStringLiteral("--company 9: no such company")},
+        {{QStringLiteral("--user"), QStringLiteral("nobody")}, 2, QStringLiteral("--user nobody: no such user")},
+        {{QStringLiteral("--language"), QStringLiteral("9")}, 2, QStringLiteral("--language 9")},
+        {{QStringLiteral("--server-clock-offset"), QStringLiteral("abc")}, 2, QStringLiteral("--server-clock-offset abc")},
+        {{QStringLiteral("--company"), QStringLiteral("3"), QStringLiteral("--user"), QStringLiteral("maria.souza")}, 0, {}},
+        {{QStringLiteral("--server-clock-offset"), QStringLiteral("4"), QStringLiteral("--modeless")}, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        // --print-messages would print every window the run showed.
+        const Execucao e = executa(QStringLiteral(ROTEIRIZACAO_HOST),
+                                   QStringList{QStringLiteral("--data"), dados, QStringLiteral("--print-messages"),
+                                               QStringLiteral("--check-options")}
+                                       + c.args);
+        const QString caso = c.args.join(u' ');
+        EXPECT_EQ(e.codigo, c.codigo) << qPrintable(caso) << ": " << qPrintable(e.erros);
+        EXPECT_TRUE(e.saida.isEmpty()) << qPrintable(caso) << ": " << qPrintable(e.saida);
+        if (c.nomeia.isEmpty())
+            EXPECT_FALSE(e.erros.contains(QStringLiteral("roteirizacao-host:"))) << qPrintable(caso) << ": "
+                                                                               << qPrintable(e.erros);
+        else
+            EXPECT_TRUE(e.erros.contains(QStringLiteral("roteirizacao-host: ") + c.nomeia)) << qPrintable(e.erros);
+    }
+}
+
 TEST(QtTranslations, StandardButtonsSpeakTheHostLanguage)
 {
     struct Caso { int idioma; const char* sim; const char* nao; };

@@ -1,10 +1,10 @@
 // The pieces of the trip monitoring window that hold no state: the JSON field
 // lookup every answer is read with, the integration log's outcome table and
 // kind words, the secrets mask, and the numbers as the services read them.
-#include "monitoring/campos_json.h"
-#include "monitoring/log_integracao.h"
-#include "monitoring/segredos.h"
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/campos_json.h"
+#include "monitoring/passos/log_integracao.h"
+#include "monitoring/passos/segredos.h"
+#include "monitoring/passos/textos_monitoramento.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,8 @@
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -61,6 +63,26 @@ protected:
         LibraryTest::TearDown();
     }
     QVariant valor(const QString& sql, const std::vector<QVariant>& v = {}) const { return host->valor(sql, v); }
+    // Ticks the first `quantos` pending orders whose customers have a type
+    // (Ravex takes no other) and returns their numbers.
+    QList<qlonglong> marcaPedidosComTipo(int quantos)
+    {
+        ui::Grid* grade = janela->cxGridPendentes;
+        QList<qlonglong> marcados;
+        for (int linha : grade->visibleRows()) {
+            const qlonglong pedido = janela->Q_Pedidos.value(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong();
+            const bool comTipo = !valor(u("SELECT C.ID_TIPO_CLIENTE FROM VORKA_VEN.PEDIDO P JOIN VORKA_FIN.CLIENTE C ON "
+                                          "C.CODIGO_CLIENTE = NVL(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) "
+                                          "WHERE P.SEQUENCIAL_PEDIDO = ?1"),
+                                        {pedido})
+                                      .isNull();
+            if (comTipo && marcados.size() < quantos) {
+                grade->setTicked(linha, true);
+                marcados << pedido;
+            }
+        }
+        return marcados;
+    }
 
     QTemporaryDir dir;
     fakes::RavexFake ravex;
@@ -84,20 +106,7 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
     EXPECT_EQ(ravex.recebidos().size(), 0u);
 
     // Three pending orders whose customers have a type, ticked in the grid.
-    ui::Grid* grade = janela->cxGridPendentes;
-    QList<qlonglong> marcados;
-    for (int linha : grade->visibleRows()) {
-        const qlonglong pedido = janela->Q_Pedidos.value(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong();
-        const bool comTipo = !valor(u("SELECT C.ID_TIPO_CLIENTE FROM VORKA_VEN.PEDIDO P JOIN VORKA_FIN.CLIENTE C ON "
-                                      "C.CODIGO_CLIENTE = NVL(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) "
-                                      "WHERE P.SEQUENCIAL_PEDIDO = ?1"),
-                                    {pedido})
-                                  .isNull();
-        if (comTipo && marcados.size() < 3) {
-            grade->setTicked(linha, true);
-            marcados << pedido;
-        }
-    }
+    const QList<qlonglong> marcados = marcaPedidosComTipo(3);
     ASSERT_EQ(marcados.size(), 3);
     const int pendentesAntes = janela->Q_Pedidos.rowCount();
     ui->mensagens.clear();
@@ -173,4 +182,44 @@ TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
     EXPECT_FALSE(todos.contains(QString::fromStdString(ravex.ultimoToken())));
     for (const QString& l : logsMostrados)
         EXPECT_FALSE(l.contains(QString::fromStdString(ravex.ultimoToken())));
+}
+
+TEST_F(JanelaRavex, WhileRavexTakesTheOrdersTheRoutingWindowsBarCountsThem)
+{
+    janela->edtDataInicial->setDate(QDate::currentDate().addDays(-30));
+    janela->edtDataFinal->setDate(QDate::currentDate());
+    janela->B_LocalizarClick();
+    const QList<qlonglong> marcados = marcaPedidosComTipo(4);
+    ASSERT_EQ(marcados.size(), 4);
+
+    // The bar's positions as the run moves it, with the label beside each,
+    // and where it stands when the log window opens for the user.
+    QProgressBar* barra = janela->cxProgressBar;
+    QStringList passos;
+    QStringList rotulos;
+    QObject::connect(barra, &QProgressBar::valueChanged, janela.get(), [&](int v) {
+        if (v <= 0) // the bar set back when the panel shows
+            return;
+        passos << QStringLiteral("%1/%2").arg(v).arg(barra->maximum());
+        rotulos << janela->cxLblProgressBar->text();
+    });
+    QString noLog;
+    const auto registraLog = ui->aoExecutar;
+    ui->aoExecutar = [&](QDialog* d) {
+        noLog = QStringLiteral("%1/%2").arg(barra->value()).arg(barra->maximum());
+        return registraLog(d);
+    };
+    janela->B_Gerar->click();
+
+    ASSERT_EQ(ravex.chamadas("enviarPedido"), 4);
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4"),
+                                   QStringLiteral("4/4")}));
+    EXPECT_EQ(noLog, QStringLiteral("4/4"));
+    // Each step is an order done, named beside the bar.
+    QStringList esperados;
+    for (qlonglong pedido : marcados)
+        esperados << u("Integrando Pedido %1...").arg(pedido);
+    rotulos.sort();
+    esperados.sort();
+    EXPECT_EQ(rotulos, esperados);
 }

@@ -5,7 +5,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "host_bridge/data_module.h"
-#include "monitoring/consultas_monitoramento.h"
+#include "monitoring/ravex/consultas_ravex.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,7 @@ TEST_F(Pedidos, WeightAndBoxesPerProduct)
                    {300, produto});
     }
     db::Query q(dataBase());
-    q.setSql(consultas_monitoramento::peso());
+    q.setSql(consultas_ravex::peso());
     q.param(QStringLiteral("SEQUENCIAL_PEDIDO"), 300);
     q.open();
     ASSERT_EQ(q.rowCount(), static_cast<int>(std::size(casos)));
@@ -218,5 +218,43 @@ TEST_F(Pedidos, WeightAndBoxesPerProduct)
         SCOPED_TRACE(casos[i].nome);
         EXPECT_EQ(q.value(i, QStringLiteral("QUANTIDADE_CAIXA")).toString(), QString::fromLatin1(casos[i].caixas));
         EXPECT_EQ(q.value(i, QStringLiteral("PESO_BRUTO")).toString(), QString::fromLatin1(casos[i].peso));
+    }
+}
+
+TEST_F(Pedidos, StateAndCityLookupsKeepTheSystemsOwnWording)
+{
+    // The lines and the failure's name are the system's own, as the users of
+    // the integration console know them: a state "não encontrada", a city
+    // "encontrado", and a failed city lookup filed as "BuscarEstado".
+    struct Caso {
+        const char* nome;
+        const char* recurso;
+        fakes::RavexFake::Resposta resposta;
+        const char* linha;
+        QColor cor;
+        const char* falha; // vRecurso after the run; null: not checked
+    };
+    const Caso casos[] = {
+        {"estado recusado", "obterEstado", fakes::RavexFake::naoAceita(), "Estado não encontrada",
+         TF_IntegracaoMonitoramentoViagens::corDestaque(), nullptr},
+        {"estado achado", "obterEstado", fakes::RavexFake::normal(), "Estado encontrado com sucesso...",
+         TF_IntegracaoMonitoramentoViagens::corVerde(), nullptr},
+        {"cidade achada", "obterCidade", fakes::RavexFake::normal(), "Cidade encontrado com sucesso...",
+         TF_IntegracaoMonitoramentoViagens::corVerde(), nullptr},
+        {"cidade em falha", "obterCidade", fakes::RavexFake::status(500, "falhou"),
+         "Atenção! Falha no Localiza Entrega - falhou, verifique no console de integração",
+         TF_IntegracaoMonitoramentoViagens::corVermelha(), "BuscarEstado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        host->exec(u("UPDATE VORKA_FIN.CLIENTE SET ID_UF_RAVEX = NULL, ID_CIDADE_RAVEX = NULL; "
+                     "UPDATE VORKA_FIN.LOCAL_ENTREGA SET ID_UF_RAVEX = NULL, ID_CIDADE_RAVEX = NULL"));
+        ravex.roteiro(c.recurso, {c.resposta});
+        TF_IntegracaoMonitoramentoViagens& j = abreJanela();
+        j.btnEnviaPedidosClick();
+        EXPECT_TRUE(temLinha(u(c.linha), c.cor)) << textos().join(u'\n').toStdString();
+        if (c.falha) {
+            EXPECT_EQ(j.vRecurso, u(c.falha));
+        }
     }
 }

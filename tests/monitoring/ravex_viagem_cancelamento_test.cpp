@@ -2,6 +2,7 @@
 // "Cancelar Rotas", the updates of a reference point and of a vehicle (run
 // directly: no button offers them), and every call of the invoiced trip
 // against a Ravex that fails, answers garbage, stalls or closes.
+#include "monitoring/ravex/ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "platform/core/errors.h"
 
@@ -213,9 +214,9 @@ TEST_F(Cancelamento, VehicleUpdateGoesUnderTheVehiclesOwnRavexIdWithItsTypesId)
     ravex.adicionaCadastro("enviarVeiculo", 7301);
     Janela& j = abreRomaneio();
     ASSERT_TRUE(j.Autenticacao(j.vIdApi, u("Authenticate")));
-    j.Q_Veiculo.close();
-    j.Q_Veiculo.param(u("CODIGO_EQUIPAMENTO"), 1);
-    j.Q_Veiculo.open();
+    j.ravex().Q_Veiculo.close();
+    j.ravex().Q_Veiculo.param(u("CODIGO_EQUIPAMENTO"), 1);
+    j.ravex().Q_Veiculo.open();
     EXPECT_TRUE(j.alterarVeiculoRavex(j.vIdApi, u("alterarVeiculo")));
 
     const auto recebidos = ravex.recebidos("alterarVeiculo");
@@ -234,8 +235,8 @@ TEST_F(Cancelamento, VehicleUpdateGoesUnderTheVehiclesOwnRavexIdWithItsTypesId)
     // A vehicle Ravex does not know: the red line, the failure record, the
     // silent abort; its id stays.
     host->exec(u("UPDATE VORKA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_RAVEX = '7399' WHERE CODIGO_EQUIPAMENTO = 1"));
-    j.Q_Veiculo.close();
-    j.Q_Veiculo.open();
+    j.ravex().Q_Veiculo.close();
+    j.ravex().Q_Veiculo.open();
     EXPECT_THROW(j.alterarVeiculoRavex(j.vIdApi, u("alterarVeiculo")), EAbort);
     EXPECT_TRUE(linhasDaCor(Janela::corVermelha()).value(0).startsWith(u("Atenção! Falha na Atualização do Veículo - ")));
     EXPECT_EQ(j.vIdentificador, u("Atualização de Veículo Pendente"));
@@ -245,9 +246,9 @@ TEST_F(Cancelamento, VehicleUpdateGoesUnderTheVehiclesOwnRavexIdWithItsTypesId)
               u("7399"));
 
     // A vehicle Ravex never had: nothing to update, no call.
-    j.Q_Veiculo.close();
-    j.Q_Veiculo.param(u("CODIGO_EQUIPAMENTO"), 3);
-    j.Q_Veiculo.open();
+    j.ravex().Q_Veiculo.close();
+    j.ravex().Q_Veiculo.param(u("CODIGO_EQUIPAMENTO"), 3);
+    j.ravex().Q_Veiculo.open();
     EXPECT_FALSE(j.alterarVeiculoRavex(j.vIdApi, u("alterarVeiculo")));
     EXPECT_EQ(ravex.chamadas("alterarVeiculo"), 2);
 }

@@ -278,14 +278,14 @@ TEST_F(Registro, MissingRegistryRowsRefuseBeforeAnyCall)
 
     // A resource registered in capitals is found for the step's name in any case.
     host->exec(u("UPDATE VORKA_MAT.INTEGRACAO_RECURSO SET NOME_RECURSO = 'ENVIARPEDIDO' WHERE NOME_RECURSO = 'enviarPedido'"));
-    EXPECT_TRUE(j.registroDoPasso(1, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
-    EXPECT_EQ(j.recursoAtual(), ravex.url() + QStringLiteral("/api/pedidos"));
+    EXPECT_TRUE(j.passos().registroDoPasso(1, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
+    EXPECT_EQ(j.passos().recursoAtual(), ravex.url() + QStringLiteral("/api/pedidos"));
 }
 
 TEST_F(Registro, LogRowsWordTheKindCutTheAnswerAndMoveThePointers)
 {
     TF_IntegracaoMonitoramentoViagens& j = abreJanela();
-    j.mascara().adiciona(QStringLiteral("segredo-do-servico"));
+    j.passos().mascara().adiciona(QStringLiteral("segredo-do-servico"));
     const QString longo = QString(2400, QLatin1Char('a')) + QStringLiteral("segredo-do-servico");
     j.RegistrarLogIntegracao(QStringLiteral("enviarProdutos"), 0, 1, 200, QStringLiteral("1001"), QStringLiteral("{}"),
                              longo, u("Envio de Produto Concluído"));
@@ -313,6 +313,43 @@ TEST_F(Registro, LogRowsWordTheKindCutTheAnswerAndMoveThePointers)
     j.RegistrarLogIntegracao(QStringLiteral("enviarPedido"), 0, 1, 200, QString(), QString(),
                              QStringLiteral("eco segredo-do-servico"), QString());
     EXPECT_EQ(logs().back().retorno, QStringLiteral("eco ****"));
+}
+
+TEST_F(Registro, AFailureIsFiledUnderTheResourceTheRegistryCursorHolds)
+{
+    // Logging moves the registry cursor: a failure filed after a log row goes
+    // under that row's resource, and after a row of a resource the registry
+    // lacks it is not filed at all.
+    struct Caso {
+        const char* nome;
+        const char* linhaAntes; // the resource of a row written after the step's opening; null: none
+        const char* arquivada;  // the resource the failure is filed under; null: not filed
+    };
+    const Caso casos[] = {
+        {"after the step's opening", nullptr, "enviarPedido"},
+        {"after a row of another resource", "enviarProdutos", "enviarProdutos"},
+        {"after a row the registry lacks", "semRegistro", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TF_IntegracaoMonitoramentoViagens& j = abreJanela();
+        ASSERT_TRUE(j.passos().registroDoPasso(j.vIdApi, QStringLiteral("enviarPedido"), QStringLiteral("enviarPedido")));
+        if (c.linhaAntes)
+            j.RegistrarLogIntegracao(QString::fromLatin1(c.linhaAntes), 0, j.vIdApi, 200, QString(), QString(), QString(),
+                                     QString());
+        j.vStatusCode = 500;
+        j.vIdentificador = QStringLiteral("Falha registrada");
+        const std::size_t antes = logs().size();
+        j.passos().registraFalha();
+        if (!c.arquivada) {
+            EXPECT_EQ(logs().size(), antes);
+            continue;
+        }
+        ASSERT_EQ(logs().size(), antes + 1);
+        EXPECT_EQ(logs().back().recurso, QString::fromLatin1(c.arquivada));
+        EXPECT_EQ(logs().back().identificador, u("Falha registrada INCLUSÃO"));
+        EXPECT_EQ(logs().back().situacao, u("Integração Pendente (Servidor)"));
+    }
 }
 
 TEST_F(Registro, PaneLinesAreBoldUnlessBlack)

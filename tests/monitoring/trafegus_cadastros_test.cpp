@@ -188,7 +188,7 @@ TEST_F(TrafegusCadastros, EmptyKeysMakeNoCall)
         host->exec(u(c.sql));
         Janela& j = autenticada();
         if (QString::fromUtf8(c.nome) == u("só o segundo ajudante")) {
-            EXPECT_TRUE(j.possuiEntregador());
+            EXPECT_TRUE(j.trafegus().possuiEntregador());
         }
         const int antes = trafegus.chamadas("");
         EXPECT_EQ((j.*c.passo)(12, QString::fromLatin1(c.recurso)), !c.interrompe);

@@ -12,6 +12,7 @@
 // application key is in a settings file of the test's own.
 #include "fakes/trafegus/trafegus_fake.h"
 #include "monitoring/fixture_monitoramento.h"
+#include "monitoring/trafegus/trafegus.h"
 
 #include <QTemporaryDir>
 

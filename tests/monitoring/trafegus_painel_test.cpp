@@ -50,7 +50,7 @@ protected:
 TEST_F(TrafegusPainel, EnviaThenCancelaThenNothingMore)
 {
     Janela& j = abreJanelaTrafegus();
-    ASSERT_TRUE(j.possuiEntregador());
+    ASSERT_TRUE(j.trafegus().possuiEntregador());
     j.btn_EnviaClick();
 
     // The vehicle and the carrier are known; the driver and the helper get registered.
@@ -290,4 +290,20 @@ TEST_F(TrafegusPainel, ClosedPortIsAFailureOfTheFirstStep)
     EXPECT_EQ(row.situacao, u("ERRO DESCONHECIDO"));
     EXPECT_EQ(row.mensagem, u("Falha"));
     semSegredosLegiveis();
+}
+
+TEST_F(TrafegusPainel, AServiceTextThatReadsLikeTheSilentAbortIsShownAsTheFailure)
+{
+    // Only the silent abort itself leaves the press's line empty: a failing
+    // service whose answer happens to read "operation aborted" is reported.
+    trafegus.roteiro("BuscarVeiculo", {Fake::status(500, "operation aborted")});
+    Janela& j = abreJanelaTrafegus();
+    j.btn_EnviaClick();
+    EXPECT_EQ(trafegus.chamadas(""), 1);
+    EXPECT_EQ(statusRomaneio(), 0);
+    EXPECT_EQ(linhas().back().texto, u("operation aborted"));
+    EXPECT_EQ(linhas().back().cor, Janela::corVermelha());
+    const LinhaIntegracao row = logs().back();
+    EXPECT_EQ(row.recurso, u("BuscarVeiculo"));
+    EXPECT_EQ(row.retorno, u("operation aborted"));
 }

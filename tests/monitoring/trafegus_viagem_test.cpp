@@ -62,12 +62,12 @@ TEST_F(TrafegusViagem, TripWithinTheStateHasCode1)
 {
     host->exec(u("UPDATE VORKA_MAT.NOTA_SAIDA SET UF_DEST = 'PR'"));
     Janela& j = abreJanelaTrafegus();
-    const http::json::Valor corpo = j.corpoViagemTrafegus();
+    const http::json::Valor corpo = j.trafegus().corpoViagemTrafegus();
     const http::json::Valor& viagem = corpo.membro(u"viagem")->itens().at(0);
     EXPECT_EQ(viagem.membro(u"viag_ttra_codigo")->comoTexto(), u("1"));
     // An invoice without a destination state crosses no line either.
     host->exec(u("UPDATE VORKA_MAT.NOTA_SAIDA SET UF_DEST = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 2003"));
-    EXPECT_EQ(j.corpoViagemTrafegus().membro(u"viagem")->itens().at(0).membro(u"viag_ttra_codigo")->comoTexto(), u("1"));
+    EXPECT_EQ(j.trafegus().corpoViagemTrafegus().membro(u"viagem")->itens().at(0).membro(u"viag_ttra_codigo")->comoTexto(), u("1"));
 }
 
 TEST_F(TrafegusViagem, RefusedTripShowsTheMessagesAndStopsTheChain)

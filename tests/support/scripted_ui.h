@@ -32,6 +32,9 @@ public:
     QStringList dialogosExecutados; // window titles
     QStringList janelasMostradas;   // window titles
     QStringList abertosComAplicacao;
+    // What "open with the associated application" answers: false plays a
+    // desktop with no program for the file.
+    bool aplicacaoAbre = true;
     QString clipboard;
 
     QStringList textos() const
@@ -70,7 +73,7 @@ public:
     bool openWithApplication(const QString& path) override
     {
         abertosComAplicacao << path;
-        return true;
+        return aplicacaoAbre;
     }
     void setClipboardText(const QString& t) override { clipboard = t; }
     QString clipboardText() override { return clipboard; }

@@ -190,7 +190,7 @@ QString Database::param(const QString& name) const
 void Database::adopt(void* handle)
 {
     close();
-    m_handle = handle;
+    m_handle = static_cast<sqlite3*>(handle);
     m_adopted = handle != nullptr;
 }
 
@@ -265,7 +265,7 @@ namespace {
 constexpr int kMaxPreparadas = 64;
 }
 
-void* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* parametros)
+sqlite3_stmt* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* parametros)
 {
     auto it = m_preparadas.find(sql);
     if (it != m_preparadas.end() && !it->emUso) {
@@ -302,9 +302,8 @@ void* Database::preparada(const QByteArray& sql, bool* daCache, QStringList* par
     return st;
 }
 
-void Database::devolve(const QByteArray& sql, void* stmt, bool daCache)
+void Database::devolve(const QByteArray& sql, sqlite3_stmt* st, bool daCache)
 {
-    auto* st = static_cast<sqlite3_stmt*>(stmt);
     if (!daCache) {
         sqlite3_finalize(st);
         return;
@@ -312,7 +311,7 @@ void Database::devolve(const QByteArray& sql, void* stmt, bool daCache)
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     auto it = m_preparadas.find(sql);
-    if (it != m_preparadas.end() && it->stmt == stmt)
+    if (it != m_preparadas.end() && it->stmt == st)
         it->emUso = false;
     else
         sqlite3_finalize(st);
@@ -325,7 +324,7 @@ void Database::finalizaPreparadas()
             ++it; // finalized by its user when it gives it back
             continue;
         }
-        sqlite3_finalize(static_cast<sqlite3_stmt*>(it->stmt));
+        sqlite3_finalize(it->stmt);
         it = m_preparadas.erase(it);
     }
 }
@@ -472,12 +471,12 @@ Query& Query::param(const QString& name, const QVariant& value)
     return *this;
 }
 
-void* Query::statement()
+sqlite3_stmt* Query::statement()
 {
     if (m_stmt)
         return m_stmt;
     bool daCache = false;
-    void* p = m_db->preparada(m_sqlUtf8, &daCache, &m_paramKeys);
+    sqlite3_stmt* p = m_db->preparada(m_sqlUtf8, &daCache, &m_paramKeys);
     if (!p)
         return nullptr;
     m_stmt = p;
@@ -495,11 +494,10 @@ void Query::releaseStatement()
     m_paramKeys.clear();
 }
 
-void Query::bind(void* p)
+void Query::bind(sqlite3_stmt* st)
 {
-    auto* st = static_cast<sqlite3_stmt*>(p);
-    const QStringList proprios = p == m_stmt ? QStringList() : nomesParametros(st);
-    const QStringList& nomes = p == m_stmt ? m_paramKeys : proprios;
+    const QStringList proprios = st == m_stmt ? QStringList() : nomesParametros(st);
+    const QStringList& nomes = st == m_stmt ? m_paramKeys : proprios;
     for (int i = 0; i < nomes.size(); ++i) {
         const auto it = std::find_if(m_params.cbegin(), m_params.cend(),
                                      [&](const auto& parametro) { return parametro.first == nomes[i]; });
@@ -580,7 +578,7 @@ void Query::run(bool readRows, int* changed)
             m_linhas.reset(names, std::move(rows));
     };
 
-    if (void* p = statement()) {
+    if (sqlite3_stmt* p = statement()) {
         // A lone statement: prepared once and kept; reset after every run.
         struct Reinicia {
             sqlite3_stmt* st;
@@ -589,8 +587,8 @@ void Query::run(bool readRows, int* changed)
                 sqlite3_reset(st);
                 sqlite3_clear_bindings(st);
             }
-        } reinicia{static_cast<sqlite3_stmt*>(p)};
-        executa(static_cast<sqlite3_stmt*>(p));
+        } reinicia{p};
+        executa(p);
     } else {
         const char* tail = m_sqlUtf8.constData();
         const char* end = tail + m_sqlUtf8.size();
@@ -653,13 +651,13 @@ Cursor::Cursor(Query& query) : m_query(query), m_stmt(nullptr)
     if (query.m_streaming)
         throw DbError(QStringLiteral("A consulta está sendo lida por um cursor."));
     query.m_db->ensureConnected();
-    void* p = query.statement();
+    sqlite3_stmt* p = query.statement();
     if (!p)
         throw DbError(QStringLiteral("Um cursor lê uma única instrução."));
     try {
         query.bind(p);
     } catch (...) {
-        sqlite3_clear_bindings(static_cast<sqlite3_stmt*>(p));
+        sqlite3_clear_bindings(p);
         throw;
     }
     m_stmt = p;
@@ -668,7 +666,7 @@ Cursor::Cursor(Query& query) : m_query(query), m_stmt(nullptr)
 
 Cursor::~Cursor()
 {
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    auto* st = m_stmt;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     m_query.m_streaming = false;
@@ -676,7 +674,7 @@ Cursor::~Cursor()
 
 int Cursor::column(const char* name) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    auto* st = m_stmt;
     const int n = sqlite3_column_count(st);
     for (int c = 0; c < n; ++c)
         if (sqlite3_stricmp(sqlite3_column_name(st, c), name) == 0)
@@ -688,7 +686,7 @@ bool Cursor::next()
 {
     if (m_done)
         return false;
-    const int rc = sqlite3_step(static_cast<sqlite3_stmt*>(m_stmt));
+    const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         ++m_rowsRead;
         return true;
@@ -701,7 +699,7 @@ bool Cursor::next()
 
 Cursor::Type Cursor::type(int c) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    auto* st = m_stmt;
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_NULL:
         return Type::Null;
@@ -718,31 +716,31 @@ Cursor::Type Cursor::type(int c) const
     }
 }
 
-bool Cursor::isNull(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_NULL; }
+bool Cursor::isNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
 
 bool Cursor::isInteger(int c) const { return type(c) == Type::Integer; }
 
-bool Cursor::isText(int c) const { return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_stmt), c) == SQLITE_TEXT; }
+bool Cursor::isText(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_TEXT; }
 
 qlonglong Cursor::integer(int c) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    auto* st = m_stmt;
     if (sqlite3_column_type(st, c) == SQLITE_FLOAT)
         return static_cast<qlonglong>(sqlite3_column_double(st, c));
     return sqlite3_column_int64(st, c);
 }
 
-double Cursor::real(int c) const { return sqlite3_column_double(static_cast<sqlite3_stmt*>(m_stmt), c); }
+double Cursor::real(int c) const { return sqlite3_column_double(m_stmt, c); }
 
 QByteArrayView Cursor::utf8(int c) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(m_stmt);
+    auto* st = m_stmt;
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
     if (!p)
         return {};
     return QByteArrayView(p, sqlite3_column_bytes(st, c));
 }
 
-QVariant Cursor::value(int c) const { return readColumn(static_cast<sqlite3_stmt*>(m_stmt), c); }
+QVariant Cursor::value(int c) const { return readColumn(m_stmt, c); }
 
 } // namespace rot::db

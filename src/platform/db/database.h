@@ -30,6 +30,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rot::db {
 
@@ -102,24 +103,24 @@ private:
     friend class Cursor;
     void registerQuery(Query* q);
     void unregisterQuery(Query* q);
-    sqlite3* raw() const { return reinterpret_cast<sqlite3*>(m_handle); }
+    sqlite3* raw() const { return m_handle; }
 
     // Prepared statements kept for reuse, keyed by their text: list windows and
     // writers run the same statement once per row of another list.
     struct Preparada {
-        void* stmt = nullptr;
+        sqlite3_stmt* stmt = nullptr;
         bool emUso = false;
         QStringList parametros; // its parameter names, upper case, by position
     };
     // A statement of `sql` and its parameter names; nullptr for a text of
     // several statements.
-    void* preparada(const QByteArray& sql, bool* daCache, QStringList* parametros);
-    void devolve(const QByteArray& sql, void* stmt, bool daCache);
+    sqlite3_stmt* preparada(const QByteArray& sql, bool* daCache, QStringList* parametros);
+    void devolve(const QByteArray& sql, sqlite3_stmt* stmt, bool daCache);
     void finalizaPreparadas();
 
     QString m_name;
     QStringList m_params;
-    void* m_handle = nullptr;
+    sqlite3* m_handle = nullptr;
     bool m_adopted = false;
     std::vector<Query*> m_queries;
     QHash<QByteArray, Preparada> m_preparadas;
@@ -210,9 +211,9 @@ private:
     // The statement of a lone SQL statement, prepared once and kept while the
     // text stays the same (a writer runs its item query once per order);
     // nullptr for a text of several statements.
-    void* statement();
+    sqlite3_stmt* statement();
     void releaseStatement();
-    void bind(void* stmt);
+    void bind(sqlite3_stmt* stmt);
 
     Database* m_db;
     QString m_sql;
@@ -224,7 +225,7 @@ private:
     int m_row = 0;
     bool m_active = false;
     bool m_streaming = false;
-    void* m_stmt = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
     bool m_stmtCached = false;
     QStringList m_paramKeys; // the statement's parameter names, upper case, by position
 };
@@ -266,7 +267,7 @@ public:
 
 private:
     Query& m_query;
-    void* m_stmt;
+    sqlite3_stmt* m_stmt;
     int m_rowsRead = 0;
     bool m_done = false;
 };

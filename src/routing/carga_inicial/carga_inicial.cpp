@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/transacao.h"
+#include "platform/text/texto.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/sem_pintura.h"
 #include "platform/ui/ui.h"
@@ -28,8 +29,6 @@
 namespace rot {
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 

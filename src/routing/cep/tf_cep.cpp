@@ -4,6 +4,7 @@
 #include "host_bridge/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/text/texto.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
@@ -25,8 +26,6 @@
 namespace rot {
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 QLineEdit* campo(QWidget* pai, const QString& nome)
 {

@@ -2,13 +2,12 @@
 
 #include "host_bridge/rotinas.h"
 #include "platform/core/errors.h"
+#include "platform/text/texto.h"
 #include "routing/import/importacao_retorno.h"
 
 namespace rot {
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 QVariant primeiro(db::Query& q)
 {

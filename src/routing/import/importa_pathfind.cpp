@@ -1,6 +1,7 @@
 #include "routing/import/importa_pathfind.h"
 
 #include "host_bridge/rotinas.h"
+#include "platform/text/texto.h"
 #include "platform/ui/ui.h"
 #include "routing/import/arquivo_retorno.h"
 #include "routing/import/despesa_viagem.h"
@@ -10,8 +11,6 @@
 namespace rot {
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 // Where the fields of an order line are, per variant: first and last column.
 struct ColunasPedido {

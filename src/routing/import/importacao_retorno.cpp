@@ -4,6 +4,7 @@
 #include "host_bridge/rotinas.h"
 #include "platform/core/errors.h"
 #include "platform/db/transacao.h"
+#include "platform/text/texto.h"
 #include "platform/ui/ui.h"
 
 #include <charconv>
@@ -17,8 +18,6 @@ const char* const kMsgPedidosNaoImportados =
 const char* const kMsgNaoFoiPossivelImportar = "Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSqRetorno = QStringLiteral("VORKA_VEN.SQ_RETORNO_ROTEIRIZADOR");
 const QString kSqRomaneio = QStringLiteral("VORKA_VEN.SQ_ROMANEIO");

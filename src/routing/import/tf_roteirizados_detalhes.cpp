@@ -3,6 +3,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/core/errors.h"
 #include "platform/db/transacao.h"
+#include "platform/text/texto.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
@@ -18,8 +19,6 @@ namespace rot {
 QPointer<TF_RoteirizadosDetalhes> F_RoteirizadosDetalhes;
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kCrossDocking = QStringLiteral("CROSS_DOCKING");
 const QString kRomaneio = QStringLiteral("SEQUENCIAL_ROMANEIO");

@@ -4,6 +4,7 @@
 #include "host_bridge/tf_expedicao_login.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/text/texto.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/sem_pintura.h"
@@ -25,8 +26,6 @@ namespace rot {
 QPointer<TF_ConsultaClienteSefazMultiSelecao> F_ConsultaClienteSefazMultiSelecao;
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 

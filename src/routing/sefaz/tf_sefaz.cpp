@@ -4,6 +4,7 @@
 #include "host_bridge/rotinas.h"
 #include "platform/db/database.h"
 #include "platform/http/entidades_html.h"
+#include "platform/text/texto.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/ui.h"
 #include "routing/cep/tf_cep.h"
@@ -25,8 +26,6 @@ namespace rot {
 QPointer<TF_SEFAZ> F_SEFAZ;
 
 namespace {
-
-QString t(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                             "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};

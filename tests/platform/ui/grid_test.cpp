@@ -4,6 +4,7 @@
 #include "host_support/host_fixture.h"
 #include "leitores_planilha.h"
 #include "platform/db/database.h"
+#include "platform/text/float_picture.h"
 #include "platform/ui/grid.h"
 #include "support/locale_virgula.h"
 
@@ -115,7 +116,7 @@ TEST(FormatoNumero, Figuras)
         {0, "0.00", "0,00"},                {1234567.891, "#,##0.0", "1.234.567,9"}, {-3, "0;(0)", "(3)"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(ui::formatFloatPicture(c.valor, QString::fromUtf8(c.figura)), QString::fromUtf8(c.esperado))
+        EXPECT_EQ(formatFloatPicture(c.valor, QString::fromUtf8(c.figura)), QString::fromUtf8(c.esperado))
             << c.figura << " " << c.valor;
 }
 

@@ -11,6 +11,7 @@
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -231,6 +232,66 @@ TEST_F(AbaRoteirizados, StoredFileIsWrittenIntoAPrivateFolderUnderItsBaseNameAnd
     QFile f(aberto.absoluteFilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("linha 1\r\n"));
+}
+
+TEST_F(AbaRoteirizados, WithoutAProgramForTheStoredFileTheUserLearnsWhereItIs)
+{
+    host->exec(QStringLiteral(
+        "INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, DATA_IMPORTACAO, "
+        "NOME_ARQUIVO, SITUACAO, ARQUIVO) VALUES "
+        "(1, 1, '2026-12-14 09:10:00', 'rotas.txt', 'F', CAST('linha 1' || char(13, 10) AS BLOB))"));
+    TF_IntegracaoPedidosRoteirizacao& j = abre(5);
+    j.B_LocalizarClick();
+    j.cxGridRota->setCurrentRow(0);
+
+    // A desktop with a program for it: opened, nothing said.
+    j.btnVisualizarArq->click();
+    EXPECT_EQ(ui->abertosComAplicacao.size(), 1);
+    EXPECT_TRUE(ui->mensagens.isEmpty()) << qPrintable(ui->textos().join(u'|'));
+
+    // Without one: the warning names the file, which is there to open another way.
+    ui->aplicacaoAbre = false;
+    j.btnVisualizarArq->click();
+    ASSERT_EQ(ui->abertosComAplicacao.size(), 2);
+    const QString caminho = ui->abertosComAplicacao.last();
+    ASSERT_EQ(ui->mensagens.size(), 1);
+    EXPECT_EQ(ui->mensagens[0].icone, ui::Icone::Aviso);
+    EXPECT_EQ(ui->mensagens[0].titulo, j.windowTitle());
+    EXPECT_TRUE(ui->mensagens[0].texto.endsWith(QDir::toNativeSeparators(caminho))) << qPrintable(ui->mensagens[0].texto);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("linha 1\r\n"));
+}
+
+TEST_F(AbaRoteirizados, DetailsUndoAndViewAreOfferedOnlyForACurrentReturn)
+{
+    TF_IntegracaoPedidosRoteirizacao& j = abre(5);
+    auto oferecidos = [&j] {
+        QStringList l;
+        for (QToolButton* b : {j.btnDetalhesRota, j.btnExcluirRota, j.btnVisualizarArq})
+            if (b->isEnabled())
+                l << b->text();
+        return l;
+    };
+    const QStringList todos{s("Detalhes"), s("Excluir"), s("Arquivo")};
+
+    j.B_LocalizarClick();
+    ASSERT_EQ(j.qryRetorno.rowCount(), 0);
+    EXPECT_EQ(oferecidos(), QStringList());
+
+    processa(ui::Yes, roadnet({s("ABC-1234;10;1;2026-12-15;5001;7")}));
+    ASSERT_EQ(retornosListados(), QStringList{s("11")});
+    EXPECT_EQ(oferecidos(), todos);
+
+    // The undo empties the list: nothing left to detail, undo or view.
+    ui->respostas = {ui::Yes};
+    j.btnExcluirRota->click();
+    ASSERT_EQ(retornosListados(), QStringList());
+    EXPECT_EQ(oferecidos(), QStringList());
+
+    // The next import lists a return again.
+    processa(ui::Yes, roadnet({s("ABC-1234;10;1;2026-12-15;5002;7")}));
+    EXPECT_EQ(oferecidos(), todos);
 }
 
 TEST_F(AbaRoteirizados, UndoAsksRefusesForRavexAndTellsWhetherTheReturnWasUndone)

@@ -12,12 +12,18 @@
 #include "routing/window/pedidos_fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 using namespace rot;
 using rot::test::NovoPedido;
@@ -107,6 +113,99 @@ TEST_F(Entrega, GerarChecksTheCustomersThenExportsWithoutTheBlockedOrder)
     EXPECT_EQ(pendentes, QStringList(QStringLiteral("12")));
     EXPECT_FALSE(j.pnlProgressBar->isVisibleTo(&j));
     EXPECT_TRUE(j.cxGridPendentes->updatesEnabled());
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class ContaPinturas : public QObject {
+public:
+    explicit ContaPinturas(QWidget* w) : m_w(w) { w->installEventFilter(this); }
+    ~ContaPinturas() override { m_w->removeEventFilter(this); }
+    int pinturas = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pinturas;
+        return false;
+    }
+
+private:
+    QWidget* m_w;
+};
+
+// What the pending list looks like behind each message box: whether it is
+// drawn at all while the box waits, and the tick of one order as it shows it.
+class UiQueOlhaALista : public rot::test::ScriptedUi {
+public:
+    struct Visto {
+        QString texto;
+        bool desenhada;
+        bool listado;
+        bool marcado;
+    };
+    std::function<Visto(const ui::Mensagem&)> olha;
+    QList<Visto> vistos;
+
+    int mensagem(QWidget* parent, const ui::Mensagem& m) override
+    {
+        if (olha)
+            vistos << olha(m);
+        return ScriptedUi::mensagem(parent, m);
+    }
+};
+
+} // namespace
+
+TEST_F(Entrega, ThePendingListIsDrawnAsItStandsUnderEveryBoxOfTheExport)
+{
+    inserePedido(*host, NovoPedido(10));                                           // customer 1: blocked
+    inserePedido(*host, NovoPedido(11, {{QStringLiteral("CODIGO_CLIENTE"), 2}})); // customer 2: enabled
+    // The check window is answered as the fixture answers it; the facade in
+    // use is replaced only once the old one has stepped down.
+    const auto aoExecutar = ui->aoExecutar;
+    ui.reset();
+    auto olhos = std::make_unique<UiQueOlhaALista>();
+    UiQueOlhaALista& vista = *olhos;
+    vista.aoExecutar = aoExecutar;
+    ui = std::move(olhos);
+
+    TF_IntegracaoPedidosRoteirizacao& j = abreJanela();
+    j.show();
+    QCoreApplication::processEvents();
+    ui::Grid* grade = j.cxGridPendentes;
+    vista.olha = [&](const ui::Mensagem& m) {
+        // A repaint asked for while the box waits, run as the box's own event
+        // loop would run it.
+        QWidget* area = grade->view()->viewport();
+        ContaPinturas conta(area);
+        area->update();
+        QCoreApplication::processEvents();
+        int linha10 = -1;
+        for (int r : grade->visibleRows())
+            if (j.Q_Pedidos.value(r, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt() == 10)
+                linha10 = r;
+        return UiQueOlhaALista::Visto{m.texto, conta.pinturas > 0, linha10 >= 0,
+                                      linha10 >= 0 && grade->isTicked(linha10)};
+    };
+    marca(10);
+    marca(11);
+    ui->respostas = {ui::Yes};
+
+    EXPECT_EQ(clica(j.B_Gerar), QString());
+    ASSERT_EQ(vista.vistos.size(), 2) << qPrintable(vista.textos().join(u'|'));
+    EXPECT_EQ(vista.vistos[0].texto,
+              s("Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?"));
+    EXPECT_EQ(vista.vistos[1].texto, s("Arquivos gerados com sucesso!"));
+    // The question: the blocked order is still listed, unticked.
+    EXPECT_TRUE(vista.vistos[0].desenhada);
+    EXPECT_TRUE(vista.vistos[0].listado);
+    EXPECT_FALSE(vista.vistos[0].marcado);
+    // The success: the list is drawn as it now stands, searched again once
+    // the orders were recorded and without the progress panel.
+    EXPECT_TRUE(vista.vistos[1].desenhada);
 }
 
 TEST_F(Entrega, WithTheManagerDownTheOrdersAreExportedAsNotChecked)

@@ -1,4 +1,4 @@
-#include "monitoring/textos_monitoramento.h"
+#include "monitoring/passos/textos_monitoramento.h"
 
 #include "platform/db/database.h"
 #include "platform/text/format_settings.h"

@@ -1,43 +1,23 @@
-// ApisulLog risk-management plans (SMP): the shipment is registered as a plan
-// (vehicle and trailers, tracker, driver, the company's site and the delivery
-// points with their cargo values), its status is read back, and the plan is
-// cancelled, through the plan service's ISMP contract.
-//
-// The shipment keeps the plan as ROMANEIO.ID_INTEGRACAO_APISUL "number/year"
-// with STATUS_MONITORAMENTO 7; a cancelled, refused or not approved plan frees
-// it again (reference cleared, status 0) so that a new plan can be sent.
-//
-// Each operation reports itself: its lines on the log pane and one integration
-// log row under the registry's "SMP" resource whose answer text is the pane
-// text the operation wrote. A call that could not be made or read writes
-// "Erro: " and the reason, its row, and ends with the silent abort. The
-// service token (an integer of the registry row) travels only in the request:
-// the copy kept in mmRequest and logged has its token element emptied.
-#include "monitoring/tf_integracao_monitoramento_viagens.h"
+// The three plan operations and the statements of the plan.
+#include "monitoring/apisul/apisul.h"
 
 #include "contracts/apisullog/apisullogprod_servico.h"
-#include "monitoring/textos_monitoramento.h"
-#include "platform/core/errors.h"
+#include "host_bridge/data_module.h"
+#include "monitoring/passos/textos_monitoramento.h"
+#include "platform/text/texto.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include <optional>
 
-namespace rot {
+namespace rot::monitoramento {
 
-namespace smp = contracts::apisullog::prod;
-using monitoramento::numero;
-using monitoramento::textoCampo;
+namespace smp = ::contracts::apisullog::prod;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
-QVariant campo(const db::Query& q, const char* coluna) { return monitoramento::valorCampo(q, QString::fromLatin1(coluna)); }
+QVariant campo(const db::Query& q, const char* coluna) { return valorCampo(q, QString::fromLatin1(coluna)); }
 QString texto(const db::Query& q, const char* coluna) { return textoCampo(campo(q, coluna)); }
 
 // --- statements (:CODIGO_EMPRESA, :SEQUENCIAL_ROMANEIO unless said) -----------------
@@ -154,173 +134,13 @@ QStringList linhasMensagens(const Lista& mensagens, const char* separador)
     return linhas;
 }
 
-// One ApisulLog operation on the window: its queries, its pane text and its
-// log rows under the registry row the authentication opened ("SMP").
-class OperacaoApisul {
-public:
-    OperacaoApisul(TF_IntegracaoMonitoramentoViagens& janela, const char* identificador)
-        : j(janela), m_identificador(QString::fromLatin1(identificador)), m_inicio(linhasNoPainel())
-    {
-    }
-
-    TF_IntegracaoMonitoramentoViagens& j;
-
-    void abre(db::Query& q, const char* sql, const QVariantHash& outros = {})
-    {
-        q.close();
-        q.setSql(QString::fromUtf8(sql));
-        if (outros.isEmpty()) {
-            q.param(QStringLiteral("CODIGO_EMPRESA"), j.vCodigoEmpresa);
-            q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), j.vSequencialRomaneio);
-        }
-        for (auto it = outros.cbegin(); it != outros.cend(); ++it)
-            q.param(it.key(), it.value());
-        q.open();
-    }
-
-    void abreStatus()
-    {
-        j.Q_ValidaStatusRomaneio.close();
-        j.Q_ValidaStatusRomaneio.param(QStringLiteral("CODIGO_EMPRESA"), j.vCodigoEmpresa);
-        j.Q_ValidaStatusRomaneio.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), j.vSequencialRomaneio);
-        j.Q_ValidaStatusRomaneio.open();
-    }
-
-    QString romaneio() const { return numero(j.vSequencialRomaneio); }
-
-    // The service token of the registry row, as the service takes it.
-    qint32 tokenDoRegistro()
-    {
-        const QString lido = campo(j.Q_ParametrosIntegracao, "TOKEN").toString().trimmed();
-        j.mascara().adiciona(lido);
-        bool ok = false;
-        const int valor = lido.toInt(&ok);
-        if (!ok)
-            throw Erro(t("O token da ApisulLog no Console de Integração não é um número inteiro."));
-        j.token = valor;
-        return valor;
-    }
-
-    // A query or cancellation of the plan the shipment's reference names.
-    template <class Pedido>
-    std::unique_ptr<Pedido> pedidoDoPlano() const
-    {
-        const auto [numeroSmp, anoSmp] = referencia();
-        auto pedido = std::make_unique<Pedido>();
-        pedido->SetNumeroSMP(numeroSmp);
-        pedido->SetAnoSMP(anoSmp);
-        return pedido;
-    }
-
-    void linhas(const QStringList& textos, const QColor& cor)
-    {
-        for (const QString& l : textos)
-            j.exibirLog(l, cor);
-    }
-
-    // What this operation wrote on the pane.
-    QString textoDoPainel() const
-    {
-        QStringList linhas;
-        int i = 0;
-        for (QTextBlock b = j.memoRetorno->document()->begin(); b.isValid(); b = b.next(), ++i)
-            if (i >= m_inicio)
-                linhas << b.text();
-        return linhas.join(QLatin1Char('\n'));
-    }
-
-    void registra(int status, const QString& envio, const QString& retorno)
-    {
-        j.RegistrarLogIntegracao(campo(j.Q_ParametrosIntegracao, "NOME_RECURSO").toString(), 0,
-                                 campo(j.Q_ParametrosIntegracao, "ID_INTEGRACAO_API").toDouble(), status, romaneio(),
-                                 envio, retorno, m_identificador);
-    }
-    // The row of an outcome the pane shows.
-    void registraPainel(int status, const QString& envio = {}) { registra(status, envio, textoDoPainel()); }
-
-    // A failure: "Erro: " and the reason in red, and its row.
-    void falha(const std::exception& e, int status, const QString& envio = {})
-    {
-        const QString erro = t("Erro: ") + mensagemDe(e);
-        j.exibirLog(erro, TF_IntegracaoMonitoramentoViagens::corVermelha());
-        registra(status, envio, erro);
-    }
-
-    // The shipment's plan reference; none writes the blue line.
-    bool comPlano()
-    {
-        abreStatus();
-        if (!texto(j.Q_ValidaStatusRomaneio, "NUMEROSMP").isEmpty())
-            return true;
-        j.exibirLog(t("Romaneio não possui SMP, necessita ser enviado"), TF_IntegracaoMonitoramentoViagens::corAzul());
-        return false;
-    }
-
-    // Calls the service. A call that fails, or whose answer brings no result,
-    // writes its failure with `statusFalha` (and, for the insertion, the request
-    // captured) and ends the operation with the silent abort.
-    template <class Chamada>
-    auto chama(const char* operacao, int statusFalha, bool comRequisicao, Chamada chamada) -> decltype(chamada())
-    {
-        try {
-            auto r = chamada();
-            if (!r)
-                throw Erro(t("A resposta da ApisulLog não trouxe o resultado de ") + QString::fromLatin1(operacao)
-                           + QLatin1Char('.'));
-            return r;
-        } catch (const std::exception& e) {
-            falha(e, statusFalha, comRequisicao ? j.mmRequest->toPlainText() : QString());
-            Abort();
-        }
-    }
-
-    // The refusal of an answer with TransacaoOk false: its error messages in red.
-    template <class Resposta>
-    void recusada(const Resposta& r, const QString& envio = {})
-    {
-        linhas(linhasMensagens(r.MensagensErro(), " - Mensagem: "), TF_IntegracaoMonitoramentoViagens::corVermelha());
-        registraPainel(400, envio);
-    }
-
-    void liberaRomaneio()
-    {
-        dataBase().execSql(QString::fromUtf8(kLiberaSmp),
-                           {{QStringLiteral("SEQUENCIAL_ROMANEIO"), j.vSequencialRomaneio}});
-    }
-
-    // A client of the service for one call with the window's deadline.
-    std::unique_ptr<smp::ISMPProxy> servico(soap::HttpRIO* componente = nullptr) const
-    {
-        auto s = smp::GetISMP(false, QString(), componente);
-        s->rio().setTempoLimiteMs(j.tempoLimiteMs);
-        return s;
-    }
-
-private:
-    // The plan number and year of the shipment's reference, as the service takes them.
-    std::pair<qint32, qint16> referencia() const
-    {
-        const QString numeroSmp = texto(j.Q_ValidaStatusRomaneio, "NUMEROSMP");
-        const QString anoSmp = texto(j.Q_ValidaStatusRomaneio, "ANOSMP");
-        bool okNumero = false;
-        bool okAno = false;
-        const qint32 n = numeroSmp.toInt(&okNumero);
-        const int a = anoSmp.toInt(&okAno);
-        if (!okNumero || !okAno || a < 0 || a > 32767)
-            throw Erro(t("Referência de SMP inválida no romaneio ") + romaneio() + QStringLiteral(": ") + numeroSmp
-                       + QLatin1Char('/') + anoSmp);
-        return {n, static_cast<qint16>(a)};
-    }
-
-    int linhasNoPainel() const
-    {
-        const QTextDocument* d = j.memoRetorno->document();
-        return d->isEmpty() ? 0 : d->blockCount();
-    }
-
-    QString m_identificador;
-    int m_inicio;
-};
+// The three operations as steps: the identifier of their log rows, how their
+// failure line begins and the green line of their success.
+const Passo kInsereSmp{.falha = {.texto = "Erro: "}, .sucesso = "SMP Inserido", .identificador = "InsereSMP"};
+const Passo kBuscaSmp{.falha = {.texto = "Erro: "}, .identificador = "BuscaSMP"};
+const Passo kCancelaSmp{.falha = {.texto = "Erro: "},
+                        .sucesso = "Cancelamento SMP Concluído",
+                        .identificador = "CancelamentoSMP"};
 
 // The departure's time of day from the shipment's departure time, written as
 // "HH:MM[:SS]" or as a date and time; none is midnight.
@@ -354,34 +174,172 @@ std::optional<Lista> porLinha(db::Query& q, Preenche preenche)
     return lista;
 }
 
+} // namespace
+
+// One ApisulLog operation on the window: its queries, its pane text and its
+// log rows under the registry row the authentication opened ("SMP").
+class Apisul::Operacao {
+public:
+    Operacao(Apisul& apisul, const Passo& passo)
+        : a(apisul), m_passos(apisul.m_passos), m_passo(passo), m_inicio(m_passos.linhasNoPainel())
+    {
+    }
+
+    Apisul& a;
+
+    void abreStatus() { m_passos.abreDoRomaneio(a.Q_ValidaStatusRomaneio); }
+
+    QString romaneio() const { return numero(m_passos.campos().vSequencialRomaneio); }
+
+    // The service token of the registry row, as the service takes it.
+    qint32 tokenDoRegistro()
+    {
+        const QString lido = m_passos.campoDoRegistro("TOKEN").toString().trimmed();
+        m_passos.mascara().adiciona(lido);
+        bool ok = false;
+        const int valor = lido.toInt(&ok);
+        if (!ok)
+            throw Erro(t("O token da ApisulLog no Console de Integração não é um número inteiro."));
+        m_passos.campos().token = valor;
+        return valor;
+    }
+
+    // A query or cancellation of the plan the shipment's reference names.
+    template <class Pedido>
+    std::unique_ptr<Pedido> pedidoDoPlano() const
+    {
+        const auto [numeroSmp, anoSmp] = referencia();
+        auto pedido = std::make_unique<Pedido>();
+        pedido->SetNumeroSMP(numeroSmp);
+        pedido->SetAnoSMP(anoSmp);
+        return pedido;
+    }
+
+    void linhas(const QStringList& textos, const QColor& cor)
+    {
+        for (const QString& l : textos)
+            m_passos.exibirLog(l, cor);
+    }
+
+    void registra(int status, const QString& envio, const QString& retorno)
+    {
+        m_passos.RegistrarLogIntegracao(m_passos.campoDoRegistro("NOME_RECURSO").toString(), 0,
+                                        m_passos.campoDoRegistro("ID_INTEGRACAO_API").toDouble(), status, romaneio(),
+                                        envio, retorno, t(m_passo.identificador));
+    }
+    // The row of an outcome the pane shows: what this operation wrote on it.
+    void registraPainel(int status, const QString& envio = {})
+    {
+        registra(status, envio, m_passos.painelDesde(m_inicio));
+    }
+    // A failure: "Erro: " and the reason in red, and its row.
+    void falha(const std::exception& e, int status, const QString& envio = {})
+    {
+        const QString erro = t(m_passo.falha.texto) + mensagemDe(e);
+        m_passos.exibirLog(erro, Passos::corVermelha());
+        registra(status, envio, erro);
+    }
+
+    // The shipment's plan reference; none writes the blue line.
+    bool comPlano()
+    {
+        abreStatus();
+        if (!texto(a.Q_ValidaStatusRomaneio, "NUMEROSMP").isEmpty())
+            return true;
+        m_passos.exibirLog(t("Romaneio não possui SMP, necessita ser enviado"), Passos::corAzul());
+        return false;
+    }
+
+    // Calls the service. A call that fails, or whose answer brings no result,
+    // writes its failure with `statusFalha` (and, for the insertion, the request
+    // captured) and ends the operation with the silent abort.
+    template <class Chamada>
+    auto chama(const char* operacao, int statusFalha, bool comRequisicao, Chamada chamada) -> decltype(chamada())
+    {
+        try {
+            auto r = chamada();
+            if (!r)
+                throw Erro(t("A resposta da ApisulLog não trouxe o resultado de ") + QString::fromLatin1(operacao)
+                           + QLatin1Char('.'));
+            return r;
+        } catch (const std::exception& e) {
+            falha(e, statusFalha, comRequisicao ? a.mmRequest.toPlainText() : QString());
+            Abort();
+        }
+    }
+
+    // The refusal of an answer with TransacaoOk false: its error messages in red.
+    template <class Resposta>
+    void recusada(const Resposta& r, const QString& envio = {})
+    {
+        linhas(linhasMensagens(r.MensagensErro(), " - Mensagem: "), Passos::corVermelha());
+        registraPainel(400, envio);
+    }
+
+    void liberaRomaneio()
+    {
+        dataBase().execSql(QString::fromUtf8(kLiberaSmp),
+                           {{QStringLiteral("SEQUENCIAL_ROMANEIO"), m_passos.campos().vSequencialRomaneio}});
+    }
+
+    // A client of the service for one call with the window's deadline.
+    std::unique_ptr<smp::ISMPProxy> servico(soap::HttpRIO* componente = nullptr) const
+    {
+        auto s = smp::GetISMP(false, QString(), componente);
+        s->rio().setTempoLimiteMs(m_passos.campos().tempoLimiteMs);
+        return s;
+    }
+
+    std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano();
+
+private:
+    // The plan number and year of the shipment's reference, as the service takes them.
+    std::pair<qint32, qint16> referencia() const
+    {
+        const QString numeroSmp = texto(a.Q_ValidaStatusRomaneio, "NUMEROSMP");
+        const QString anoSmp = texto(a.Q_ValidaStatusRomaneio, "ANOSMP");
+        bool okNumero = false;
+        bool okAno = false;
+        const qint32 n = numeroSmp.toInt(&okNumero);
+        const int a = anoSmp.toInt(&okAno);
+        if (!okNumero || !okAno || a < 0 || a > 32767)
+            throw Erro(t("Referência de SMP inválida no romaneio ") + romaneio() + QStringLiteral(": ") + numeroSmp
+                       + QLatin1Char('/') + anoSmp);
+        return {n, static_cast<qint16>(a)};
+    }
+
+    Passos& m_passos;
+    const Passo& m_passo;
+    int m_inicio;
+};
+
 // The plan of the shipment as the service takes it.
-std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
+std::unique_ptr<smp::SMPModeloIntegracao2> Apisul::Operacao::montaPlano()
 {
-    TF_IntegracaoMonitoramentoViagens& j = op.j;
-    op.abre(j.Q_RomaneioApisul, kRomaneioApisul);
+    m_passos.abreDoRomaneio(a.Q_RomaneioApisul);
     // Without its carrier or its departure date the plan would go out with
     // empty values and a start in 1899: nothing is sent.
-    if (j.Q_RomaneioApisul.isEmpty())
-        throw Erro(t("Romaneio ") + op.romaneio() + t(" sem transportadora informada, verifique o romaneio."));
-    const QDate saida = j.Q_RomaneioApisul.fieldByName(QStringLiteral("DATA_SAIDA")).asDate();
+    if (a.Q_RomaneioApisul.isEmpty())
+        throw Erro(t("Romaneio ") + romaneio() + t(" sem transportadora informada, verifique o romaneio."));
+    const QDate saida = a.Q_RomaneioApisul.fieldByName(QStringLiteral("DATA_SAIDA")).asDate();
     if (!saida.isValid())
-        throw Erro(t("Romaneio ") + op.romaneio() + t(" sem data de saída informada, verifique o romaneio."));
+        throw Erro(t("Romaneio ") + romaneio() + t(" sem data de saída informada, verifique o romaneio."));
 
     auto plano = std::make_unique<smp::SMPModeloIntegracao2>();
     // Local time of the departure, as the shipment holds it, without an offset.
     plano->SetDataInicioViagem(soap::TXSDateTime::criar(
         saida.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
-        + horaDeSaida(texto(j.Q_RomaneioApisul, "HORARIO_SAIDA")).toString(QStringLiteral("HH:mm:ss"))));
-    op.abre(j.Q_TipoOPeracaoApisul, kTipoOperacaoApisul,
-            {{QStringLiteral("ID_TIPO_OPERACAO_TRANSP"), campo(j.Q_RomaneioApisul, "ID_TIPO_OPERACAO_TRANSP")}});
-    plano->SetIdTipoOperacao(static_cast<qint16>(campo(j.Q_TipoOPeracaoApisul, "CODIGO_INTEGRACAO_APISULLOG").toInt()));
-    plano->SetCNPJEmbarcador(texto(j.Q_Parametros, "CNPJ_EMBARCADOR_APISULLOG"));
-    plano->SetCNPJTransportadora(texto(j.Q_RomaneioApisul, "TRANSPORTADORA_CNPJ"));
-    plano->SetObservacao(texto(j.Q_RomaneioApisul, "OBSERVACOES"));
+        + horaDeSaida(texto(a.Q_RomaneioApisul, "HORARIO_SAIDA")).toString(QStringLiteral("HH:mm:ss"))));
+    m_passos.abreDoRomaneio(a.Q_TipoOPeracaoApisul, {{QStringLiteral("ID_TIPO_OPERACAO_TRANSP"),
+                                                     campo(a.Q_RomaneioApisul, "ID_TIPO_OPERACAO_TRANSP")}});
+    plano->SetIdTipoOperacao(static_cast<qint16>(campo(a.Q_TipoOPeracaoApisul, "CODIGO_INTEGRACAO_APISULLOG").toInt()));
+    plano->SetCNPJEmbarcador(texto(m_passos.parametros(), "CNPJ_EMBARCADOR_APISULLOG"));
+    plano->SetCNPJTransportadora(texto(a.Q_RomaneioApisul, "TRANSPORTADORA_CNPJ"));
+    plano->SetObservacao(texto(a.Q_RomaneioApisul, "OBSERVACOES"));
 
     // The vehicle (with its tracker) and its trailers.
-    op.abre(j.Q_VeiculoApisul, kVeiculoApisul);
-    if (auto veiculos = porLinha<smp::ArrayOfVeiculoModeloIntegracao>(j.Q_VeiculoApisul, [](const db::Query& q, auto& v) {
+    m_passos.abreDoRomaneio(a.Q_VeiculoApisul);
+    if (auto veiculos = porLinha<smp::ArrayOfVeiculoModeloIntegracao>(a.Q_VeiculoApisul, [](const db::Query& q, auto& v) {
             const bool cavalo = texto(q, "TIPO") == QLatin1String("PLACA_VEICULO");
             v.SetEmitenteCNPJ(texto(q, "TRANSPORTADORA_CNPJ"));
             v.SetIdTipoClassificacao(cavalo ? 1 : 2);
@@ -403,8 +361,8 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
         }))
         plano->SetVeiculos(std::move(*veiculos));
 
-    op.abre(j.Q_MotoristaApisul, kMotoristaApisul);
-    if (auto motoristas = porLinha<smp::ArrayOfMotoristaModeloIntegracao>(j.Q_MotoristaApisul, [](const db::Query& q, auto& m) {
+    m_passos.abreDoRomaneio(a.Q_MotoristaApisul);
+    if (auto motoristas = porLinha<smp::ArrayOfMotoristaModeloIntegracao>(a.Q_MotoristaApisul, [](const db::Query& q, auto& m) {
             m.SetNome(texto(q, "MOTORISTA_NOME"));
             m.SetIdTipoMotorista(1);
             m.SetNumeroDocumento(texto(q, "CPF_CNPJ_MOTO"));
@@ -412,8 +370,8 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
         }))
         plano->SetMotoristas(std::move(*motoristas));
 
-    op.abre(j.Q_LocalEntregaApisul, kLocalEntregaApisul);
-    if (auto pontos = porLinha<smp::ArrayOfSMPPontoModeloIntegracao>(j.Q_LocalEntregaApisul, [](const db::Query& q, auto& p) {
+    m_passos.abreDoRomaneio(a.Q_LocalEntregaApisul);
+    if (auto pontos = porLinha<smp::ArrayOfSMPPontoModeloIntegracao>(a.Q_LocalEntregaApisul, [](const db::Query& q, auto& p) {
             // The first row is the company's site; its street comes without the
             // number, which the delivery rows already carry.
             const bool empresa = q.recNo() == 0;
@@ -434,7 +392,7 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
             // A point whose orders have no invoice has no value to send.
             const QString valor = texto(q, "VALOR");
             if (!valor.isEmpty())
-                c->SetValorCarga(soap::TXSDecimal::criar(monitoramento::comPonto(valor)));
+                c->SetValorCarga(soap::TXSDecimal::criar(comPonto(valor)));
             smp::ArrayOfSMPPontoCargaModeloIntegracao cargas;
             cargas.push_back(std::move(c));
             p.SetCargas(std::move(cargas));
@@ -443,34 +401,47 @@ std::unique_ptr<smp::SMPModeloIntegracao2> montaPlano(OperacaoApisul& op)
     return plano;
 }
 
-} // namespace
 
-void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const QString&, QByteArray& SOAPRequest)
+Apisul::Apisul(Passos& passos, db::Query& statusRomaneio, soap::HttpRIO& httprio, QPlainTextEdit& mmRequest)
+    : m_passos(passos), Q_ValidaStatusRomaneio(statusRomaneio), HTTPRIO(httprio), mmRequest(mmRequest),
+      Q_RomaneioApisul(dataBase()), Q_TipoOPeracaoApisul(dataBase()), Q_VeiculoApisul(dataBase()),
+      Q_MotoristaApisul(dataBase()), Q_LocalEntregaApisul(dataBase())
 {
-    // A copy is kept; the request itself goes out as it is.
-    mmRequest->setPlainText(semSegredos(semToken(QString::fromUtf8(SOAPRequest))));
+    Q_RomaneioApisul.setSql(QString::fromUtf8(kRomaneioApisul));
+    Q_TipoOPeracaoApisul.setSql(QString::fromUtf8(kTipoOperacaoApisul));
+    Q_VeiculoApisul.setSql(QString::fromUtf8(kVeiculoApisul));
+    Q_MotoristaApisul.setSql(QString::fromUtf8(kMotoristaApisul));
+    Q_LocalEntregaApisul.setSql(QString::fromUtf8(kLocalEntregaApisul));
 }
 
-void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()
+Apisul::~Apisul() = default;
+
+void Apisul::HTTPRIOBeforeExecute(const QString&, QByteArray& SOAPRequest)
 {
-    OperacaoApisul op(*this, "InsereSMP");
+    // A copy is kept; the request itself goes out as it is.
+    mmRequest.setPlainText(m_passos.semSegredos(semToken(QString::fromUtf8(SOAPRequest))));
+}
+
+void Apisul::btnApisulEnviaClick()
+{
+    Operacao op(*this, kInsereSmp);
     op.abreStatus();
     if (!texto(Q_ValidaStatusRomaneio, "ANOSMP").isEmpty()) {
-        exibirLog(QStringLiteral("Romaneio já possui SMP"), corVerde());
+        m_passos.exibirLog(QStringLiteral("Romaneio já possui SMP"), Passos::corVerde());
         return;
     }
     // What a failure logs as sent is this run's request, or nothing.
-    mmRequest->clear();
+    mmRequest.clear();
     try {
-        exibirLog(QStringLiteral("Enviando Romaneio:") + op.romaneio(), corPreta());
+        m_passos.exibirLog(QStringLiteral("Enviando Romaneio:") + op.romaneio(), Passos::corPreta());
         const qint32 tokenSmp = op.tokenDoRegistro();
-        const auto plano = montaPlano(op);
+        const auto plano = op.montaPlano();
 
         HTTPRIO.setAntesDeExecutar(
             [this](const QString& operacao, QByteArray& requisicao) { HTTPRIOBeforeExecute(operacao, requisicao); });
         const auto r = op.chama("InsereSMP", 500, true,
                                 [&] { return op.servico(&HTTPRIO)->InsereSMP(tokenSmp, plano.get()); });
-        const QString enviado = mmRequest->toPlainText();
+        const QString enviado = mmRequest.toPlainText();
         if (!r->TransacaoOk()) {
             op.recusada(*r, enviado);
             return;
@@ -480,34 +451,35 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick()
         // second plan.
         const bool comNumero = r->NumeroSMP() > 0 && r->AnoSMP() > 0;
         if (comNumero)
-            op.linhas({QString::number(r->NumeroSMP()), QString::number(r->AnoSMP())}, corAzul());
-        op.linhas(linhasMensagens(r->MensagensSucesso(), " - "), corVerde());
+            op.linhas({QString::number(r->NumeroSMP()), QString::number(r->AnoSMP())}, Passos::corAzul());
+        op.linhas(linhasMensagens(r->MensagensSucesso(), " - "), Passos::corVerde());
         if (comNumero)
             dataBase().execSql(QString::fromUtf8(kGravaSmp),
                                {{QStringLiteral("REFERENCIA"),
                                  QString::number(r->NumeroSMP()) + QLatin1Char('/') + QString::number(r->AnoSMP())},
-                                {QStringLiteral("SEQUENCIAL_ROMANEIO"), vSequencialRomaneio}});
-        op.linhas(linhasMensagens(r->MensagensAviso(), " - "), corAzul());
+                                {QStringLiteral("SEQUENCIAL_ROMANEIO"), m_passos.campos().vSequencialRomaneio}});
+        op.linhas(linhasMensagens(r->MensagensAviso(), " - "), Passos::corAzul());
         if (!comNumero) {
-            exibirLog(t("A ApisulLog não informou o número do SMP; o romaneio não foi atualizado."), corVermelha());
+            m_passos.exibirLog(t("A ApisulLog não informou o número do SMP; o romaneio não foi atualizado."),
+                               Passos::corVermelha());
             op.registraPainel(400, enviado);
             return;
         }
-        exibirLog(QStringLiteral("SMP Inserido"), corVerde());
+        m_passos.exibirLog(t(kInsereSmp.sucesso), Passos::corVerde());
         op.registraPainel(200, enviado);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        op.falha(e, 500, mmRequest->toPlainText());
+        op.falha(e, 500, mmRequest.toPlainText());
     }
 }
 
-void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick()
+void Apisul::btnApisulBuscaClick()
 {
-    OperacaoApisul op(*this, "BuscaSMP");
+    Operacao op(*this, kBuscaSmp);
     if (!op.comPlano())
         return;
-    exibirLog(QStringLiteral("Iniciando Busca Romaneio:") + op.romaneio(), corPreta());
+    m_passos.exibirLog(QStringLiteral("Iniciando Busca Romaneio:") + op.romaneio(), Passos::corPreta());
     const qint32 tokenSmp = op.tokenDoRegistro();
     const auto busca = op.pedidoDoPlano<smp::BuscaSMPModeloIntegracao2>();
     const auto r = op.chama("BuscaSMP", 500, false, [&] { return op.servico()->BuscaSMP(tokenSmp, busca.get()); });
@@ -517,28 +489,28 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick()
     }
     const smp::SMPModeloIntegracao2* plano = r->SMP();
     if (!plano) {
-        exibirLog(t("A ApisulLog não retornou o SMP ") + QString::number(busca->NumeroSMP()) + QLatin1Char('/')
-                      + QString::number(busca->AnoSMP()) + QLatin1Char('.'),
-                  corVermelha());
+        m_passos.exibirLog(t("A ApisulLog não retornou o SMP ") + QString::number(busca->NumeroSMP()) + QLatin1Char('/')
+                               + QString::number(busca->AnoSMP()) + QLatin1Char('.'),
+                           Passos::corVermelha());
         op.registraPainel(400);
         return;
     }
-    exibirLog(plano->Status(), corVerde());
+    m_passos.exibirLog(plano->Status(), Passos::corVerde());
     if (planoEncerrado(plano->Status())) {
-        exibirLog(t("Executando update para reutilização do SMP"), corAzul());
+        m_passos.exibirLog(t("Executando update para reutilização do SMP"), Passos::corAzul());
         op.liberaRomaneio();
-        exibirLog(t("Update concluído"), corVerde());
+        m_passos.exibirLog(t("Update concluído"), Passos::corVerde());
     }
     op.registraPainel(200);
 }
 
-void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick()
+void Apisul::btnApisulCancelaClick()
 {
-    OperacaoApisul op(*this, "CancelamentoSMP");
+    Operacao op(*this, kCancelaSmp);
     const qint32 tokenSmp = op.tokenDoRegistro();
     if (!op.comPlano())
         return;
-    exibirLog(QStringLiteral("Cancelando Romaneio:") + op.romaneio(), corPreta());
+    m_passos.exibirLog(QStringLiteral("Cancelando Romaneio:") + op.romaneio(), Passos::corPreta());
     const auto cancela = op.pedidoDoPlano<smp::CancelaSMPModeloIntegracao2>();
     // A cancellation that could not be made is logged as the client's.
     const auto r =
@@ -551,8 +523,9 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick()
     if (!r->SMPCancelada())
         return;
     op.liberaRomaneio();
+    // The row keeps what the pane showed before the closing line.
     op.registraPainel(200);
-    exibirLog(t("Cancelamento SMP Concluído"), corVerde());
+    m_passos.exibirLog(t(kCancelaSmp.sucesso), Passos::corVerde());
 }
 
-} // namespace rot
+} // namespace rot::monitoramento

@@ -1,4 +1,4 @@
-#include "monitoring/segredos.h"
+#include "monitoring/passos/segredos.h"
 
 namespace rot::monitoramento {
 

@@ -3,10 +3,9 @@
 // points with their transport documents and invoices. Every value is bound:
 // :CODIGO_EMPRESA and :SEQUENCIAL_ROMANEIO, plus :CODIGO_CLIENTE and :ID_CTE
 // where a statement says so.
-#include "monitoring/textos_monitoramento.h"
-#include "monitoring/tf_integracao_monitoramento_viagens.h"
+#include "monitoring/trafegus/trafegus.h"
 
-namespace rot {
+namespace rot::monitoramento {
 
 namespace {
 
@@ -187,7 +186,7 @@ const QString& conhecimentoUltimaEntrega()
 
 } // namespace
 
-void TF_IntegracaoMonitoramentoViagens::preparaConsultasTrafegus()
+void Trafegus::preparaConsultas()
 {
     Q_BuscaAjudanteRomaneio.setSql(buscaAjudanteRomaneio());
     Q_InserirViagemTrafegus.setSql(inserirViagem());
@@ -201,4 +200,4 @@ void TF_IntegracaoMonitoramentoViagens::preparaConsultasTrafegus()
     Q_ConhecimentoUltimaEntregaTrafegus.setSql(conhecimentoUltimaEntrega());
 }
 
-} // namespace rot
+} // namespace rot::monitoramento

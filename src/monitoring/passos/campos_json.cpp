@@ -1,4 +1,4 @@
-#include "monitoring/campos_json.h"
+#include "monitoring/passos/campos_json.h"
 
 #include "platform/core/errors.h"
 #include "platform/http/json.h"

@@ -1,4 +1,4 @@
-#include "monitoring/ravex_viagem_consultas.h"
+#include "monitoring/ravex/consultas_viagem.h"
 
 namespace rot::consultas_viagem_ravex {
 

@@ -17,6 +17,10 @@ SituacaoIntegracao situacaoIntegracao(int status);
 // 0 "INCLUSÃO", 1 "ALTERAÇÃO", 2 "CONSULTA", 3 "EXCLUSÃO", 4 "PATCH".
 QString palavraTipoLog(int tipo);
 
+// The status a failure's row carries: a failure is never logged as a call
+// that succeeded, so a 2xx status reads as 999.
+inline int statusDeFalha(int status) { return status >= 200 && status <= 299 ? 999 : status; }
+
 // The longest answer text a row keeps.
 constexpr int kTamanhoRetornoLog = 2000;
 
