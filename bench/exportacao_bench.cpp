@@ -6,6 +6,7 @@
 // of the time ratios is reported ("razao"), so the figure holds on a busy
 // machine; the heap each one held at its peak is reported too.
 #include "memoria_heap.h"
+#include "pareado.h"
 #include "remessa_crua.h"
 
 #include "host/routines.h"
@@ -17,7 +18,6 @@
 #include "routing/export/remessa_pedidos.h"
 #include "routing/roteirizadores.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -113,11 +113,6 @@ const char* const kIntegracao =
     "SITUACAO_INTEGRACAO || '|' || NOME_ARQUIVO, ';'), '') FROM (SELECT * FROM VORKA_VEN.PEDIDO_INTEGRACAO "
     "ORDER BY SEQUENCIAL_PEDIDO)";
 
-double segundosDesde(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 void exporta(benchmark::State& state, int layout)
 {
     const int nPedidos = static_cast<int>(state.range(0));
@@ -165,7 +160,7 @@ void exporta(benchmark::State& state, int layout)
         bench::zeraPico();
         const auto t = std::chrono::steady_clock::now();
         rot::geraRemessaPendentes(c);
-        const double s = segundosDesde(t);
+        const double s = bench::segundosDesde(t);
         return std::pair(s, bench::heapPico() - base);
     };
     const auto rodaCru = [&] {
@@ -176,16 +171,15 @@ void exporta(benchmark::State& state, int layout)
             bench::roadnetCru(db, exportacao.toStdString(), 1, marcados, sql);
         else
             bench::pathfindCru(db, exportacao.toStdString(), 1, marcados, sql);
-        const double s = segundosDesde(t);
+        const double s = bench::segundosDesde(t);
         return std::pair(s, bench::heapPico() - base);
     };
 
-    std::vector<double> razoes;
-    double totalCru = 0;
+    bench::Razoes razoes;
     std::size_t picoProjeto = 0, picoCru = 0;
     for (auto _ : state) {
         // The two take turns going first, so neither always finds the caches warm.
-        const bool projetoPrimeiro = razoes.size() % 2 == 0;
+        const bool projetoPrimeiro = razoes.projetoPrimeiro();
         double projeto = 0, cru = 0;
         QString integracaoProjeto, integracaoCru;
         QMap<QString, QByteArray> arquivosProjeto, arquivosCru;
@@ -214,14 +208,9 @@ void exporta(benchmark::State& state, int layout)
             break;
         }
         state.SetIterationTime(projeto);
-        razoes.push_back(projeto / cru);
-        totalCru += cru;
+        razoes.acrescenta(projeto, cru);
     }
-    if (!razoes.empty()) {
-        std::sort(razoes.begin(), razoes.end());
-        state.counters["cru_ms"] = 1000 * totalCru / double(razoes.size());
-        state.counters["razao"] = razoes[razoes.size() / 2]; // the median
-    }
+    razoes.registra(state, "cru_ms");
     state.counters["heap_projeto_MB"] = picoProjeto / 1048576.0;
     state.counters["heap_cru_MB"] = picoCru / 1048576.0;
     state.counters["heap_projeto_B_por_pedido"] = static_cast<double>(picoProjeto) / nPedidos;
@@ -238,13 +227,4 @@ BENCHMARK(BM_ExportaRoadnet)->Arg(10000)->Arg(40000)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Janelas); }

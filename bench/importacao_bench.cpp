@@ -1,8 +1,22 @@
-// Import of a route return of 10,000 orders over 500 routes (20 stops each) in
-// the Pathfind and Roadnet layouts, from a generated host database in a
-// temporary folder, with the time per order. Each run imports the same file
-// into the same state: the routes of the previous run are undone outside the
-// timing.
+// Import of a route return of N orders over N/20 routes (20 stops each, one
+// vehicle per route) in the Pathfind and Roadnet layouts, into a host database
+// in files: every order checked, linked and bound; Pathfind also polylines,
+// coordinates and a toll expense per route; then the loading-order adjustment
+// of the loading lists.
+//
+// The baseline: the import is run once, untimed, recording every row it
+// writes and where each transaction ends (gravacao_escritas.h); then, taking
+// turns with the import, a bare loop writes exactly those rows again with
+// cached prepared statements in the same transactions. Before each side the
+// database is put back as it was before the import; after each side a digest
+// of every table written is taken, and the two must be equal. "razao" is the
+// median of import time / loop time; the time per order of each side shows
+// whether the import stays linear.
+#include "base_roteirizacao.h"
+#include "digesto.h"
+#include "gravacao_escritas.h"
+#include "pareado.h"
+
 #include "host/routines.h"
 #include "host_bridge/biblioteca.h"
 #include "host_bridge/data_module.h"
@@ -11,29 +25,25 @@
 #include "routing/import/importa_pathfind.h"
 #include "routing/import/importa_roadnet.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <stdexcept>
 
 namespace {
 
-constexpr int kPedidos = 10000;
-constexpr int kRotas = 500;
-constexpr int kParadas = kPedidos / kRotas;
-
-// Every message box is answered with its default button.
-class SemPerguntas : public rot::ui::Facade {
-public:
-    int mensagem(QWidget*, const rot::ui::Mensagem& m) override { return m.padrao; }
-};
+constexpr int kParadas = 20;
 
 void executa(sqlite3* db, const QString& sql) { host::exec(db, sql); }
 
-void geraBase(sqlite3* db)
+void geraBase(sqlite3* db, int pedidos)
 {
+    const int rotas = pedidos / kParadas;
     executa(db, QStringLiteral("BEGIN"));
     executa(db, QStringLiteral(
         "INSERT INTO VORKA.SEQUENCIA (NOME, VALOR) VALUES ('VORKA_VEN.SQ_RETORNO_ROTEIRIZADOR', 0), "
@@ -57,19 +67,9 @@ void geraBase(sqlite3* db)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
         "INSERT INTO VORKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO, FECHADO) "
         "SELECT i, 1, 1 + i % 2000, 'L', 1 FROM n;")
-                    .arg(kRotas)
-                    .arg(kPedidos));
+                    .arg(rotas)
+                    .arg(pedidos));
     executa(db, QStringLiteral("COMMIT"));
-}
-
-// The routes of the previous run undone, as the routed tab's undo would.
-void desfazImportacoes(sqlite3* db)
-{
-    executa(db, QStringLiteral(
-        "BEGIN; UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = NULL, ORDEM_ENTREGA = NULL; "
-        "DELETE FROM VORKA_VEN.ROMANEIO; DELETE FROM VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO; "
-        "DELETE FROM VORKA_VEN.RETORNO_ROTEIRIZADOR; DELETE FROM VORKA_FRO.ITEM_LANCAMENTO_DESPESA; "
-        "DELETE FROM VORKA_FRO.LANCAMENTO_DESPESA; COMMIT"));
 }
 
 void grava(const QString& caminho, const QStringList& linhas)
@@ -86,10 +86,10 @@ QString placa(int rota) { return QStringLiteral("BEN-%1").arg(rota, 4, 10, QLati
 // Fixed columns: header plate 8, deliveries 25, kilometres 76, toll 84 (90
 // wide); order plate 8, loading order 17, customer 20, order 44, latitude 62,
 // longitude 73.
-QStringList retornoPathfind()
+QStringList retornoPathfind(int pedidos)
 {
     QStringList linhas;
-    for (int r = 1; r <= kRotas; ++r) {
+    for (int r = 1; r <= pedidos / kParadas; ++r) {
         linhas << QStringLiteral("HEADER ") + placa(r) + QString(9, QLatin1Char(' ')) +
                       QStringLiteral("%1").arg(kParadas, 2, 10, QLatin1Char('0')) + QString(49, QLatin1Char(' ')) +
                       QStringLiteral("%1").arg(100 + r % 50, 8) + QStringLiteral("%1").arg(12.5, 7, 'f', 2);
@@ -107,10 +107,10 @@ QStringList retornoPathfind()
     return linhas;
 }
 
-QStringList retornoRoadnet()
+QStringList retornoRoadnet(int pedidos)
 {
     QStringList linhas;
-    for (int r = 1; r <= kRotas; ++r)
+    for (int r = 1; r <= pedidos / kParadas; ++r)
         for (int p = 1; p <= kParadas; ++p)
             linhas << QStringLiteral("%1;%2,5;%3;2026-12-15;%4;%5")
                           .arg(placa(r))
@@ -121,65 +121,137 @@ QStringList retornoRoadnet()
     return linhas;
 }
 
+// Copies of the host's database files, put back before each side.
+class Retrato {
+public:
+    Retrato(sqlite3* db, const QString& pasta) : m_pasta(pasta)
+    {
+        for (const QString& schema : host::schemas())
+            copia(db, schema, QDir(m_pasta).filePath(schema + QStringLiteral(".retrato")), true);
+    }
+    void restaura(sqlite3* db) const
+    {
+        for (const QString& schema : host::schemas())
+            copia(db, schema, QDir(m_pasta).filePath(schema + QStringLiteral(".retrato")), false);
+    }
+
+private:
+    static void copia(sqlite3* db, const QString& schema, const QString& arquivo, bool tirar)
+    {
+        sqlite3* outro = nullptr;
+        if (sqlite3_open(arquivo.toUtf8().constData(), &outro) != SQLITE_OK)
+            throw std::runtime_error("retrato");
+        const QByteArray nome = schema.toUtf8();
+        sqlite3_backup* b = tirar ? sqlite3_backup_init(outro, "main", db, nome.constData())
+                                  : sqlite3_backup_init(db, nome.constData(), outro, "main");
+        const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+        sqlite3_backup_finish(b);
+        sqlite3_close(outro);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(std::string("retrato de ") + nome.constData() + ": " + sqlite3_errmsg(db));
+    }
+    QString m_pasta;
+};
+
 template <class Importa>
-void importa(benchmark::State& state, const QStringList& linhas, Importa importacao)
+void importa(benchmark::State& state, const QStringList& (*linhasDe)(int), Importa importacao)
 {
-    QTemporaryDir pasta;
-    sqlite3* db = host::openHostDatabase(QDir(pasta.path()).filePath(QStringLiteral("dados")));
-    SemPerguntas ui;
-    rot::ui::setFacade(&ui);
-    rot::InicializaBiblioteca();
-    rot::DBSync(db);
-    geraBase(db);
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("retorno.txt"));
-    grava(arquivo, linhas);
+    const int nPedidos = static_cast<int>(state.range(0));
+    bench::SemPerguntas tela;
+    const bench::SessaoBiblioteca sessao(QDateTime(QDate(2026, 12, 15), QTime(9, 30)), tela);
+    sqlite3* db = sessao.db();
+    geraBase(db, nPedidos);
+    const QString arquivo = sessao.arquivo(QStringLiteral("retorno.txt"));
+    grava(arquivo, linhasDe(nPedidos));
     rot::ContextoImportacao c;
     c.codigoEmpresa = 1;
     c.fretePadrao = QStringLiteral("1");
     c.idTipoDespesaPedagio = 7;
+    const Retrato retrato(db, sessao.arquivo(QStringLiteral(".")));
 
-    double resultado = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        desfazImportacoes(db);
-        state.ResumeTiming();
-        resultado = importacao(c, arquivo).resultado;
+    // The writes of one import, recorded.
+    bench::GravacaoEscritas escritas;
+    escritas.grava(db);
+    const double resultado = importacao(c, arquivo).resultado;
+    escritas.para();
+    if (resultado <= 0 || !escritas.valida()) {
+        state.SkipWithError("a importação gravada não terminou com o retorno importado");
+        return;
     }
-    if (resultado <= 0)
-        state.SkipWithError("a importação não gravou o retorno");
-    state.counters["segundos_por_pedido"] =
-        benchmark::Counter(kPedidos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    rot::LibExit();
-    rot::ui::setFacade(nullptr);
-    host::closeHostDatabase(db);
+    const std::vector<std::string> tabelas = escritas.tabelas();
+
+    bench::Razoes razoes;
+    double totalImportacao = 0, totalLaco = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        const bool importacaoPrimeiro = razoes.projetoPrimeiro();
+        double tImportacao = 0, tLaco = 0;
+        bench::Digesto dImportacao, dLaco;
+        bool importou = true;
+        for (int vez = 0; vez < 2; ++vez) {
+            retrato.restaura(db);
+            const auto t = std::chrono::steady_clock::now();
+            if ((vez == 0) == importacaoPrimeiro) {
+                importou = importacao(c, arquivo).resultado > 0;
+                tImportacao = bench::segundosDesde(t);
+                dImportacao = bench::digestoTabelas(db, tabelas);
+            } else {
+                escritas.repete(db);
+                tLaco = bench::segundosDesde(t);
+                dLaco = bench::digestoTabelas(db, tabelas);
+            }
+        }
+        if (!importou || !(dImportacao == dLaco)) {
+            state.SkipWithError("a importação e o laço gravaram linhas diferentes");
+            break;
+        }
+        state.SetIterationTime(tImportacao);
+        razoes.acrescenta(tImportacao, tLaco);
+        totalImportacao += tImportacao;
+        totalLaco += tLaco;
+        ++vezes;
+    }
+    if (!razoes.vazia()) {
+        razoes.registra(state, "laco_ms");
+        const double n = vezes;
+        state.counters["us_por_pedido"] = 1e6 * totalImportacao / n / nPedidos;
+        state.counters["laco_us_por_pedido"] = 1e6 * totalLaco / n / nPedidos;
+        state.counters["escritas"] = static_cast<double>(escritas.escritas());
+        state.counters["transacoes"] = static_cast<double>(escritas.transacoes());
+    }
+}
+
+const QStringList& linhasPathfind(int n)
+{
+    static QStringList linhas;
+    linhas = retornoPathfind(n);
+    return linhas;
+}
+
+const QStringList& linhasRoadnet(int n)
+{
+    static QStringList linhas;
+    linhas = retornoRoadnet(n);
+    return linhas;
 }
 
 void BM_ImportaPathfind(benchmark::State& state)
 {
-    importa(state, retornoPathfind(), [](const rot::ContextoImportacao& c, const QString& arquivo) {
+    importa(state, linhasPathfind, [](const rot::ContextoImportacao& c, const QString& arquivo) {
         return rot::importaRetornoPathfind(c, arquivo, rot::VariantePathfind::Padrao);
     });
 }
 
 void BM_ImportaRoadnet(benchmark::State& state)
 {
-    importa(state, retornoRoadnet(), [](const rot::ContextoImportacao& c, const QString& arquivo) {
+    importa(state, linhasRoadnet, [](const rot::ContextoImportacao& c, const QString& arquivo) {
         return rot::importaRetornoRoadnet(c, arquivo);
     });
 }
 
-BENCHMARK(BM_ImportaPathfind)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportaRoadnet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportaPathfind)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportaRoadnet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executa(argc, argv, bench::Aplicacao::Janelas); }

@@ -89,8 +89,10 @@ public:
         m_fd = -1;
         for (int n = 0;; ++n) {
             std::string nome = m_pasta + "/" + m_prefixo + "-" + m_data;
-            if (n > 0)
-                nome += "_" + std::to_string(n);
+            if (n > 0) {
+                nome += '_';
+                nome += std::to_string(n);
+            }
             nome += ".txt";
             if (::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE) == 0)
                 return nome;

@@ -49,28 +49,27 @@ void fnAjustaSequenciaPedidos(sqlite3_context* ctx, int, sqlite3_value** v)
     const long long lista = sqlite3_value_int64(v[0]);
     try {
         comoUmaUnidade(db, "AJUSTA_SEQUENCIA_PEDIDOS", [&] {
-            ComandoSql pedidos(db,
-                            "SELECT P.SEQUENCIAL_PEDIDO FROM VORKA_VEN.PEDIDO P "
-                            "LEFT JOIN (SELECT L.SEQUENCIAL_PEDIDO, L.ORDEM_CARREGAMENTO, "
-                            "           ROW_NUMBER() OVER (PARTITION BY L.SEQUENCIAL_PEDIDO "
-                            "                              ORDER BY L.ID_RETORNO_ROTEIRIZADOR_PEDIDO DESC) AS N "
-                            "           FROM VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO L "
-                            "           WHERE L.SEQUENCIAL_PEDIDO IN (SELECT SEQUENCIAL_PEDIDO FROM VORKA_VEN.PEDIDO "
-                            "                                         WHERE SEQUENCIAL_ROMANEIO = ?1)) R "
-                            "  ON R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND R.N = 1 "
-                            "WHERE P.SEQUENCIAL_ROMANEIO = ?1 "
-                            "ORDER BY COALESCE(P.ORDEM_CARREGAMENTO, R.ORDEM_CARREGAMENTO) IS NULL, "
-                            "         COALESCE(P.ORDEM_CARREGAMENTO, R.ORDEM_CARREGAMENTO), P.SEQUENCIAL_PEDIDO");
-            pedidos.liga({lista});
-            std::vector<long long> ordem;
-            while (pedidos.proxima())
-                ordem.push_back(pedidos.inteiro(0));
-            ComandoSql ajusta(db, "UPDATE VORKA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ?2, "
-                               "ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, ?3) WHERE SEQUENCIAL_PEDIDO = ?1");
-            const auto n = static_cast<long long>(ordem.size());
-            for (long long i = 0; i < n; ++i) {
-                ajusta.executa({ordem[static_cast<std::size_t>(i)], i + 1, n - i});
-            }
+            // One statement for the whole list: each order's place (1..n) and
+            // the list's size come from window functions over the orders.
+            ComandoSql ajusta(
+                ctx,
+                "UPDATE VORKA_VEN.PEDIDO AS P "
+                "   SET ORDEM_CARREGAMENTO = O.POSICAO, ORDEM_ENTREGA = COALESCE(P.ORDEM_ENTREGA, O.TOTAL - O.POSICAO + 1) "
+                "  FROM (SELECT P2.SEQUENCIAL_PEDIDO AS PEDIDO, COUNT(*) OVER () AS TOTAL, "
+                "               ROW_NUMBER() OVER (ORDER BY COALESCE(P2.ORDEM_CARREGAMENTO, R.ORDEM_CARREGAMENTO) IS NULL, "
+                "                                           COALESCE(P2.ORDEM_CARREGAMENTO, R.ORDEM_CARREGAMENTO), "
+                "                                           P2.SEQUENCIAL_PEDIDO) AS POSICAO "
+                "          FROM VORKA_VEN.PEDIDO P2 "
+                "          LEFT JOIN (SELECT L.SEQUENCIAL_PEDIDO, L.ORDEM_CARREGAMENTO, "
+                "                            ROW_NUMBER() OVER (PARTITION BY L.SEQUENCIAL_PEDIDO "
+                "                                               ORDER BY L.ID_RETORNO_ROTEIRIZADOR_PEDIDO DESC) AS N "
+                "                       FROM VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO L "
+                "                      WHERE L.SEQUENCIAL_PEDIDO IN (SELECT SEQUENCIAL_PEDIDO FROM VORKA_VEN.PEDIDO "
+                "                                                     WHERE SEQUENCIAL_ROMANEIO = ?1)) R "
+                "            ON R.SEQUENCIAL_PEDIDO = P2.SEQUENCIAL_PEDIDO AND R.N = 1 "
+                "         WHERE P2.SEQUENCIAL_ROMANEIO = ?1) AS O "
+                " WHERE P.SEQUENCIAL_PEDIDO = O.PEDIDO");
+            ajusta.executa({lista});
         });
     } catch (const std::exception& e) {
         resultError(ctx, QString::fromUtf8(e.what()));

@@ -16,11 +16,11 @@
 
 namespace rot {
 
-QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
-QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
-QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
-QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
-QPointer<TF_Erro> F_Erro;
+JanelaCompartilhada<TF_PesquisaGlobal> F_PesquisaGlobal;
+JanelaCompartilhada<TF_PesquisaGlobal2> F_PesquisaGlobal2;
+JanelaCompartilhada<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+JanelaCompartilhada<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
+JanelaCompartilhada<TF_Erro> F_Erro;
 QPointer<TDataModule_Library> DataModule_Library;
 
 namespace {
@@ -68,14 +68,11 @@ void registraJanela(QWidget* janela)
 void InicializaBiblioteca()
 {
     aplicacaoBiblioteca();
-    F_PesquisaGlobal = new TF_PesquisaGlobal();
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
-    F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library(aplicacaoBiblioteca());
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
+
+bool bibliotecaAtiva() { return !DataModule_Library.isNull(); }
 
 QString LeParametrosSessao()
 {
@@ -96,7 +93,7 @@ QString LeParametrosSessao()
 
 void verificaBibliotecaAtiva()
 {
-    if (!DataModule_Library)
+    if (!bibliotecaAtiva())
         throw Erro(QStringLiteral("Biblioteca não inicializada."));
 }
 
@@ -175,11 +172,11 @@ void LibExit()
     janelas().clear();
     for (const QPointer<QWidget>& j : abertas)
         delete j.data();
-    libera(F_PesquisaGlobal);
-    libera(F_PesquisaGlobal2);
-    libera(F_PesquisaGlobal5);
-    libera(F_PesquisaGlobal5Report);
-    libera(F_Erro);
+    F_PesquisaGlobal.libera();
+    F_PesquisaGlobal2.libera();
+    F_PesquisaGlobal5.libera();
+    F_PesquisaGlobal5Report.libera();
+    F_Erro.libera();
     libera(DataModule_Library);
     ui::setExceptionHandler({});
     delete aplicacaoSlot().data();

@@ -99,14 +99,10 @@ MapasBoleto constroi()
 
 const MapasBoleto& mapasBoleto()
 {
-    // Built once, when the library's static objects are initialised, and freed at unload.
+    // Built once, when first read (loading the library builds nothing it does
+    // not need before the host's first call), and freed at unload.
     static const MapasBoleto mapas = constroi();
     return mapas;
 }
-
-namespace {
-// Builds the maps while the library loads, before the start-up block.
-const bool g_construidos = (mapasBoleto(), true);
-} // namespace
 
 } // namespace rot

@@ -1,6 +1,6 @@
 #pragma once
 // Column-to-JSON field maps of the bank collection (boleto) issuing service:
-// title and payer, print, issuer, account and agreement. Built at load.
+// title and payer, print, issuer, account and agreement. Built when first read.
 #include <QString>
 
 #include <map>
@@ -51,7 +51,7 @@ struct MapasBoleto {
     ListaMapaJSON convenio;      // 15
 };
 
-// The maps built when the library is loaded.
+// The maps, built when first read.
 const MapasBoleto& mapasBoleto();
 
 } // namespace rot

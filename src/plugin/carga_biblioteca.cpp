@@ -2,8 +2,8 @@
 
 #include "contracts/registra_unidades.h"
 #include "host_bridge/biblioteca.h"
-#include "host_bridge/mapas_json.h"
 #include "monitoring/acoes_monitoramento.h"
+#include "platform/soap/registros.h"
 
 #include <QApplication>
 
@@ -11,9 +11,10 @@ namespace rot {
 
 bool carregaBiblioteca()
 {
-    mapasBoleto();
     instalaAcoesMonitoramento();
-    contracts::registraUnidades();
+    // The contracts are registered when a SOAP call or a lookup first needs
+    // them: the host's start-up does not wait for them.
+    soap::registraNoPrimeiroUso(contracts::registraUnidades);
     // The windows live in the host's widget application; without one the
     // library stays inactive and every export says so in the log.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {

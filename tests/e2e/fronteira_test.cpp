@@ -144,6 +144,15 @@ TEST_F(Fronteira, NullHandleIsRefusedAndLeavesTheSessionAsItWas)
     EXPECT_EQ(vigia.vistos.last().titulo, QStringLiteral("Integração Roteirização"));
 }
 
+TEST_F(Fronteira, LoadingAndDBSyncBuildNoWindow)
+{
+    host.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("1"), 1);
+    dbSync(0, host.handle(), 0);
+    EXPECT_EQ(linhasSessao(host), 0);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_TRUE(vigia.vistos.isEmpty());
+}
+
 TEST_F(Fronteira, WindowBeforeDBSyncWithoutAServerReportsAndReturns)
 {
     // No DBSync and no server in the settings: the library's own connection fails.

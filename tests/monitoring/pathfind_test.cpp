@@ -180,6 +180,11 @@ const char* const kLiberacaoEnviada = "Liberação de Viagem enviada, utilize o 
 
 } // namespace
 
+// GCC 12 at -O3 takes the cleanup path of the case table for one that may
+// leave an answer's body unconstructed (-Wmaybe-uninitialized); every case
+// value-initialises its answer. The warning is off for this test only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(PathfindTest, EachOperationFromEachStatusWithEachAnswer)
 {
     const Linha autenticacao = preta("Executando Autenticação");
@@ -397,6 +402,7 @@ TEST_F(PathfindTest, EachOperationFromEachStatusWithEachAnswer)
         semSegredos(j);
     }
 }
+#pragma GCC diagnostic pop
 
 // A shipment taken through every step in one window, as a user presses on,
 // under a comma locale: what PathFind received, one token for the whole run,

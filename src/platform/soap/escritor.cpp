@@ -133,7 +133,7 @@ public:
     void nil() { w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("nil"), QStringLiteral("true")); }
 
     // A text as element content: checked whole first, carriage returns as references.
-    void texto(const QString& s, const QString& contexto)
+    void texto(const QString& s, const Contexto& contexto)
     {
         valores::conferirTextoXml(s, contexto);
         qsizetype inicio = 0;
@@ -160,11 +160,11 @@ public:
     // are unqualified.
     void escreverConteudo(Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array, const EnumInfo* enumeracao,
                           const void* valor, bool nillable, const QString& nomeItem, const QString& nsItens,
-                          bool semQualificacao, const QString& contexto)
+                          bool semQualificacao, const Contexto& contexto)
     {
         if (tipoObjeto(tipo) && !valor) {
             if (!nillable)
-                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto.texto()));
             nil();
             return;
         }
@@ -184,12 +184,12 @@ public:
             const auto& v = *static_cast<const AnyType*>(valor);
             if (v.nulo()) {
                 if (!nillable)
-                    throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+                    throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto.texto()));
                 nil();
                 break;
             }
             if (v.forma() != AnyType::Forma::Simples)
-                throw rot::Erro(QStringLiteral("%1: uma lista ou um pacote de bytes só é escrito em mensagens rpc.").arg(contexto));
+                throw rot::Erro(QStringLiteral("%1: uma lista ou um pacote de bytes só é escrito em mensagens rpc.").arg(contexto.texto()));
             if (!v.tipoXsd().isEmpty()) {
                 w.writeNamespace(QString::fromLatin1(kNsXsd), QStringLiteral("xsd"));
                 w.writeAttribute(QString::fromLatin1(kNsXsi), QStringLiteral("type"), QStringLiteral("xsd:") + v.tipoXsd());
@@ -226,7 +226,7 @@ public:
             if (m.tipo == Tipo::Array)
                 nomeItem = RemClassRegistry().nomeItem(declarante, nome);
             escreverConteudo(m.tipo, m.classe, m.array, m.enumeracao, valor, m.nillable(), nomeItem, {}, semQualificacao,
-                             QStringLiteral("O membro %1 de %2").arg(nome, QString::fromUtf8(classe.nomeXml)));
+                             Contexto::membro(m.nome, classe.nomeXml));
             w.writeEndElement();
         }
     }
@@ -234,7 +234,7 @@ public:
     // An XML fragment as the content of the element just started, token by
     // token: what is not well-formed XML on its own (an unbalanced tag, an
     // undeclared prefix or entity) refuses the message instead of breaking it.
-    void fragmento(const QString& xml, const QString& contexto)
+    void fragmento(const QString& xml, const Contexto& contexto)
     {
         QXmlStreamReader r(QStringLiteral("<f>") + xml + QStringLiteral("</f>"));
         r.setNamespaceProcessing(true);
@@ -242,7 +242,7 @@ public:
         while (!r.atEnd()) {
             const auto t = r.readNext();
             if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-                throw rot::Erro(QStringLiteral("%1 não é um XML bem formado; nada foi enviado.").arg(contexto));
+                throw rot::Erro(QStringLiteral("%1 não é um XML bem formado; nada foi enviado.").arg(contexto.texto()));
             if (t == QXmlStreamReader::StartElement && nivel++ == 0)
                 continue; // the wrapper
             if (t == QXmlStreamReader::EndElement && --nivel == 0)
@@ -256,7 +256,7 @@ public:
     }
 
     void escreverItens(const ArrayInfo& array, const void* vetor, const QString& nomeItem, const QString& nsItens,
-                       bool semQualificacao, const QString& contexto)
+                       bool semQualificacao, const Contexto& contexto)
     {
         if (!semQualificacao)
             w.writeNamespace(nsItens);
@@ -268,7 +268,7 @@ public:
             w.writeStartElement(nsItens, nomeItem);
             // Items of contract arrays may travel as nil; a scalar item always has a value.
             escreverConteudo(array.tipoItem, array.classeItem, nullptr, array.enumeracaoItem, valor, true, {}, {},
-                             semQualificacao, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+                             semQualificacao, contexto.item(i));
             w.writeEndElement();
         }
     }
@@ -287,12 +287,12 @@ public:
 
     void valorRpc(const QString& nome, Tipo tipo, const ClasseInfo* classe, const ArrayInfo* array,
                   const EnumInfo* enumeracao, const TipoNomeadoInfo* nomeado, const void* valor, bool nillable,
-                  const QString& contexto)
+                  const Contexto& contexto)
     {
         w.writeStartElement(nome);
         if (tipoObjeto(tipo) && !valor) {
             if (!nillable)
-                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto.texto()));
             nil();
             w.writeEndElement();
             return;
@@ -323,7 +323,7 @@ public:
                 int ordinal = 0;
                 valorRpc(QStringLiteral("item"), array->tipoItem, array->classeItem, nullptr, array->enumeracaoItem, nullptr,
                          valorDoSlot(array->tipoItem, array->classeItem, array->enumeracaoItem, array->item(v, i), ordinal),
-                         true, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+                         true, contexto.item(i));
             }
             break;
         }
@@ -331,7 +331,7 @@ public:
             variante(*static_cast<const AnyType*>(valor), nillable, contexto);
             break;
         case Tipo::Xml:
-            throw rot::Erro(QStringLiteral("%1: um fragmento XML só é escrito em mensagens literais.").arg(contexto));
+            throw rot::Erro(QStringLiteral("%1: um fragmento XML só é escrito em mensagens literais.").arg(contexto.texto()));
         case Tipo::Enum:
             tipoXsi(nomeRegistrado(*enumeracao));
             texto(valores::texto(tipo, enumeracao, valor, contexto), contexto);
@@ -441,12 +441,12 @@ private:
 
     // A variant: nil, a simple value typed by its own type, a byte packet, or
     // a list of variants as a SOAP-encoded array of anyType.
-    void variante(const AnyType& v, bool nillable, const QString& contexto)
+    void variante(const AnyType& v, bool nillable, const Contexto& contexto)
     {
         switch (v.forma()) {
         case AnyType::Forma::Nulo:
             if (!nillable)
-                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto));
+                throw rot::Erro(QStringLiteral("%1 não aceita nulo e está sem valor.").arg(contexto.texto()));
             nil();
             break;
         case AnyType::Forma::Simples:
@@ -463,7 +463,7 @@ private:
                              QStringLiteral("xsd:anyType[%1]").arg(v.itens().size()));
             for (std::size_t i = 0; i < v.itens().size(); ++i) {
                 w.writeStartElement(QStringLiteral("item"));
-                variante(v.itens()[i], true, QStringLiteral("%1 (item %2)").arg(contexto).arg(i));
+                variante(v.itens()[i], true, contexto.item(i));
                 w.writeEndElement();
             }
             break;

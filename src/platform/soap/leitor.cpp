@@ -36,7 +36,7 @@ public:
     // Reads the current element's content into its target; false when the value
     // was left unread (an enumeration text that is no value of its type).
     bool lerConteudo(const Alvo& a, const QString& nomeItem, const QString& nsItens, bool semQualificacao,
-                     const QString& contexto)
+                     const Contexto& contexto)
     {
         switch (a.tipo) {
         case Tipo::Contrato: {
@@ -77,15 +77,17 @@ public:
     void lerContrato(TRemotable& o, const ClasseInfo& classe, bool semQualificacao = false)
     {
         const QString nsClasse = semQualificacao ? QString() : ns.daClasse(classe);
+        std::size_t seguinte = 0; // the member after the one read last
         while (proximoFilho()) {
             // A member is told by its name and by the namespace of the contract
             // that declares it. Elements the contract does not declare are
             // skipped; a member's name in another namespace is reported, since
             // the value then looks absent.
-            const MembroInfo* m = classe.membro(r.name().toString());
+            const MembroInfo* m = classe.membro(r.name(), seguinte);
             // An inherited member stands in the namespace of the base that declares it.
             const QString nsMembro = m && m->declarante && !semQualificacao ? ns.daClasse(*m->declarante) : nsClasse;
             if (m && r.namespaceUri() == nsMembro) {
+                seguinte = static_cast<std::size_t>(m - classe.membros) + 1;
                 lerMembro(o, classe, *m, semQualificacao);
                 continue;
             }
@@ -102,8 +104,7 @@ private:
     {
         void* campo = m.campo(o);
         bool* presenca = m.presenca ? m.presenca(o) : nullptr;
-        const QString nome = QString::fromLatin1(m.nome);
-        const QString contexto = QStringLiteral("O membro %1 de %2").arg(nome, QString::fromUtf8(classe.nomeXml));
+        const Contexto contexto = Contexto::membro(m.nome, classe.nomeXml);
         if (nil()) {
             pular();
             // Objects and variants can hold "no value": the member is set to it.
@@ -137,22 +138,22 @@ private:
         }
         QString nomeItem;
         if (m.tipo == Tipo::Array)
-            nomeItem = RemClassRegistry().nomeItem(m.declarante ? *m.declarante : classe, nome);
+            nomeItem = RemClassRegistry().nomeItem(m.declarante ? *m.declarante : classe, QString::fromLatin1(m.nome));
         if (lerConteudo(Alvo{m.tipo, m.classe, m.array, m.enumeracao, campo, nullptr}, nomeItem, {}, semQualificacao, contexto)
             && presenca)
             *presenca = true;
     }
 
     void lerItens(const ArrayInfo& array, void* vetor, const QString& nomeItem, const QString& nsItens,
-                  bool semQualificacao, const QString& contexto)
+                  bool semQualificacao, const Contexto& contexto)
     {
         array.limpar(vetor);
         std::size_t indice = 0;
         while (proximoFilho()) {
             if (!em(nsItens, nomeItem))
                 throw rot::Erro(QStringLiteral("%1: a resposta traz o elemento %2 onde esperava os itens %3.")
-                                    .arg(contexto, atual(), leitura::nomeQualificado(nsItens, nomeItem)));
-            const QString contextoItem = QStringLiteral("%1 (item %2)").arg(contexto).arg(indice++);
+                                    .arg(contexto.texto(), atual(), leitura::nomeQualificado(nsItens, nomeItem)));
+            const Contexto contextoItem = contexto.item(indice++);
             if (nil()) {
                 // A nil item keeps its place: an empty slot.
                 pular();

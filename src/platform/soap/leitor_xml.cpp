@@ -93,7 +93,7 @@ void LeitorXml::pular()
     }
 }
 
-QString LeitorXml::texto(const QString& contexto)
+QString LeitorXml::texto(const Contexto& contexto)
 {
     QString s;
     for (;;) {
@@ -104,7 +104,7 @@ QString LeitorXml::texto(const QString& contexto)
             return s;
         else if (t == QXmlStreamReader::StartElement)
             throw rot::Erro(QStringLiteral("%1: esperava um valor simples e encontrou o elemento %2.")
-                                .arg(contexto, r.name().toString()));
+                                .arg(contexto.texto(), r.name().toString()));
         else if (t == QXmlStreamReader::EndDocument)
             throw rot::Erro(QStringLiteral("A resposta terminou antes do fim de um elemento."));
     }

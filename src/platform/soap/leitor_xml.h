@@ -4,6 +4,7 @@
 // external or internal), element nesting limited, malformed XML reported with
 // its line and column; and the envelope, Body and fault handling they share.
 #include "platform/soap/mensagem.h"
+#include "platform/soap/valores.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -33,7 +34,7 @@ public:
     // Skips the rest of the current element.
     void pular();
     // Text content of the current element (which must have no child elements).
-    QString texto(const QString& contexto);
+    QString texto(const Contexto& contexto);
     // Text of the current element and of all its descendants.
     QString textoCompleto();
     // What the current element holds (elements, text, comments) as XML text;

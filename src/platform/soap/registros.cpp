@@ -4,6 +4,10 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcRegistro, "rot.soap.registro")
 
@@ -293,15 +297,48 @@ const ClasseInfo* TRemotableTypeRegistry::classePorUri(const QString& uri, const
     return nullptr;
 }
 
+namespace {
+
+std::atomic<void (*)()> g_pendente{nullptr};
+
+// Runs the registration left for the first use. The registration reads the
+// registries itself: those reads, on the same thread, go on without waiting;
+// another thread waits until it is complete.
+void registraPendente()
+{
+    if (!g_pendente.load(std::memory_order_acquire))
+        return;
+    static std::recursive_mutex trava;
+    static bool emCurso = false;
+    const std::lock_guard<std::recursive_mutex> guarda(trava);
+    void (*registra)() = g_pendente.load(std::memory_order_acquire);
+    if (!registra || emCurso)
+        return;
+    emCurso = true;
+    const auto fim = qScopeGuard([] {
+        emCurso = false;
+        g_pendente.store(nullptr, std::memory_order_release);
+    });
+    registra();
+}
+
+} // namespace
+
+void registraNoPrimeiroUso(void (*registra)()) { g_pendente.store(registra, std::memory_order_release); }
+
+bool registroPendente() { return g_pendente.load(std::memory_order_acquire) != nullptr; }
+
 TInvokableClassRegistry& InvRegistry()
 {
     static TInvokableClassRegistry registro;
+    registraPendente();
     return registro;
 }
 
 TRemotableTypeRegistry& RemClassRegistry()
 {
     static TRemotableTypeRegistry registro;
+    registraPendente();
     return registro;
 }
 
@@ -392,6 +429,7 @@ const RegistrosUnidade& registraUnidade(const TabelaUnidade& tabela)
 
 const RegistrosUnidade* unidadeRegistrada(const QString& nome)
 {
+    registraPendente();
     for (const auto& u : unidades())
         if (u->nome == nome)
             return u.get();
@@ -400,6 +438,7 @@ const RegistrosUnidade* unidadeRegistrada(const QString& nome)
 
 std::vector<const RegistrosUnidade*> unidadesRegistradas()
 {
+    registraPendente();
     std::vector<const RegistrosUnidade*> lista;
     lista.reserve(unidades().size());
     for (const auto& u : unidades())

@@ -280,6 +280,15 @@ struct RegistrosUnidade {
 // per load: a second call for a unit of the same name registers nothing.
 const RegistrosUnidade& registraUnidade(const TabelaUnidade& unidade);
 
+// Leaves `registra` (which registers the units) to the first use of the
+// registries: loading the library builds none of them, and the first call
+// that reads them (a proxy's, a test's, any of the functions here) runs it
+// once, before it reads anything. A registration made in the meantime runs
+// it first, so the units keep their order.
+void registraNoPrimeiroUso(void (*registra)());
+// Whether a registration left for the first use has not run yet.
+bool registroPendente();
+
 // The view of a registered unit; null when no unit of that name was registered.
 const RegistrosUnidade* unidadeRegistrada(const QString& nome);
 // Every registered unit, in registration order.

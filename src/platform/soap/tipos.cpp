@@ -27,9 +27,12 @@ const char* nomeTipo(Tipo tipo)
     return "?";
 }
 
-const MembroInfo* ClasseInfo::membro(const QString& nome) const
+const MembroInfo* ClasseInfo::membro(QStringView nome, std::size_t aPartirDe) const
 {
-    for (std::size_t i = 0; i < quantidadeMembros; ++i)
+    for (std::size_t i = aPartirDe; i < quantidadeMembros; ++i)
+        if (nome == QLatin1StringView(membros[i].nome))
+            return &membros[i];
+    for (std::size_t i = 0; i < aPartirDe && i < quantidadeMembros; ++i)
         if (nome == QLatin1StringView(membros[i].nome))
             return &membros[i];
     return nullptr;

@@ -100,7 +100,11 @@ struct ClasseInfo {
     void (*atribuir)(void* slot, std::unique_ptr<TRemotable> objeto);
     const ClasseInfo* contrato; // for an element twin: the contract it stands for; else null
 
-    const MembroInfo* membro(const QString& nome) const;
+    // The member of that element name, looked for from member `aPartirDe` on
+    // and then from the first: the elements of a record come in member order,
+    // so a reader that starts after the member it read last finds the next at
+    // once instead of comparing names with every member before it.
+    const MembroInfo* membro(QStringView nome, std::size_t aPartirDe = 0) const;
     bool possuiMembrosProprios() const; // owns contract, decimal, dateTime or array-of-contract members
 };
 

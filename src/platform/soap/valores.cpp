@@ -6,6 +6,35 @@
 #include <cmath>
 #include <limits>
 
+namespace soap {
+
+Contexto Contexto::membro(const char* nome, const char* classeXml)
+{
+    Contexto c;
+    c.m_membro = nome;
+    c.m_classe = classeXml;
+    return c;
+}
+
+Contexto Contexto::item(qsizetype indice) const
+{
+    Contexto c;
+    c.m_todo = this;
+    c.m_indice = indice;
+    return c;
+}
+
+QString Contexto::texto() const
+{
+    if (m_texto)
+        return *m_texto;
+    if (m_todo)
+        return QStringLiteral("%1 (item %2)").arg(m_todo->texto()).arg(m_indice);
+    return QStringLiteral("O membro %1 de %2").arg(QString::fromLatin1(m_membro), QString::fromUtf8(m_classe));
+}
+
+} // namespace soap
+
 namespace soap::valores {
 
 namespace {
@@ -21,13 +50,13 @@ QString textoDuplo(double v)
     return QString::fromLatin1(buffer, r.ptr - buffer);
 }
 
-[[noreturn]] void invalido(const QString& contexto, const QString& texto, Tipo tipo)
+[[noreturn]] void invalido(const Contexto& contexto, const QString& texto, Tipo tipo)
 {
-    throw rot::Erro(QStringLiteral("%1: valor \"%2\" inválido para o tipo %3.").arg(contexto, texto, tipoXsd(tipo)));
+    throw rot::Erro(QStringLiteral("%1: valor \"%2\" inválido para o tipo %3.").arg(contexto.texto(), texto, tipoXsd(tipo)));
 }
 
 // A whole number in the range of its kind; XML Schema allows a leading "+".
-qint64 inteiro(const QString& t, qint64 minimo, qint64 maximo, const QString& contexto, Tipo tipo)
+qint64 inteiro(const QString& t, qint64 minimo, qint64 maximo, const Contexto& contexto, Tipo tipo)
 {
     const QByteArray b = t.toLatin1();
     const char* inicio = b.constData();
@@ -68,7 +97,7 @@ QString tipoXsd(Tipo tipo)
     }
 }
 
-void conferirTextoXml(QStringView texto, const QString& contexto)
+void conferirTextoXml(QStringView texto, const Contexto& contexto)
 {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i].unicode();
@@ -83,14 +112,14 @@ void conferirTextoXml(QStringView texto, const QString& contexto)
             ok = false;
         if (!ok)
             throw rot::Erro(QStringLiteral("%1 tem um caractere que o XML não transporta (%2, posição %3); nada foi enviado.")
-                                .arg(contexto)
+                                .arg(contexto.texto())
                                 .arg(QChar::isSurrogate(c) ? QStringLiteral("metade de um par substituto")
                                                            : QStringLiteral("U+%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0')).toUpper())
                                 .arg(i + 1));
     }
 }
 
-QString texto(Tipo tipo, const EnumInfo* enumeracao, const void* valor, const QString& contexto)
+QString texto(Tipo tipo, const EnumInfo* enumeracao, const void* valor, const Contexto& contexto)
 {
     switch (tipo) {
     case Tipo::String:
@@ -120,17 +149,17 @@ QString texto(Tipo tipo, const EnumInfo* enumeracao, const void* valor, const QS
         const QString t = enumeracao->texto(ordinal);
         if (t.isEmpty())
             throw rot::Erro(QStringLiteral("%1: o valor %2 não pertence à enumeração %3.")
-                                .arg(contexto)
+                                .arg(contexto.texto())
                                 .arg(ordinal)
                                 .arg(QString::fromUtf8(enumeracao->nomeXml)));
         return t;
     }
     default:
-        throw rot::Erro(QStringLiteral("%1: o tipo %2 não é um valor simples.").arg(contexto, QString::fromLatin1(nomeTipo(tipo))));
+        throw rot::Erro(QStringLiteral("%1: o tipo %2 não é um valor simples.").arg(contexto.texto(), QString::fromLatin1(nomeTipo(tipo))));
     }
 }
 
-bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& bruto, void* slot, const QString& contexto,
+bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& bruto, void* slot, const Contexto& contexto,
               QString* aviso, bool ordinalCru)
 {
     if (tipo == Tipo::String) {
@@ -205,7 +234,7 @@ bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& bruto, void*
         if (ordinal < 0) {
             if (aviso)
                 *aviso = QStringLiteral("%1: \"%2\" não é valor da enumeração %3; o valor não foi lido.")
-                             .arg(contexto, t, QString::fromUtf8(enumeracao->nomeXml));
+                             .arg(contexto.texto(), t, QString::fromUtf8(enumeracao->nomeXml));
             return false;
         }
         if (ordinalCru)
@@ -215,7 +244,7 @@ bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& bruto, void*
         return true;
     }
     default:
-        throw rot::Erro(QStringLiteral("%1: o tipo %2 não é um valor simples.").arg(contexto, QString::fromLatin1(nomeTipo(tipo))));
+        throw rot::Erro(QStringLiteral("%1: o tipo %2 não é um valor simples.").arg(contexto.texto(), QString::fromLatin1(nomeTipo(tipo))));
     }
 }
 

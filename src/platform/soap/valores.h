@@ -13,6 +13,35 @@
 #include <QStringView>
 #include <memory>
 
+namespace soap {
+
+// Where a value stands, for the texts of errors and warnings ("O membro Peso
+// de CargaIntegracao", "... (item 2)"): kept as its parts and made into text
+// only when a text names it. Writing or reading a record goes through every
+// member and almost none fails; composing the text for each of them cost a
+// quarter of the work. It refers to what it was made from: it lives no longer
+// than the call it is handed down.
+class Contexto {
+public:
+    // A text made already.
+    Contexto(const QString& texto) : m_texto(&texto) {}
+    // "O membro <nome> de <classe>".
+    static Contexto membro(const char* nome, const char* classeXml);
+    // "<this> (item <indice>)".
+    Contexto item(qsizetype indice) const;
+    QString texto() const;
+
+private:
+    Contexto() = default;
+    const QString* m_texto = nullptr;
+    const char* m_membro = nullptr;
+    const char* m_classe = nullptr;
+    const Contexto* m_todo = nullptr;
+    qsizetype m_indice = 0;
+};
+
+} // namespace soap
+
 namespace soap::valores {
 
 // True for the kinds written as one text (not contracts, arrays or variants).
@@ -25,18 +54,18 @@ QString tipoXsd(Tipo tipo);
 // 1.0 document cannot carry (U+0000 to U+0008, U+000B, U+000C, U+000E to
 // U+001F, U+FFFE, U+FFFF, half a surrogate pair). The text itself never
 // reaches the message: it may be a password.
-void conferirTextoXml(QStringView texto, const QString& contexto);
+void conferirTextoXml(QStringView texto, const Contexto& contexto);
 
 // The lexical text of the simple value in a slot. Raises rot::Erro for an
 // enumeration ordinal outside its type and for an object kind without object.
-QString texto(Tipo tipo, const EnumInfo* enumeracao, const void* slot, const QString& contexto);
+QString texto(Tipo tipo, const EnumInfo* enumeracao, const void* slot, const Contexto& contexto);
 
 // Stores the value of a text into a slot. Raises rot::Erro when the text is no
 // value of the kind (also a number outside the kind's range); returns false,
 // with a warning in `aviso`, when an enumeration text is no value of its type
 // (the slot is left as it was). With `ordinalCru` an enumeration's slot is a
 // plain int that receives the ordinal (see Temporario).
-bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& texto, void* slot, const QString& contexto,
+bool lerTexto(Tipo tipo, const EnumInfo* enumeracao, const QString& texto, void* slot, const Contexto& contexto,
               QString* aviso, bool ordinalCru = false);
 
 // A value read for a caller's variable, held until the whole answer was read.

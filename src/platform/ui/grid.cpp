@@ -15,12 +15,20 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace rot::ui {
+
+namespace {
+
+// In a batch, appended rows reach the view four times a second.
+constexpr int kIntervaloLotePadrao = 250;
+
+} // namespace
 
 // ---------------------------------------------------------------- Grid
 
@@ -65,18 +73,15 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
         sizeColumns();
         updateFooter();
     });
-    // Rows appended one by one are measured once the appending stops.
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_sizingPending)
-            return;
-        m_sizingPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_sizingPending = false;
-                sizeColumns();
-            },
-            Qt::QueuedConnection);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { rowsAppended(); });
+    // In a batch, the rows appended since the last time are shown together.
+    m_anuncio = new QTimer(this);
+    m_anuncio->setSingleShot(true);
+    m_anuncio->setInterval(kIntervaloLotePadrao);
+    connect(m_anuncio, &QTimer::timeout, m_model, &RowSetModel::anunciaPendentes);
+    connect(m_model, &RowSetModel::linhasPendentes, this, [this] {
+        if (!m_anuncio->isActive())
+            m_anuncio->start();
     });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { updateFooter(); });
@@ -138,14 +143,21 @@ void Grid::setColumnVisible(int index, bool visible)
     applyColumnVisibility();
 }
 
+// A format or caption set again as it is changes nothing: the lists' open
+// handlers set theirs after every open, and each change rebuilds the model
+// (and measures the columns) again.
 void Grid::setColumnFormat(int index, const QString& format)
 {
+    if (m_columns.at(index).format == format)
+        return;
     m_columns.at(index).format = format;
     rebuildModelColumns();
 }
 
 void Grid::setColumnCaption(int index, const QString& caption)
 {
+    if (m_columns.at(index).caption == caption)
+        return;
     m_columns.at(index).caption = caption;
     rebuildModelColumns();
 }
@@ -173,6 +185,49 @@ void Grid::setQuery(db::Query* query) { setRowSet(query ? &query->rowSet() : nul
 
 void Grid::refresh() { m_model->refresh(); }
 
+void Grid::rowsAppended()
+{
+    m_appendedUnsized = true;
+    // Rows appended one by one are measured once the appending stops, not
+    // inside a batch and not while nobody sees the grid.
+    if (m_sizingPending || m_lotes > 0 || !isVisible())
+        return;
+    m_sizingPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sizingPending = false;
+            sizeAppendedRows();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grid::sizeAppendedRows()
+{
+    if (!m_appendedUnsized || m_lotes > 0 || !isVisible())
+        return;
+    sizeColumns();
+}
+
+Grid::Lote::Lote(Grid* grid) : m_grid(grid)
+{
+    if (m_grid && m_grid->m_lotes++ == 0)
+        m_grid->m_model->segura(true);
+}
+
+Grid::Lote::~Lote()
+{
+    if (!m_grid || --m_grid->m_lotes > 0)
+        return;
+    m_grid->m_anuncio->stop();
+    m_grid->m_model->segura(false);
+    m_grid->sizeAppendedRows();
+}
+
+void Grid::setIntervaloLote(int ms) { m_anuncio->setInterval(ms); }
+
+int Grid::intervaloLote() const { return m_anuncio->interval(); }
+
 void Grid::setColumnsSizedToGrid(bool sized)
 {
     m_sizedToGrid = sized;
@@ -189,6 +244,7 @@ constexpr int kLarguraMinima = 24;
 
 void Grid::sizeColumns()
 {
+    m_appendedUnsized = false;
     const int n = columnCount();
     if (n == 0)
         return;
@@ -206,9 +262,18 @@ void Grid::sizeColumns()
         if (m_columns[c].tipo == TipoColuna::Marca) {
             w = std::max(w, marca);
         } else {
+            // A text is measured once however many rows show it (dates,
+            // situations, cities, quantities repeat): laying a text out costs
+            // far more than looking it up.
+            QSet<QString> medidos;
+            medidos.reserve(linhas);
             for (int i = 0; i < linhas; ++i) {
                 const int r = m_proxy->mapToSource(m_proxy->index(i, 0)).row();
-                w = std::max(w, fonte.horizontalAdvance(m_model->displayText(r, c)) + margem);
+                QString texto = m_model->displayText(r, c);
+                if (medidos.contains(texto))
+                    continue;
+                w = std::max(w, fonte.horizontalAdvance(texto) + margem);
+                medidos.insert(std::move(texto));
             }
         }
         larguras[c] = std::clamp(w, kLarguraMinima, kLarguraMaxima);
@@ -247,6 +312,9 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_sizedToGrid)
         sizeColumns();
+    // Rows appended while the grid was hidden are measured when it shows.
+    if (watched == m_view && event->type() == QEvent::Show)
+        sizeAppendedRows();
     return QWidget::eventFilter(watched, event);
 }
 

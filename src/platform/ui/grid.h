@@ -44,6 +44,7 @@ class QLabel;
 class QPainter;
 class QPrinter;
 class QTableView;
+class QTimer;
 
 #include "platform/ui/grid_modelos.h"
 
@@ -97,6 +98,28 @@ public:
     void setQuery(db::Query* query);
     // Reads the row set anew and sizes the columns again.
     void refresh();
+    // A batch of appended rows (a loop that appends a row and lets pending
+    // events run each time). While it is open the view learns of the new
+    // rows together, at most every `intervaloLote` when pending events run,
+    // and the columns keep their widths; when it closes the view has every
+    // row and the columns are sized once. Without it the view would take
+    // each row on its own and measure the columns again after every one.
+    // Batches may nest; the outermost one ends the batch.
+    class Lote {
+    public:
+        explicit Lote(Grid* grid);
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+
+    private:
+        QPointer<Grid> m_grid;
+    };
+
+    // How long a batch lets appended rows wait before the view shows them.
+    void setIntervaloLote(int ms);
+    int intervaloLote() const;
+
     // Columns share the grid's width instead of taking their content's width.
     void setColumnsSizedToGrid(bool sized);
     bool columnsSizedToGrid() const { return m_sizedToGrid; }
@@ -160,6 +183,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Sizes the columns: to their content, or sharing the viewport's width.
     void sizeColumns();
+    // Rows were appended: the columns are sized once the appending stops,
+    // when the batch closes, or when the grid is shown, whichever is last.
+    void rowsAppended();
+    void sizeAppendedRows();
 
     struct Summary {
         QString field;
@@ -175,7 +202,10 @@ private:
     std::vector<Summary> m_summaries;
     bool m_readOnly = true;
     bool m_sizedToGrid = false;
-    bool m_sizingPending = false;
+    bool m_sizingPending = false;  // a sizing is queued for when pending events run
+    bool m_appendedUnsized = false; // rows were appended since the columns were last sized
+    int m_lotes = 0;                // batches open
+    QTimer* m_anuncio = nullptr;    // in a batch: announces the rows appended since the last time
 };
 
 } // namespace rot::ui

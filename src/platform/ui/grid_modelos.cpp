@@ -69,6 +69,8 @@ void RowSetModel::setRowSet(db::RowSet* rowSet)
     if (m_rowSet)
         m_rowSet->addObserver(this);
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
     endResetModel();
 }
 
@@ -84,6 +86,8 @@ void RowSetModel::refresh()
 {
     beginResetModel();
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
     endResetModel();
 }
 
@@ -115,20 +119,33 @@ void RowSetModel::rowSetAboutToReset()
 void RowSetModel::rowSetReset()
 {
     mapColumns();
+    if (segurando())
+        m_anunciadas = m_rowSet->rowCount();
     if (m_resetting) {
         m_resetting = false;
         endResetModel();
     }
 }
 
-void RowSetModel::rowSetAboutToAppend(int row) { beginInsertRows({}, row, row); }
+void RowSetModel::rowSetAboutToAppend(int row)
+{
+    if (!segurando())
+        beginInsertRows({}, row, row);
+}
 
-void RowSetModel::rowSetAppended(int) { endInsertRows(); }
+void RowSetModel::rowSetAppended(int row)
+{
+    if (!segurando())
+        endInsertRows();
+    else if (row == m_anunciadas)
+        emit linhasPendentes();
+}
 
 void RowSetModel::rowSetValueChanged(int row, int)
 {
     // Colours may follow any column of the row: the whole row is repainted.
-    if (!m_columns.empty())
+    // A row the views do not know yet is shown as it is when announced.
+    if (!m_columns.empty() && row < rowCount())
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -147,6 +164,8 @@ void RowSetModel::rowSetDestroyed()
 {
     beginResetModel();
     m_rowSet = nullptr;
+    if (segurando())
+        m_anunciadas = 0;
     m_rowSetColumns.assign(m_columns.size(), -1);
     endResetModel();
 }
@@ -162,7 +181,28 @@ int RowSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rowSet)
         return 0;
-    return m_rowSet->rowCount();
+    return segurando() ? m_anunciadas : m_rowSet->rowCount();
+}
+
+void RowSetModel::segura(bool emEspera)
+{
+    if (emEspera == segurando())
+        return;
+    if (emEspera) {
+        m_anunciadas = m_rowSet ? m_rowSet->rowCount() : 0;
+        return;
+    }
+    anunciaPendentes();
+    m_anunciadas = -1;
+}
+
+void RowSetModel::anunciaPendentes()
+{
+    if (!segurando() || !m_rowSet || m_rowSet->rowCount() <= m_anunciadas)
+        return;
+    beginInsertRows({}, m_anunciadas, m_rowSet->rowCount() - 1);
+    m_anunciadas = m_rowSet->rowCount();
+    endInsertRows();
 }
 
 int RowSetModel::columnCount(const QModelIndex& parent) const

@@ -44,6 +44,11 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
     // Reads the row set anew (the model already follows its changes).
     void refresh();
+    // While held, rows appended to the row set are not announced one by one:
+    // views see them when `anunciaPendentes` runs or the hold ends.
+    void segura(bool emEspera);
+    bool segurando() const { return m_anunciadas >= 0; }
+    void anunciaPendentes();
 
     using ColorCallback = std::function<QColor(int sourceRow)>;
     void setRowColor(ColorCallback cb) { m_color = std::move(cb); }
@@ -58,6 +63,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+
+signals:
+    // A row was appended while held (the first one since the last announcement).
+    void linhasPendentes();
+
+public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -80,6 +91,7 @@ private:
     std::vector<int> m_rowSetColumns;
     bool m_resetting = false;
     bool m_mapping = false;
+    int m_anunciadas = -1; // while held: the rows the views know; -1 when not held
     ColorCallback m_color;
 };
 

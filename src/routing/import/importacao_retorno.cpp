@@ -7,8 +7,7 @@
 #include "platform/text/texto.h"
 #include "platform/ui/ui.h"
 
-#include <QRegularExpression>
-
+#include <charconv>
 #include <cmath>
 
 namespace rot {
@@ -27,19 +26,63 @@ const QString kSqInconsistencia = QStringLiteral("VORKA_VEN.SQ_RETORNO_ROTEIRIZA
 
 } // namespace
 
+namespace {
+
+// The ASCII digits from `i` on; returns where they end.
+qsizetype digitos(QStringView s, qsizetype i)
+{
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
+    return i;
+}
+
+// A number as the return files write it: an optional sign, digits with an
+// optional fraction (or a fraction alone), an optional exponent. Read in one
+// pass, in time in proportion to its length; converted by the C++ library,
+// which rounds correctly and knows no locale. Nothing: not such a number.
+std::optional<double> leNumero(QStringView s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    const qsizetype inicio = i;
+    i = digitos(s, i);
+    bool temDigitos = i > inicio;
+    if (i < s.size() && s[i] == u'.') {
+        const qsizetype fracao = i + 1;
+        i = digitos(s, fracao);
+        temDigitos = temDigitos || i > fracao;
+    }
+    if (!temDigitos)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype expoente = i + 1;
+        if (expoente < s.size() && (s[expoente] == u'+' || s[expoente] == u'-'))
+            ++expoente;
+        i = digitos(s, expoente);
+        if (i == expoente)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    // Only ASCII is left: the text as bytes, without the plus sign from_chars refuses.
+    const QByteArray bytes = s.mid(s[0] == u'+' ? 1 : 0).toLatin1();
+    double valor = 0;
+    const auto [fim, erro] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), valor);
+    if (erro != std::errc() || fim != bytes.constData() + bytes.size() || !std::isfinite(valor))
+        return std::nullopt;
+    return valor;
+}
+
+} // namespace
+
 double numeroDoRetorno(const QString& texto)
 {
-    // One way only to split the digits (never "\\d+\\.?\\d*", whose two runs of
-    // digits share them in as many ways as there are digits): a long value
-    // fails in time in proportion to its length.
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString limpo = texto.trimmed();
-    bool ok = numero.match(limpo).hasMatch();
-    const double valor = ok ? limpo.toDouble(&ok) : 0.0;
-    if (!ok || !std::isfinite(valor))
-        throw Erro(QStringLiteral("'%1' não é um valor numérico válido.")
-                       .arg(limpo.size() > 40 ? limpo.left(40) + QStringLiteral("…") : limpo));
-    return valor;
+    if (const std::optional<double> valor = leNumero(limpo))
+        return *valor;
+    throw Erro(QStringLiteral("'%1' não é um valor numérico válido.")
+                   .arg(limpo.size() > 40 ? limpo.left(40) + QStringLiteral("…") : limpo));
 }
 
 ImportacaoRetorno::ImportacaoRetorno(OrigemRetorno roteirizador, ContextoImportacao contexto)
@@ -55,6 +98,7 @@ ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, 
     m_contadas = 0;
     m_lista.clear();
     m_recusaSemLista.reset();
+    m_frota.reset();
     const bool tudoOuNada = m_roteirizador != OrigemRetorno::Visilog;
 
     ResultadoImportacao resultado;
@@ -364,26 +408,49 @@ bool ImportacaoRetorno::pedidoRecusado(double romaneio, double pedido, const QSt
     return recusado;
 }
 
-QString ImportacaoRetorno::comparaPlaca(const QString& expressao) const
+QString ImportacaoRetorno::placaComparada(const QString& placa) const
 {
-    if (m_roteirizador == OrigemRetorno::Pathfind)
-        return QStringLiteral("TRIM(REPLACE(%1, '-', ' '))").arg(expressao);
-    return QStringLiteral("REPLACE(REPLACE(TRIM(%1), '-', ''), ' ', '')").arg(expressao);
+    // Blanks here are the space alone, as the database's TRIM takes them.
+    QString p = placa;
+    if (m_roteirizador == OrigemRetorno::Pathfind) {
+        p.replace(QLatin1Char('-'), QLatin1Char(' '));
+        qsizetype inicio = 0, fim = p.size();
+        while (inicio < fim && p[inicio] == QLatin1Char(' '))
+            ++inicio;
+        while (fim > inicio && p[fim - 1] == QLatin1Char(' '))
+            --fim;
+        return p.mid(inicio, fim - inicio);
+    }
+    p.remove(QLatin1Char('-'));
+    p.remove(QLatin1Char(' '));
+    return p;
 }
 
 qlonglong ImportacaoRetorno::codigoVeiculo(double romaneio, double /*codigoEmpresa*/, const QString& placa)
 {
-    // The company takes no part: a vehicle serves every company of the host.
-    db::Query q(banco());
-    q.setSql(QStringLiteral("SELECT E.CODIGO_EQUIPAMENTO FROM VORKA_FRO.EQUIPAMENTO E "
-                            "LEFT JOIN VORKA_FIS.BEM B ON B.ID_BEM = E.ID_BEM "
-                            "LEFT JOIN VORKA_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO "
-                            "WHERE E.ATIVO_INATIVO = 'A' AND %1 = %2 ORDER BY E.CODIGO_EQUIPAMENTO")
-                 .arg(comparaPlaca(QStringLiteral("E.NUMERO_PLACA")), comparaPlaca(QStringLiteral(":PLACA"))));
-    q.param(QStringLiteral("PLACA"), placa);
-    q.open();
-    if (!q.isEmpty())
-        return q.value(0, 0).toLongLong();
+    // The plates are compared as the planner writes them, which no index of
+    // the fleet can serve: the active fleet is read once per import, keyed by
+    // its plates compared the same way, instead of comparing every vehicle's
+    // plate again for every route. The company takes no part: a vehicle
+    // serves every company of the host.
+    if (!m_frota) {
+        QHash<QString, qlonglong> frota;
+        db::Query q(banco());
+        q.setSql(QStringLiteral("SELECT E.CODIGO_EQUIPAMENTO, E.NUMERO_PLACA FROM VORKA_FRO.EQUIPAMENTO E "
+                                "WHERE E.ATIVO_INATIVO = 'A' AND E.NUMERO_PLACA IS NOT NULL "
+                                "ORDER BY E.CODIGO_EQUIPAMENTO"));
+        db::Cursor c(q);
+        while (c.next()) {
+            const QString chave = placaComparada(QString::fromUtf8(c.utf8(1)));
+            if (!frota.contains(chave)) // the first by code
+                frota.insert(chave, c.integer(0));
+        }
+        m_frota = std::move(frota);
+    }
+    // An empty plate is no plate (the database reads it as null): it names no vehicle.
+    if (!placa.isEmpty())
+        if (const auto it = m_frota->constFind(placaComparada(placa)); it != m_frota->cend())
+            return *it;
     registraInconsistencia(romaneio, 0, t("Veículo não cadastrado."), placa);
     return 0;
 }

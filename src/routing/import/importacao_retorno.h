@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -140,8 +141,11 @@ public:
     // the result -1 (the list is not shown).
     void recusaSemLista(const QString& mensagem) { m_recusaSemLista = mensagem; }
 
+    // A plate as this import compares plates (Pathfind: each "-" a blank,
+    // outer blanks trimmed; Roadnet and Visilog: every "-" and blank removed).
+    QString placaComparada(const QString& placa) const;
+
 private:
-    QString comparaPlaca(const QString& expressao) const;
     bool existe(const QString& sql, double pedido, double codigoEmpresa, QVariant* valor = nullptr);
     // AjustaOrdemPedidos: the host's adjustment for every loading list under key 2.
     void AjustaOrdemPedidos();
@@ -154,6 +158,9 @@ private:
     int m_contadas = 0;
     QList<Inconsistencia> m_lista;
     std::optional<QString> m_recusaSemLista;
+    // The active fleet by compared plate: the first vehicle by code. Read at
+    // the import's first vehicle lookup, inside its unit.
+    std::optional<QHash<QString, qlonglong>> m_frota;
 };
 
 // Reads a number written with "." as the decimal separator (an optional sign,

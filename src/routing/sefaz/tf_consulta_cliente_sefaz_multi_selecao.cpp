@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -63,6 +64,17 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(QWidget
     cxGridConsulta->addColumn(QStringLiteral("COR"), QString(), {}, false);
     cxGridConsulta->setRowColor([this](int row) { return cxGridConsultaViewCustomDrawCell(row); });
     layout->addWidget(cxGridConsulta, 1);
+    // A label's new text lays the window out again, which takes longer than a
+    // lookup the day's cache answers: the order being checked is named at
+    // most four times a second (an order whose lookup takes longer is named
+    // while it runs).
+    m_esperaRotulo = new QTimer(this);
+    m_esperaRotulo->setSingleShot(true);
+    m_esperaRotulo->setInterval(250);
+    connect(m_esperaRotulo, &QTimer::timeout, this, [this] {
+        if (m_rotuloAtrasado)
+            atualizaRotulo();
+    });
     FormCreate();
 }
 
@@ -185,6 +197,8 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
     db::Query& pedidos = w.Q_Pedidos;
     {
         ui::SemPintura semPintura(w.cxGridPendentes);
+        // The result grid's columns are sized once, when the check ends.
+        const ui::Grid::Lote lote(cxGridConsulta);
         if (!pedidos.active() || pedidos.isEmpty())
             return;
         barraProgressoConsulta->setMaximum(pedidos.rowCount());
@@ -197,7 +211,27 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
             consultaPedido(linha);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+        // The label ends on the last order checked.
+        m_esperaRotulo->stop();
+        if (m_rotuloAtrasado)
+            atualizaRotulo();
     }
+}
+
+void TF_ConsultaClienteSefazMultiSelecao::mostraPedido(double pedido)
+{
+    m_pedidoAtual = pedido;
+    if (m_esperaRotulo->isActive())
+        m_rotuloAtrasado = true;
+    else
+        atualizaRotulo();
+}
+
+void TF_ConsultaClienteSefazMultiSelecao::atualizaRotulo()
+{
+    lblConsultandoPedido->setText(QStringLiteral("Consultando o Pedido... ") + QString::number(m_pedidoAtual, 'f', 0));
+    m_rotuloAtrasado = false;
+    m_esperaRotulo->start();
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::consultaPedido(int linha)
@@ -207,7 +241,7 @@ void TF_ConsultaClienteSefazMultiSelecao::consultaPedido(int linha)
     const double pedido = sequencial.toDouble();
     QString cliente;
     try {
-        lblConsultandoPedido->setText(QStringLiteral("Consultando o Pedido... ") + QString::number(pedido, 'f', 0));
+        mostraPedido(pedido);
         const QString cgc = pedidos.value(linha, QStringLiteral("CGC")).toString();
         const QString uf = pedidos.value(linha, QStringLiteral("UF")).toString();
         const QString tipoPessoa = pedidos.value(linha, QStringLiteral("TIPO_PESSOA")).toString();

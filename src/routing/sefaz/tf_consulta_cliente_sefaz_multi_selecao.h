@@ -15,6 +15,7 @@
 
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 namespace rot {
 
@@ -74,10 +75,17 @@ public:
 private:
     TF_IntegracaoPedidosRoteirizacao& janela() const;
     void consultaPedido(int linha);
+    // Names the order being checked in the label: at once when the label has
+    // not changed for a while, otherwise when that while ends.
+    void mostraPedido(double pedido);
+    void atualizaRotulo();
 
     QPointer<TF_IntegracaoPedidosRoteirizacao> m_janela;
     TF_SEFAZ* m_sefaz = nullptr;
     bool m_consultou = false;
+    QTimer* m_esperaRotulo = nullptr; // runs while the label is not to change yet
+    double m_pedidoAtual = 0;
+    bool m_rotuloAtrasado = false;    // the label names an earlier order than the one being checked
 };
 
 // The check window of the hand-over in progress; cleared when the window closes.

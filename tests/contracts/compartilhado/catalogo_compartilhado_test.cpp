@@ -314,6 +314,11 @@ TEST_F(CatalogoCompartilhado, InterfacesDeUmaUnidadeSemEntradasSemEstiloOuSemQua
     EXPECT_EQ(soap::resolverNamespace(tipos.tipoNomeado(amostra::delta::info_ObterDadosResult)->ns), kServico);
 }
 
+// GCC 12 at -O3 warns inside libstdc++'s operator+(const char*, std::string&&)
+// that its memcpy may overlap (-Wrestrict): `std::string f() { return "x" + g(); }`
+// alone shows it. Nothing here overlaps; the warning is off for this test only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST_F(CatalogoCompartilhado, ChamadaPelosNomesDaUnidadeLeAsClassesDoCatalogo)
 {
     ServidorLocal local;
@@ -368,5 +373,6 @@ TEST_F(CatalogoCompartilhado, ChamadaPelosNomesDaUnidadeLeAsClassesDoCatalogo)
     EXPECT_EQ(veiculos[1]->Tara()->DecimalString(), QStringLiteral("3500.50"));
     EXPECT_FALSE(veiculos[1]->Ano_Specified());
 }
+#pragma GCC diagnostic pop
 
 } // namespace

@@ -31,6 +31,11 @@ protected:
     std::unique_ptr<invoicecare::InvoiceCareServicesSoapProxy> cliente;
 };
 
+// GCC 12 at -O3 warns inside libstdc++'s operator+(const char*, std::string&&)
+// that its memcpy may overlap (-Wrestrict): `std::string f() { return "x" + g(); }`
+// alone shows it. Nothing here overlaps; the warning is off for this test only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST_F(InvoiceCare, AcaoENomesDeclaradosNoNamespaceDoServico)
 {
     responder("ObterDadosNFe", QStringLiteral("ok"));
@@ -52,6 +57,7 @@ TEST_F(InvoiceCare, AcaoENomesDeclaradosNoNamespaceDoServico)
     EXPECT_EQ(apoio::nomes(op.parametros), QStringList({"userName", "Password", "tipoNfe", "PeriodoMesAno"}));
     EXPECT_EQ(op.parametros[2].texto, QStringLiteral("0"));
 }
+#pragma GCC diagnostic pop
 
 TEST_F(InvoiceCare, ResultadoDeTextoEscapadoOuComMarcacao)
 {

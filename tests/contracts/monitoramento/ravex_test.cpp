@@ -123,6 +123,11 @@ TEST_F(UnidadesMonitoramento, RavexNumerosEBooleanosSempreEscritos)
     }
 }
 
+// GCC 12 at -O3 loses track of the vector's size across the inserts below and
+// reports a copy past its end (-Wstringop-overflow); every insert grows the
+// vector first. The warning is off for this test only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST_F(UnidadesMonitoramento, RavexViagemDestroiEntregasNotasItensDatasEValores)
 {
     std::vector<const soap::TRemotable*> esperado;
@@ -161,6 +166,7 @@ TEST_F(UnidadesMonitoramento, RavexViagemDestroiEntregasNotasItensDatasEValores)
     viagem.reset();
     EXPECT_EQ(observador.destruidos, esperado);
 }
+#pragma GCC diagnostic pop
 
 // The interfaces called at a loopback peer: the SOAP one in document style
 // with its action, the HTTP twins as the runtime calls an interface registered
@@ -177,6 +183,11 @@ QByteArray envelope(const QByteArray& corpo)
         + "</soap:Body></soap:Envelope>";
 }
 
+// GCC 12 at -O3 warns inside libstdc++'s operator+(const char*, std::string&&)
+// that its memcpy may overlap (-Wrestrict): `std::string f() { return "x" + g(); }`
+// alone shows it. Nothing here overlaps; the warning is off for this test only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST_F(ServicoRavex, RespostaLidaNaClasseDaOperacao)
 {
     SiviraFullWebServiceSoapProxy soapRavex(par.url());
@@ -230,5 +241,6 @@ TEST_F(ServicoRavex, RespostaLidaNaClasseDaOperacao)
         EXPECT_TRUE(par.corpo().contains(c.pedido)) << par.corpo().constData();
     }
 }
+#pragma GCC diagnostic pop
 
 } // namespace

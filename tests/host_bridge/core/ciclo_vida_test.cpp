@@ -5,6 +5,10 @@
 #include "host_bridge/data_module.h"
 #include "host_bridge/rotinas.h"
 #include "host_bridge/tf_erro.h"
+#include "host_bridge/tf_pesquisa_global.h"
+#include "host_bridge/tf_pesquisa_global2.h"
+#include "host_bridge/tf_pesquisa_global5.h"
+#include "host_bridge/tf_pesquisa_global5_report.h"
 #include "platform/ui/guard.h"
 #include "host_support/host_fixture.h"
 #include "support/fuso_horario.h"
@@ -15,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <functional>
 
 using namespace rot;
 using rot::test::HostDb;
@@ -237,6 +243,44 @@ TEST_F(CicloVida, ModelessWindowIgnoresTheClockAndLibExitDestroysIt)
     EXPECT_TRUE(F_PesquisaGlobal5.isNull());
     EXPECT_TRUE(DataModule_Library.isNull());
     EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
+}
+
+TEST_F(CicloVida, SharedWindowsAreBuiltWhenFirstUsedAndOnlyWithinTheLibrarysLife)
+{
+    // Each shared window: whether it is built, and its use (building it).
+    struct Janela {
+        const char* nome;
+        std::function<bool()> construida;
+        std::function<QWidget*()> usa;
+    };
+    const Janela janelas[] = {
+        {"F_PesquisaGlobal", [] { return !F_PesquisaGlobal.isNull(); }, [] { return F_PesquisaGlobal.data(); }},
+        {"F_PesquisaGlobal2", [] { return !F_PesquisaGlobal2.isNull(); }, [] { return F_PesquisaGlobal2.data(); }},
+        {"F_PesquisaGlobal5", [] { return !F_PesquisaGlobal5.isNull(); }, [] { return F_PesquisaGlobal5.data(); }},
+        {"F_PesquisaGlobal5Report", [] { return !F_PesquisaGlobal5Report.isNull(); },
+         [] { return F_PesquisaGlobal5Report.data(); }},
+        {"F_Erro", [] { return !F_Erro.isNull(); }, [] { return F_Erro.data(); }},
+    };
+    DBSync(host.handle());
+    // Neither the start-up block nor DBSync builds a window.
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    for (const Janela& j : janelas) {
+        SCOPED_TRACE(j.nome);
+        EXPECT_FALSE(j.construida());
+        QWidget* primeira = j.usa();
+        ASSERT_NE(primeira, nullptr);
+        EXPECT_EQ(primeira->objectName(), QString::fromLatin1(j.nome));
+        EXPECT_EQ(j.usa(), primeira); // one instance
+        EXPECT_TRUE(j.construida());
+    }
+    LibExit();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    for (const Janela& j : janelas) {
+        SCOPED_TRACE(j.nome);
+        EXPECT_EQ(j.usa(), nullptr); // nothing is built outside the library's life
+        EXPECT_FALSE(j.construida());
+    }
+    EXPECT_THROW(F_Erro->Translate(Erro(QStringLiteral("x"))), Erro);
 }
 
 TEST_F(CicloVida, WindowIsDestroyedWhenTheServerClockCannotBeRead)

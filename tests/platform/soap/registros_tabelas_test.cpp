@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -127,6 +128,46 @@ TEST(RegistroPorTabelas, DuasUnidadesUmaClasseCadaUmaComSeuNome)
     }
     EXPECT_EQ(dois.tipos.classes().size(), 1u);
     EXPECT_TRUE(dois.invocacao.interfaces().empty());
+}
+
+// A registration left for the first use: the units a program registers when
+// a lookup first needs them.
+constexpr soap::TabelaUnidade kAdiada{"tabelas.adiada", {}, kPartesDois};
+constexpr soap::TabelaUnidade kDepois{"tabelas.depois", {}, kPartesDois};
+int g_registrosAdiados = 0;
+const soap::RegistrosUnidade* g_vistaDuranteORegistro = nullptr;
+
+void registraAdiada()
+{
+    ++g_registrosAdiados;
+    soap::registraUnidade(kAdiada);
+    // The registration reads the registries itself, without waiting for itself.
+    g_vistaDuranteORegistro = soap::unidadeRegistrada(QStringLiteral("tabelas.adiada"));
+}
+
+TEST(RegistroPorTabelas, RegistroAdiadoRodaUmaVezNaPrimeiraConsultaEAntesDeOutroRegistro)
+{
+    soap::registraNoPrimeiroUso(registraAdiada);
+    EXPECT_TRUE(soap::registroPendente());
+    EXPECT_EQ(g_registrosAdiados, 0);
+
+    // A unit registered in the meantime comes after the ones left for later.
+    const soap::RegistrosUnidade& depois = soap::registraUnidade(kDepois);
+    EXPECT_EQ(g_registrosAdiados, 1);
+    EXPECT_FALSE(soap::registroPendente());
+    const soap::RegistrosUnidade* adiada = soap::unidadeRegistrada(QStringLiteral("tabelas.adiada"));
+    ASSERT_NE(adiada, nullptr);
+    EXPECT_EQ(g_vistaDuranteORegistro, adiada);
+    const std::vector<const soap::RegistrosUnidade*> unidades = soap::unidadesRegistradas();
+    const auto posicao = [&unidades](const soap::RegistrosUnidade* u) {
+        return std::find(unidades.begin(), unidades.end(), u) - unidades.begin();
+    };
+    EXPECT_LT(posicao(adiada), posicao(&depois));
+    EXPECT_LT(posicao(&depois), static_cast<std::ptrdiff_t>(unidades.size()));
+
+    soap::InvRegistry();
+    soap::RemClassRegistry();
+    EXPECT_EQ(g_registrosAdiados, 1);
 }
 
 } // namespace

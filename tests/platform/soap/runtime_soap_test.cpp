@@ -144,6 +144,42 @@ TEST_F(RuntimeSoap, MembroNaoAnulavelSemObjetoRecusado)
     EXPECT_TRUE(xml.contains("nil=\"true\"")) << xml.constData();
 }
 
+TEST_F(RuntimeSoap, MembrosForaDeOrdemSaoLidosEOErroNomeiaOMembroEAClasse)
+{
+    // Members in any order, one repeated (the last one read stays), an
+    // element the contract does not declare skipped.
+    auto lido = soap::lerElemento("<No xmlns=\"urn:teste/no\"><Valor>1.5</Valor><Nome>a</Nome><Outro>x</Outro>"
+                                  "<Filho><Nome>b</Nome></Filho><Nome>c</Nome></No>",
+                                  No::info);
+    const auto& no = static_cast<const No&>(*lido);
+    EXPECT_EQ(no.FNome, QStringLiteral("c"));
+    ASSERT_TRUE(no.FValor);
+    EXPECT_EQ(no.FValor->DecimalString(), QStringLiteral("1.5"));
+    ASSERT_TRUE(no.FFilho);
+    EXPECT_EQ(no.FFilho->FNome, QStringLiteral("b"));
+
+    const struct {
+        const char* xml;
+        const char* mensagem;
+    } casos[] = {
+        {"<No xmlns=\"urn:teste/no\"><Valor>1,5</Valor></No>",
+         "O membro Valor de No: valor \"1,5\" inválido para o tipo decimal."},
+        {"<No xmlns=\"urn:teste/no\"><Nome>a</Nome><Filho><Valor>x</Valor></Filho></No>",
+         "O membro Valor de No: valor \"x\" inválido para o tipo decimal."},
+        {"<No xmlns=\"urn:teste/no\"><Nome><b/></Nome></No>",
+         "O membro Nome de No: esperava um valor simples e encontrou o elemento b."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.xml);
+        try {
+            soap::lerElemento(c.xml, No::info);
+            ADD_FAILURE() << "lido";
+        } catch (const rot::Erro& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
+        }
+    }
+}
+
 TEST_F(RuntimeSoap, TextoQueOXmlNaoTransportaRecusaAMensagemInteira)
 {
     const QChar casos[] = {QChar(0xD83D), QChar(0xDE00), QChar(0x0000), QChar(0x0001), QChar(0x000B),

@@ -1,6 +1,7 @@
 // The grid over row sets: a query's rows through opens, closes and edits, an
 // in-memory table filled row by row, both under Qt's item-model checker;
-// Space on the current row; columns sized to their content or to the grid.
+// Space on the current row; columns sized to their content or to the grid;
+// rows appended in a batch, and to a grid not shown.
 #include "host_bridge/data_module.h"
 #include "host_support/host_fixture.h"
 #include "platform/db/database.h"
@@ -8,10 +9,13 @@
 #include "platform/ui/grid.h"
 #include "support/modelo_verificado.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
 
 using namespace rot;
 using rot::test::ModeloVerificado;
@@ -167,5 +171,106 @@ TEST_F(GridConjunto, ColumnsTakeTheirContentsWidthOrShareTheGrid)
     QApplication::processEvents();
     EXPECT_EQ(soma(), v->viewport()->width());
     EXPECT_GT(v->columnWidth(col("NOME")), v->columnWidth(col("NUMERO")));
+    grid->setQuery(nullptr);
+}
+
+TEST_F(GridConjunto, ABatchShowsItsRowsTogetherAndSizesTheColumnsOnceWhenItCloses)
+{
+    db::RowSet tabela({QStringLiteral("NUMERO"), QStringLiteral("NOME"), QStringLiteral("SITUACAO")});
+    tabela.appendRow({1, QStringLiteral("Zé")});
+    grid->setRowSet(&tabela);
+    grid->resize(900, 300);
+    grid->show();
+    QApplication::processEvents();
+    ModeloVerificado modelo(grid->model());
+    ModeloVerificado filtro(grid->proxy());
+    QSignalSpy inseridas(grid->proxy(), &QAbstractItemModel::rowsInserted);
+    QTableView* v = grid->view();
+    const int larguraAntes = v->columnWidth(col("NOME"));
+    const QString longo = QStringLiteral("Distribuidora de Alimentos Ação & Cia (Filial)");
+    {
+        // The view takes the appended rows when the batch's interval ends, not
+        // one by one: with a long interval, only when the batch closes.
+        grid->setIntervaloLote(60 * 60 * 1000);
+        const ui::Grid::Lote lote(grid.get());
+        for (int i = 0; i < 5; ++i) {
+            tabela.appendRow({10 + i, i == 3 ? longo : QStringLiteral("Loja")});
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(grid->visibleRowCount(), 1);
+        EXPECT_EQ(inseridas.count(), 0);
+        EXPECT_EQ(v->columnWidth(col("NOME")), larguraAntes) << "no measuring inside the batch";
+        // A value changed on a row the view does not know yet is shown with it.
+        tabela.setValue(4, QStringLiteral("SITUACAO"), QStringLiteral("Bloqueado"));
+        {
+            const ui::Grid::Lote dentro(grid.get());
+            tabela.appendRow({20, QStringLiteral("Loja")});
+        }
+        EXPECT_EQ(grid->visibleRowCount(), 1) << "an inner batch does not end the outer one";
+    }
+    ASSERT_EQ(inseridas.count(), 1);
+    EXPECT_EQ(inseridas.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inseridas.at(0).at(2).toInt(), 6);
+    EXPECT_EQ(grid->visibleRowCount(), 7);
+    EXPECT_EQ(grid->model()->index(4, col("SITUACAO")).data().toString(), QStringLiteral("Bloqueado"));
+    EXPECT_GE(v->columnWidth(col("NOME")), v->fontMetrics().horizontalAdvance(longo));
+
+    // With a short interval the view takes the rows while the batch is open.
+    grid->setIntervaloLote(1);
+    {
+        const ui::Grid::Lote lote(grid.get());
+        tabela.appendRow({30, QStringLiteral("Loja")});
+        QTest::qWait(20);
+        EXPECT_EQ(grid->visibleRowCount(), 8);
+        // Rows replaced inside a batch are all shown at once.
+        tabela.clearRows();
+        tabela.appendRow({40, QStringLiteral("Loja")});
+    }
+    EXPECT_EQ(grid->visibleRowCount(), 1);
+    EXPECT_EQ(ModeloVerificado::achados(), QStringList());
+    grid->setRowSet(nullptr);
+}
+
+TEST_F(GridConjunto, RowsAppendedToAHiddenGridAreMeasuredWhenItShows)
+{
+    db::RowSet tabela({QStringLiteral("NUMERO"), QStringLiteral("NOME"), QStringLiteral("SITUACAO")});
+    grid->setRowSet(&tabela);
+    QTableView* v = grid->view();
+    const int larguraAntes = v->columnWidth(col("NOME"));
+    const QString longo = QStringLiteral("Distribuidora de Alimentos Ação & Cia (Filial)");
+    tabela.appendRow({1, longo});
+    QApplication::processEvents();
+    EXPECT_EQ(v->columnWidth(col("NOME")), larguraAntes);
+    grid->show();
+    EXPECT_GE(v->columnWidth(col("NOME")), v->fontMetrics().horizontalAdvance(longo));
+    grid->setRowSet(nullptr);
+}
+
+TEST_F(GridConjunto, AFormatOrCaptionSetAgainAsItIsRebuildsNothing)
+{
+    db::Query q(dataBase());
+    q.setSql(kConsulta);
+    q.open();
+    grid->setQuery(&q);
+    QSignalSpy reconstrucoes(grid->model(), &QAbstractItemModel::modelReset);
+    const int numero = col("NUMERO");
+    const struct {
+        const char* caso;
+        std::function<void()> muda;
+        int reconstrucoes;
+    } casos[] = {
+        {"new format", [&] { grid->setColumnFormat(numero, QStringLiteral("#,##0.00")); }, 1},
+        {"the same format", [&] { grid->setColumnFormat(numero, QStringLiteral("#,##0.00")); }, 0},
+        {"new caption", [&] { grid->setColumnCaption(numero, QStringLiteral("Nº")); }, 1},
+        {"the same caption", [&] { grid->setColumnCaption(numero, QStringLiteral("Nº")); }, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        reconstrucoes.clear();
+        c.muda();
+        EXPECT_EQ(reconstrucoes.count(), c.reconstrucoes);
+    }
+    EXPECT_EQ(grid->model()->displayText(0, numero), QStringLiteral("1,00"));
+    EXPECT_EQ(grid->model()->headerData(numero, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nº"));
     grid->setQuery(nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include "routing/import/importa_pathfind.h"
 
+#include <sqlite3.h>
+
 using namespace rot;
 using rot::test::ColunaEsperada;
 using rot::test::ImportacaoTest;
@@ -81,6 +83,39 @@ TEST_F(RotinasRomaneio, AdjustmentNumbersTheLoadingOrderWithoutGapsAndFillsMissi
                                          "SEQUENCIAL_ROMANEIO = 100 ORDER BY ORDEM_CARREGAMENTO)"))
                   .toString(),
               QStringLiteral("5002=1/3 5001=2/9 5003=3/1"));
+}
+
+TEST_F(RotinasRomaneio, AdjustmentOfAListIsOneWriteWhateverItsNumberOfOrders)
+{
+    // 40 orders on list 100, each with a loading order of its own, backwards.
+    host->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO VORKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, SEQUENCIAL_ROMANEIO, "
+        " ORDEM_CARREGAMENTO) SELECT 6000 + i, 1, 'L', 100, 100 - i FROM n"));
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO < 6000"));
+    int escritas = 0;
+    const auto conta = [](unsigned, void* n, void* instrucao, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(instrucao));
+        if (sql && QByteArrayView(sql).startsWith("UPDATE VORKA_VEN.PEDIDO"))
+            ++*static_cast<int*>(n);
+        return 0;
+    };
+    sqlite3_trace_v2(host->handle(), SQLITE_TRACE_STMT, conta, &escritas);
+    host->valor(QStringLiteral("SELECT \"vorka_ven.pkg_romaneio.ajusta_sequencia_pedidos\"(100) FROM DUAL"));
+    sqlite3_trace_v2(host->handle(), 0, nullptr, nullptr);
+
+    EXPECT_EQ(escritas, 1);
+    // The last order (the lowest loading order) is loaded first and delivered last.
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT ORDEM_CARREGAMENTO || '/' || ORDEM_ENTREGA FROM VORKA_VEN.PEDIDO "
+                                         "WHERE SEQUENCIAL_PEDIDO = 6040")).toString(),
+              QStringLiteral("1/40"));
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT ORDEM_CARREGAMENTO || '/' || ORDEM_ENTREGA FROM VORKA_VEN.PEDIDO "
+                                         "WHERE SEQUENCIAL_PEDIDO = 6001")).toString(),
+              QStringLiteral("40/1"));
+    EXPECT_EQ(host->valor(QStringLiteral("SELECT COUNT(DISTINCT ORDEM_CARREGAMENTO) || '/' || MIN(ORDEM_CARREGAMENTO) "
+                                         "|| '/' || MAX(ORDEM_CARREGAMENTO) FROM VORKA_VEN.PEDIDO "
+                                         "WHERE SEQUENCIAL_ROMANEIO = 100")).toString(),
+              QStringLiteral("40/1/40"));
 }
 
 TEST_F(RotinasRomaneio, UndoRemovesTheListsLinksExpensesAndReturnAndFreesTheOrders)

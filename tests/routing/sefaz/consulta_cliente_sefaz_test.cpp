@@ -14,8 +14,11 @@
 #include "routing/window/pedidos_fixture.h"
 
 #include <QDate>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableView>
 
 using namespace rot;
 using rot::test::NovoPedido;
@@ -256,6 +259,45 @@ TEST_F(ConsultaClienteSefaz, IndividualsAreEnabledWithoutLookupAndEachBlockedOrd
     EXPECT_EQ(w.barraProgressoConsulta->value(), 4);
     EXPECT_EQ(w.cxGridConsultaViewCustomDrawCell(0), QColor(Qt::red));
     EXPECT_EQ(w.cxGridConsultaViewCustomDrawCell(1), QColor(Qt::darkGreen));
+}
+
+TEST_F(ConsultaClienteSefaz, ResultRowsReachTheGridTogetherAndItsColumnsAreSizedOnce)
+{
+    // Each order of another representative, each name longer than the one
+    // before: every result row is wider than the rows above it.
+    constexpr int kPedidos = 30;
+    parametrosNFe();
+    for (int i = 0; i < kPedidos; ++i) {
+        host->exec(QStringLiteral("INSERT INTO VORKA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, "
+                                  "NOME_FANTASIA) VALUES (?1, 'Rep', ?2)"),
+                   {100 + i, QStringLiteral("Rep ") + QString(i + 1, QLatin1Char('x'))});
+        inserePedido(*host, NovoPedido(100 + i, {{QStringLiteral("CODIGO_REPRESENTANTE"), 100 + i}}));
+    }
+    abreJanela();
+    for (int i = 0; i < kPedidos; ++i)
+        marca(100 + i);
+
+    consulta = new TF_ConsultaClienteSefazMultiSelecao(janela.get(), janela.get());
+    F_ConsultaClienteSefazMultiSelecao = consulta;
+    ui::Grid* grid = consulta->cxGridConsulta;
+    const int cliente = grid->columnIndex(QStringLiteral("CLIENTE"));
+    int insercoes = 0;
+    QObject::connect(grid->proxy(), &QAbstractItemModel::rowsInserted, consulta.data(), [&] { ++insercoes; });
+    int redimensionamentos = 0;
+    QObject::connect(grid->view()->horizontalHeader(), &QHeaderView::sectionResized, consulta.data(),
+                     [&](int coluna, int, int) { redimensionamentos += coluna == cliente; });
+    consulta->gerenciaConsultaClienteSefaz();
+
+    ASSERT_EQ(grid->visibleRowCount(), kPedidos);
+    // The view took the rows a few at a time (four times a second at most),
+    // not one by one; the customer column was measured once, at the end.
+    EXPECT_LT(insercoes, kPedidos / 2);
+    EXPECT_EQ(redimensionamentos, 1);
+    const QString ultima = consulta->memPedidos.value(kPedidos - 1, QStringLiteral("CLIENTE")).toString();
+    EXPECT_GE(grid->view()->columnWidth(cliente), grid->view()->fontMetrics().horizontalAdvance(ultima));
+    // The label names the last order checked, whatever it skipped on the way.
+    EXPECT_EQ(consulta->lblConsultandoPedido->text(), QStringLiteral("Consultando o Pedido... %1").arg(100 + kPedidos - 1));
+    EXPECT_EQ(gerenciador.recebidas().size(), 1u);
 }
 
 TEST_F(ConsultaClienteSefaz, AFailingWriteGivesTheOrderAnErrorRowAndTheCheckGoesOn)
