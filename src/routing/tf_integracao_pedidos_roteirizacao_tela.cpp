@@ -94,6 +94,24 @@ QDateEdit* campoData(QWidget* pai, const QString& nome)
     return d;
 }
 
+// A page of a tab widget, named as the window's members are.
+QWidget* aba(QTabWidget* abas, const QString& nome, const QString& titulo)
+{
+    auto* w = new QWidget(abas);
+    w->setObjectName(nome);
+    abas->addTab(w, titulo);
+    return w;
+}
+
+// A grid over one of the window's queries.
+ui::Grid* grade(QWidget* pai, const QString& nome, db::Query* q)
+{
+    auto* g = new ui::Grid(pai);
+    g->setObjectName(nome);
+    g->setQuery(q);
+    return g;
+}
+
 } // namespace
 
 QToolButton* TF_IntegracaoPedidosRoteirizacao::botao(QWidget* pai, const QString& nome, const QString& caption,
@@ -224,18 +242,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela()
 
 void TF_IntegracaoPedidosRoteirizacao::montaGrades()
 {
-    auto pagina = [this](const QString& nome, const QString& titulo) {
-        auto* w = new QWidget(pgPedidos);
-        w->setObjectName(nome);
-        pgPedidos->addTab(w, titulo);
-        return w;
-    };
-    auto grade = [](QWidget* pai, const QString& nome, db::Query* q) {
-        auto* g = new ui::Grid(pai);
-        g->setObjectName(nome);
-        g->setQuery(q);
-        return g;
-    };
+    const auto pagina = [this](const QString& nome, const QString& titulo) { return aba(pgPedidos, nome, titulo); };
 
     // "Pendentes"
     tabPedidoPendente = pagina(QStringLiteral("tabPedidoPendente"), QStringLiteral("Pendentes"));
@@ -335,18 +342,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial(QWidget* pagina)
     pgCargaInicial = new QTabWidget(pagina);
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
     l->addWidget(pgCargaInicial);
-    auto aba = [this](const QString& nome, const QString& titulo) {
-        auto* w = new QWidget(pgCargaInicial);
-        w->setObjectName(nome);
-        pgCargaInicial->addTab(w, titulo);
-        return w;
-    };
-    auto grade = [](QWidget* pai, const QString& nome, db::Query* q) {
-        auto* g = new ui::Grid(pai);
-        g->setObjectName(nome);
-        g->setQuery(q);
-        return g;
-    };
+    const auto aba = [this](const QString& nome, const QString& titulo) { return rot::aba(pgCargaInicial, nome, titulo); };
 
     tbProdutos = aba(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"));
     auto* lp = new QVBoxLayout(tbProdutos);
