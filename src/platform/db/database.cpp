@@ -12,6 +12,10 @@ namespace rot::db {
 
 namespace {
 
+// A real that holds a whole number is stored and read as an integer, as the
+// host's NUMBER columns would be.
+bool inteiroExato(double d) { return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15; }
+
 QString lastError(sqlite3* h)
 {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("Banco de dados não conectado.");
@@ -64,8 +68,7 @@ void bindValue(sqlite3* h, sqlite3_stmt* s, int index, const QVariant& v)
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = v.toDouble();
-            // A whole double is stored as a whole number, as the host's NUMBER columns would.
-            if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            if (inteiroExato(d))
                 rc = sqlite3_bind_int64(s, index, static_cast<sqlite3_int64>(d));
             else
                 rc = sqlite3_bind_double(s, index, d);
@@ -102,7 +105,7 @@ QVariant readColumn(sqlite3_stmt* s, int col)
         return QVariant::fromValue<qlonglong>(sqlite3_column_int64(s, col));
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(s, col);
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+        if (inteiroExato(d))
             return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d));
         return QVariant(d);
     }
@@ -117,6 +120,36 @@ QVariant readColumn(sqlite3_stmt* s, int col)
     }
     default:
         return QVariant();
+    }
+}
+
+// The same values as readColumn, kept in a load of rows (texts stay UTF-8).
+void leColuna(sqlite3_stmt* s, int col, RowSet::Carga& carga)
+{
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER:
+        carga.inteiro(col, sqlite3_column_int64(s, col));
+        return;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s, col);
+        if (inteiroExato(d))
+            carga.inteiro(col, static_cast<qlonglong>(d));
+        else
+            carga.real(col, d);
+        return;
+    }
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        carga.texto(col, p, sqlite3_column_bytes(s, col));
+        return;
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+        carga.variante(col, QVariant(QByteArray(p, sqlite3_column_bytes(s, col))));
+        return;
+    }
+    default:
+        carga.nulo(col);
     }
 }
 
@@ -146,15 +179,63 @@ QString dateToDb(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
 }
 
-QDate dateFromDb(const QString& text) { return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd")); }
+namespace {
+
+// The number written by n digits from t[i]; -1 when one of them is not a digit.
+int digitos(QStringView t, qsizetype i, int n)
+{
+    int v = 0;
+    for (qsizetype k = i; k < i + n; ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The day of a stored "yyyy-MM-dd[ HH:mm:ss]"; the stored form is read digit
+// by digit (a list shows thousands of dates), anything else as the format says.
+QDate diaDb(QStringView t)
+{
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
+        if (a >= 0 && m >= 0 && d >= 0)
+            return QDate(a, m, d); // invalid outside the calendar, as the format's reading
+    }
+    return QDate::fromString(t.left(10), u"yyyy-MM-dd");
+}
+
+// The time of a stored date and time: midnight when there is none.
+QTime horaDb(QStringView t)
+{
+    if (t.size() < 19)
+        return QTime(0, 0);
+    const QStringView h = t.mid(11, 8);
+    if (h[2] == u':' && h[5] == u':') {
+        const int hh = digitos(h, 0, 2), mm = digitos(h, 3, 2), ss = digitos(h, 6, 2);
+        if (hh >= 0 && mm >= 0 && ss >= 0)
+            return QTime(hh, mm, ss); // invalid out of range, as the format's reading
+    }
+    return QTime::fromString(h, u"HH:mm:ss");
+}
+
+} // namespace
+
+QDate dateFromDb(const QString& text) { return diaDb(QStringView(text).trimmed()); }
+
+QDate dayFromDb(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    const QDate dia = diaDb(t);
+    return dia.isValid() && horaDb(t).isValid() ? dia : QDate();
+}
 
 QDateTime dateTimeFromDb(const QString& text)
 {
-    const QString t = text.trimmed();
-    const QDate dia = dateFromDb(t);
-    QTime hora(0, 0);
-    if (t.size() >= 19)
-        hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    const QStringView t = QStringView(text).trimmed();
+    const QDate dia = diaDb(t);
+    const QTime hora = horaDb(t);
     if (!dia.isValid() || !hora.isValid())
         return {};
     QDateTime dt(dia, hora);
@@ -556,16 +637,13 @@ void Query::run(bool readRows, int* changed)
         QStringList names;
         for (int c = 0; c < cols; ++c)
             names << QString::fromUtf8(sqlite3_column_name(st, c));
-        std::vector<QVector<QVariant>> rows;
+        RowSet::Carga rows(cols);
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
-                if (readRows) {
-                    QVector<QVariant> row(cols);
+                if (readRows)
                     for (int c = 0; c < cols; ++c)
-                        row[c] = readColumn(st, c);
-                    rows.push_back(std::move(row));
-                }
+                        leColuna(st, c, rows);
                 continue;
             }
             if (rc == SQLITE_DONE)
@@ -707,7 +785,7 @@ Cursor::Type Cursor::type(int c) const
         return Type::Integer;
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(st, c);
-        return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15 ? Type::Integer : Type::Real;
+        return inteiroExato(d) ? Type::Integer : Type::Real;
     }
     case SQLITE_TEXT:
         return Type::Text;

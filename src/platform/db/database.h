@@ -194,7 +194,6 @@ public:
     void setValue(int row, const QString& name, const QVariant& v);
     // Adds an in-memory column (for example a tick column) to the cached rows.
     int addColumn(const QString& name, const QVariant& initial = {});
-    const std::vector<QVector<QVariant>>& rows() const { return m_linhas.rows(); }
     // The rows read, as the grid shows them; closing or reopening replaces them.
     RowSet& rowSet() { return m_linhas; }
     const RowSet& rowSet() const { return m_linhas; }
@@ -279,5 +278,8 @@ QString dateToDb(const QDate& d);
 // forward by the gap, as the clock did.
 QDateTime dateTimeFromDb(const QString& text);
 QDate dateFromDb(const QString& text);
+// The day of dateTimeFromDb(text), without placing it in the time zone:
+// invalid when dateTimeFromDb's would be.
+QDate dayFromDb(const QString& text);
 
 } // namespace rot::db

@@ -10,7 +10,11 @@ namespace {
 DbError campoAusente(const QString& nome) { return DbError(QStringLiteral("Campo '%1' não encontrado.").arg(nome)); }
 } // namespace
 
-RowSet::RowSet(QStringList columns) : m_columns(std::move(columns)) {}
+RowSet::RowSet(QStringList columns)
+    : m_columns(std::move(columns))
+    , m_colunas(static_cast<std::size_t>(m_columns.size()))
+{
+}
 
 RowSet::~RowSet()
 {
@@ -28,14 +32,98 @@ int RowSet::columnIndex(const QString& name) const
     return -1;
 }
 
+void RowSet::Carga::texto(int coluna, const char* utf8, qsizetype bytes)
+{
+    if (bytes <= 0) {
+        nulo(coluna);
+        return;
+    }
+    Celula& c = m_colunas[coluna].emplace_back();
+    c.tipo = Celula::Texto;
+    c.bytes = static_cast<quint32>(bytes);
+    c.v.posicao = static_cast<qint64>(m_textos.size());
+    m_textos.append(utf8, static_cast<std::size_t>(bytes));
+}
+
+void RowSet::Carga::variante(int coluna, QVariant v)
+{
+    Celula& c = m_colunas[coluna].emplace_back();
+    c.tipo = Celula::Variante;
+    c.v.posicao = static_cast<qint64>(m_variantes.size());
+    m_variantes.push_back(std::move(v));
+}
+
+QVariant RowSet::valor(const Celula& c) const
+{
+    switch (c.tipo) {
+    case Celula::Nulo:
+        return {};
+    case Celula::Inteiro:
+        return QVariant::fromValue<qlonglong>(c.v.inteiro);
+    case Celula::Int:
+        return QVariant(static_cast<int>(c.v.inteiro));
+    case Celula::Real:
+        return QVariant(c.v.real);
+    case Celula::Logico:
+        return QVariant(c.v.inteiro != 0);
+    case Celula::Texto:
+        return QString::fromUtf8(m_textos.data() + c.v.posicao, c.bytes);
+    case Celula::Variante:
+        return m_variantes[static_cast<std::size_t>(c.v.posicao)];
+    }
+    return {};
+}
+
+void RowSet::guarda(Celula& c, const QVariant& v)
+{
+    const auto emLinha = [&](Celula::Tipo tipo) {
+        if (c.tipo == Celula::Variante)
+            m_variantes[static_cast<std::size_t>(c.v.posicao)] = QVariant(); // the slot is dropped
+        c.tipo = tipo;
+        c.bytes = 0;
+    };
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        emLinha(Celula::Nulo);
+        c.v.inteiro = 0;
+        return;
+    case QMetaType::LongLong:
+        emLinha(Celula::Inteiro);
+        c.v.inteiro = v.toLongLong();
+        return;
+    case QMetaType::Int:
+        emLinha(Celula::Int);
+        c.v.inteiro = v.toInt();
+        return;
+    case QMetaType::Double:
+        emLinha(Celula::Real);
+        c.v.real = v.toDouble();
+        return;
+    case QMetaType::Bool:
+        emLinha(Celula::Logico);
+        c.v.inteiro = v.toBool() ? 1 : 0;
+        return;
+    default:
+        if (c.tipo == Celula::Variante) {
+            m_variantes[static_cast<std::size_t>(c.v.posicao)] = v;
+            return;
+        }
+        c.tipo = Celula::Variante;
+        c.bytes = 0;
+        c.v.posicao = static_cast<qint64>(m_variantes.size());
+        m_variantes.push_back(v);
+    }
+}
+
 int RowSet::addColumn(const QString& name, const QVariant& initial)
 {
     const int existente = columnIndex(name);
     if (existente >= 0)
         return existente;
     m_columns << name;
-    for (auto& r : m_rows)
-        r.append(initial);
+    Coluna& coluna = m_colunas.emplace_back(static_cast<std::size_t>(m_rowCount));
+    for (Celula& c : coluna)
+        guarda(c, initial);
     const int c = columnCount() - 1;
     for (Observer* o : m_observers)
         o->rowSetColumnAdded(c);
@@ -46,7 +134,7 @@ QVariant RowSet::value(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return m_rows[row][column];
+    return valor(m_colunas[column][row]);
 }
 
 void RowSet::setValue(int row, int column, const QVariant& v)
@@ -55,7 +143,7 @@ void RowSet::setValue(int row, int column, const QVariant& v)
         throw campoAusente(QString::number(column));
     if (row < 0 || row >= rowCount())
         throw DbError(QStringLiteral("Registro %1 não encontrado.").arg(row));
-    m_rows[row][column] = v;
+    guarda(m_colunas[column][row], v);
     for (Observer* o : m_observers)
         o->rowSetValueChanged(row, column);
 }
@@ -68,33 +156,43 @@ void RowSet::setValue(int row, const QString& column, const QVariant& v)
     setValue(row, c, v);
 }
 
-int RowSet::appendRow(QVector<QVariant> values)
+int RowSet::appendRow(const QVector<QVariant>& values)
 {
-    values.resize(columnCount());
     const int row = rowCount();
     for (Observer* o : m_observers)
         o->rowSetAboutToAppend(row);
-    m_rows.push_back(std::move(values));
+    for (int c = 0; c < columnCount(); ++c)
+        guarda(m_colunas[c].emplace_back(), c < values.size() ? values[c] : QVariant());
+    ++m_rowCount;
     for (Observer* o : m_observers)
         o->rowSetAppended(row);
     return row;
 }
 
-void RowSet::reset(QStringList columns, std::vector<QVector<QVariant>> rows)
+void RowSet::reset(QStringList columns, Carga rows)
 {
+    if (rows.m_colunas.size() != static_cast<std::size_t>(columns.size()))
+        throw DbError(QStringLiteral("As linhas lidas não têm as colunas da consulta."));
     for (Observer* o : m_observers)
         o->rowSetAboutToReset();
     m_columns = std::move(columns);
-    m_rows = std::move(rows);
-    for (auto& r : m_rows)
-        r.resize(columnCount());
+    m_colunas = std::move(rows.m_colunas);
+    m_textos = std::move(rows.m_textos);
+    m_variantes = std::move(rows.m_variantes);
+    m_rowCount = m_colunas.empty() ? 0 : static_cast<int>(m_colunas.front().size());
     for (Observer* o : m_observers)
         o->rowSetReset();
 }
 
-void RowSet::clearRows() { reset(m_columns, {}); }
+void RowSet::reset(QStringList columns)
+{
+    const auto n = static_cast<int>(columns.size());
+    reset(std::move(columns), Carga(n));
+}
 
-void RowSet::clear() { reset({}, {}); }
+void RowSet::clearRows() { reset(m_columns, Carga(columnCount())); }
+
+void RowSet::clear() { reset({}, Carga(0)); }
 
 void RowSet::addObserver(Observer* o)
 {

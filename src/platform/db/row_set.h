@@ -11,11 +11,19 @@
 // Column names are matched without regard to case. Whoever shows a row set
 // registers as an observer and is told of every change; a row set tells its
 // observers when it goes away, so it may die before them.
+//
+// Storage: one vector of cells per column. The texts of a statement's rows
+// stay in UTF-8 in one buffer of the set and become a QString when a value
+// is read, so reading 10,000 rows costs no allocation per text; whole and
+// real numbers, null, int and bool are kept in the cell; any other value
+// (a QString set or appended later, a date, a blob) is kept as a QVariant
+// beside the cells. value() gives back the type that was stored.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <string>
 #include <vector>
 
 namespace rot::db {
@@ -39,6 +47,10 @@ public:
         ~Observer() = default;
     };
 
+    // Rows read from a statement, handed to reset() whole: every row gets
+    // one value per column, column by column.
+    class Carga;
+
     RowSet() = default;
     explicit RowSet(QStringList columns);
     ~RowSet();
@@ -53,8 +65,8 @@ public:
     // as it is. Returns the column's index.
     int addColumn(const QString& name, const QVariant& initial = {});
 
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
     // Null outside the rows or columns.
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& column) const { return value(row, columnIndex(column)); }
@@ -62,12 +74,13 @@ public:
     void setValue(int row, int column, const QVariant& v);
     void setValue(int row, const QString& column, const QVariant& v);
     // Appends a row (missing values are null, extra ones dropped); returns its index.
-    int appendRow(QVector<QVariant> values = {});
-    const std::vector<QVector<QVariant>>& rows() const { return m_rows; }
+    int appendRow(const QVector<QVariant>& values = {});
 
-    // Replaces columns and rows at once (a query's fresh result); every row
-    // must have one value per column.
-    void reset(QStringList columns, std::vector<QVector<QVariant>> rows);
+    // Replaces columns and rows at once (a query's fresh result); the load
+    // must have been made for as many columns.
+    void reset(QStringList columns, Carga rows);
+    // New columns and no rows.
+    void reset(QStringList columns);
     // No rows; the columns stay.
     void clearRows();
     // No columns and no rows.
@@ -77,9 +90,58 @@ public:
     void removeObserver(Observer* o);
 
 private:
+    struct Celula {
+        enum Tipo : quint8 { Nulo, Inteiro, Int, Real, Logico, Texto, Variante };
+        Tipo tipo = Nulo;
+        quint32 bytes = 0; // a text's length in the text buffer
+        union {
+            qint64 inteiro; // Inteiro, Int, Logico
+            double real;
+            qint64 posicao; // Texto: offset in m_textos; Variante: index in m_variantes
+        } v{0};
+    };
+    using Coluna = std::vector<Celula>;
+
+    QVariant valor(const Celula& c) const;
+    // Keeps v in the cell, reusing the cell's own QVariant slot if it has one.
+    void guarda(Celula& c, const QVariant& v);
+
     QStringList m_columns;
-    std::vector<QVector<QVariant>> m_rows;
+    int m_rowCount = 0;
+    std::vector<Coluna> m_colunas;
+    std::string m_textos;
+    std::vector<QVariant> m_variantes;
     std::vector<Observer*> m_observers;
+
+    friend class Carga;
+};
+
+class RowSet::Carga {
+public:
+    explicit Carga(int columns) : m_colunas(static_cast<std::size_t>(columns)) {}
+
+    void nulo(int coluna) { m_colunas[coluna].emplace_back(); }
+    void inteiro(int coluna, qint64 v)
+    {
+        Celula& c = m_colunas[coluna].emplace_back();
+        c.tipo = Celula::Inteiro;
+        c.v.inteiro = v;
+    }
+    void real(int coluna, double v)
+    {
+        Celula& c = m_colunas[coluna].emplace_back();
+        c.tipo = Celula::Real;
+        c.v.real = v;
+    }
+    // An empty text is kept as null.
+    void texto(int coluna, const char* utf8, qsizetype bytes);
+    void variante(int coluna, QVariant v);
+
+private:
+    friend class RowSet;
+    std::vector<Coluna> m_colunas;
+    std::string m_textos;
+    std::vector<QVariant> m_variantes;
 };
 
 } // namespace rot::db

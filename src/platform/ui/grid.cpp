@@ -14,12 +14,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rot::ui {
 
@@ -252,7 +254,9 @@ void Grid::sizeColumns()
     const QFontMetrics titulo = m_view->horizontalHeader()->fontMetrics();
     const int margem = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 12;
     const int marca = m_view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view) + 12;
-    const int linhas = std::min(m_proxy->rowCount(), kLinhasMedidas);
+    std::vector<int> origem(static_cast<std::size_t>(std::min(m_proxy->rowCount(), kLinhasMedidas)));
+    for (std::size_t i = 0; i < origem.size(); ++i)
+        origem[i] = m_proxy->mapToSource(m_proxy->index(static_cast<int>(i), 0)).row();
     std::vector<int> larguras(n, 0);
     int total = 0;
     for (int c = 0; c < n; ++c) {
@@ -266,9 +270,8 @@ void Grid::sizeColumns()
             // situations, cities, quantities repeat): laying a text out costs
             // far more than looking it up.
             QSet<QString> medidos;
-            medidos.reserve(linhas);
-            for (int i = 0; i < linhas; ++i) {
-                const int r = m_proxy->mapToSource(m_proxy->index(i, 0)).row();
+            medidos.reserve(static_cast<qsizetype>(origem.size()));
+            for (const int r : origem) {
                 QString texto = m_model->displayText(r, c);
                 if (medidos.contains(texto))
                     continue;
@@ -294,9 +297,27 @@ void Grid::sizeColumns()
         if (ultima >= 0)
             larguras[ultima] = std::max(kLarguraMinima, larguras[ultima] + disponivel - usado);
     }
-    for (int c = 0; c < n; ++c)
-        if (larguras[c] > 0)
-            m_view->setColumnWidth(c, larguras[c]);
+    // The view is told of the widths here, not by the header column by
+    // column: so told, it lays itself out on its next turn of the event loop,
+    // after the first paint, and paints the whole list a second time. With
+    // rows it lays out at once; without (a list closed, to be opened again at
+    // once) on the next turn, unless rows come first.
+    {
+        const QSignalBlocker calado(m_view->horizontalHeader());
+        for (int c = 0; c < n; ++c)
+            if (larguras[c] > 0)
+                m_view->setColumnWidth(c, larguras[c]);
+    }
+    if (m_proxy->rowCount() > 0) {
+        m_layoutAdiado = false;
+        m_view->doItemsLayout();
+    } else if (!m_layoutAdiado) {
+        m_layoutAdiado = true;
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_layoutAdiado, false))
+                m_view->doItemsLayout();
+        });
+    }
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event)

@@ -204,6 +204,7 @@ private:
     bool m_sizedToGrid = false;
     bool m_sizingPending = false;  // a sizing is queued for when pending events run
     bool m_appendedUnsized = false; // rows were appended since the columns were last sized
+    bool m_layoutAdiado = false;    // the view is to lay out new column widths on its next turn
     int m_lotes = 0;                // batches open
     QTimer* m_anuncio = nullptr;    // in a batch: announces the rows appended since the last time
 };

@@ -5,17 +5,24 @@
 #include "platform/text/format_settings.h"
 
 #include <QBrush>
-#include <QRegularExpression>
 
 namespace rot::ui {
 
 namespace {
 
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS": how the database layer hands dates over.
-const QRegularExpression& dataIso()
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS": how the database layer hands dates
+// over. Checked character by character: a list asks it of every text it shows.
+bool ehDataIso(QStringView s)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
-    return re;
+    static constexpr char16_t kForma[] = u"0000-00-00 00:00:00";
+    if (s.size() != 10 && s.size() != 19)
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (kForma[i] == u'0' ? (c < u'0' || c > u'9') : c != kForma[i])
+            return false;
+    }
+    return true;
 }
 
 bool ehNumero(const QVariant& v)
@@ -222,15 +229,20 @@ TipoColuna RowSetModel::resolvedType(int row, int column) const
 {
     if (column < 0 || column >= static_cast<int>(m_columns.size()))
         return TipoColuna::Texto;
+    return tipoDoValor(column, m_columns[column].tipo == TipoColuna::Auto ? rawValue(row, column) : QVariant());
+}
+
+TipoColuna RowSetModel::tipoDoValor(int column, const QVariant& v) const
+{
     const TipoColuna t = m_columns[column].tipo;
     if (t != TipoColuna::Auto)
         return t;
-    const QVariant v = rawValue(row, column);
     if (ehNumero(v))
         return TipoColuna::Numero;
-    if (v.typeId() == QMetaType::QString && dataIso().match(v.toString()).hasMatch()) {
+    if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        return (s.size() == 10 || s.endsWith(QLatin1String(" 00:00:00"))) ? TipoColuna::Data : TipoColuna::DataHora;
+        if (ehDataIso(s))
+            return (s.size() == 10 || s.endsWith(QLatin1String(" 00:00:00"))) ? TipoColuna::Data : TipoColuna::DataHora;
     }
     return TipoColuna::Texto;
 }
@@ -241,7 +253,7 @@ QString RowSetModel::displayText(int row, int column) const
     if (v.isNull())
         return {};
     const GridColumn& c = m_columns[column];
-    switch (resolvedType(row, column)) {
+    switch (tipoDoValor(column, v)) {
     case TipoColuna::Marca:
         return {};
     case TipoColuna::Numero: {
@@ -252,8 +264,8 @@ QString RowSetModel::displayText(int row, int column) const
         return c.format.isEmpty() ? numeroSimples(v) : formatFloatPicture(d, c.format);
     }
     case TipoColuna::Data: {
-        const QDateTime dt = db::dateTimeFromDb(v.toString());
-        return dt.isValid() ? formatSettings().formatDate(dt.date()) : v.toString();
+        const QDate dia = db::dayFromDb(v.toString());
+        return dia.isValid() ? formatSettings().formatDate(dia) : v.toString();
     }
     case TipoColuna::DataHora: {
         const QDateTime dt = db::dateTimeFromDb(v.toString());

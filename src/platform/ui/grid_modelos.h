@@ -74,6 +74,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The kind of a column's value v (read only when the column's kind is Auto).
+    TipoColuna tipoDoValor(int column, const QVariant& v) const;
+
     void rowSetAboutToReset() override;
     void rowSetReset() override;
     void rowSetAboutToAppend(int row) override;

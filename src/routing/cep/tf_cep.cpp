@@ -99,8 +99,7 @@ TF_CEP::TF_CEP(QWidget* parent) : TFilter(parent)
     layout->addWidget(new QLabel(QStringLiteral("Resultados"), corpo()));
 
     CDS.reset({QStringLiteral("Cep"), QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Municipio"),
-               QStringLiteral("Uf")},
-              {});
+               QStringLiteral("Uf")});
     cxGrid1 = new ui::Grid(corpo());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->addColumn(QStringLiteral("Cep"), QStringLiteral("CEP"));

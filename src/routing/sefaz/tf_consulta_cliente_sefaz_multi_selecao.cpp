@@ -93,8 +93,7 @@ TF_IntegracaoPedidosRoteirizacao& TF_ConsultaClienteSefazMultiSelecao::janela() 
 void TF_ConsultaClienteSefazMultiSelecao::FormCreate()
 {
     memPedidos.reset({QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE"), QStringLiteral("SITUACAO"),
-                      QStringLiteral("BLOQUEADO"), QStringLiteral("COR")},
-                     {});
+                      QStringLiteral("BLOQUEADO"), QStringLiteral("COR")});
     cxGridConsulta->setRowSet(&memPedidos);
     // The lookup lives as long as this window; it is used as an object, never shown.
     m_sefaz = new TF_SEFAZ(this);

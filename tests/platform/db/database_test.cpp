@@ -62,6 +62,42 @@ TEST_F(Banco, TypedValuesEmptyTextAsNullAndDatesAsIsoText)
     EXPECT_TRUE(q.eof());
 }
 
+// Stored dates are read digit by digit; other spellings go through the
+// format, and a date or time outside the calendar is no date at all.
+TEST(DatasDoBanco, StoredTextsAndOddSpellingsReadAsTheFormatReadsThem)
+{
+    struct Caso {
+        const char* texto;
+        QDate dia;
+        QTime hora;
+    };
+    const Caso casos[] = {
+        {"2026-03-31 15:40:07", QDate(2026, 3, 31), QTime(15, 40, 7)},
+        {"2026-03-31", QDate(2026, 3, 31), QTime(0, 0)},
+        {"  2026-03-31 08:00:00  ", QDate(2026, 3, 31), QTime(8, 0)},
+        {"2026-03-31T08:05:00", QDate(2026, 3, 31), QTime(8, 5)},
+        {"2026-02-30", QDate(), QTime()},
+        {"2026-13-01 00:00:00", QDate(), QTime()},
+        {"2026-03-31 24:00:00", QDate(), QTime()},
+        {"2026-03-31 10:61:00", QDate(), QTime()},
+        {"2026-03-31 1a:00:00", QDate(), QTime()},
+        {"31/03/2026", QDate(), QTime()},
+        {"", QDate(), QTime()},
+    };
+    for (const Caso& c : casos) {
+        const QString t = QString::fromLatin1(c.texto);
+        const QDateTime dt = db::dateTimeFromDb(t);
+        EXPECT_EQ(dt.isValid(), c.dia.isValid()) << c.texto;
+        EXPECT_EQ(db::dayFromDb(t), c.dia) << c.texto;
+        if (c.dia.isValid()) {
+            EXPECT_EQ(dt.date(), c.dia) << c.texto;
+            EXPECT_EQ(dt.time(), c.hora) << c.texto;
+            EXPECT_EQ(db::dateFromDb(t), c.dia) << c.texto;
+        }
+    }
+    EXPECT_EQ(db::dateFromDb(QStringLiteral("2026-03-31 24:00:00")), QDate(2026, 3, 31)) << "the day alone";
+}
+
 TEST_F(Banco, DatesOfADayWhoseMidnightTheZoneSkips)
 {
     // São Paulo skipped 2018-11-04 00:00 (clocks went to 01:00): a date-only

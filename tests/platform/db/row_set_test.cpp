@@ -3,6 +3,8 @@
 #include "platform/db/database.h"
 #include "platform/db/row_set.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace rot;
@@ -40,7 +42,10 @@ TEST(ConjuntoLinhas, ColumnsRowsAndTheOrderObserversHearOfChanges)
         EXPECT_EQ(t.addColumn(QStringLiteral("SEL"), 0), 2);
         EXPECT_EQ(t.addColumn(QStringLiteral("sel"), 5), 2) << "an existing column is kept";
         EXPECT_EQ(t.value(0, 2).toInt(), 0);
-        t.reset({QStringLiteral("A")}, {{1}, {2}});
+        db::RowSet::Carga duas(1);
+        duas.inteiro(0, 1);
+        duas.inteiro(0, 2);
+        t.reset({QStringLiteral("A")}, std::move(duas));
         t.clearRows();
         EXPECT_EQ(t.columns(), QStringList{QStringLiteral("A")});
     }
@@ -48,4 +53,52 @@ TEST(ConjuntoLinhas, ColumnsRowsAndTheOrderObserversHearOfChanges)
                                       QStringLiteral("valor:0,1"), QStringLiteral("coluna:2"),
                                       QStringLiteral("antes"), QStringLiteral("reinicio:2"), QStringLiteral("antes"),
                                       QStringLiteral("reinicio:0"), QStringLiteral("fim")}));
+}
+
+// Every value comes back with the type it was stored with, whether it came
+// from a statement's load (texts kept as UTF-8), from appendRow or setValue,
+// and a cell overwritten with another type keeps only the last one.
+TEST(ConjuntoLinhas, ValuesKeepTheirTypeHoweverTheyWereStored)
+{
+    db::RowSet::Carga carga(3);
+    carga.texto(0, "São Paulo", static_cast<qsizetype>(qstrlen("São Paulo")));
+    carga.texto(1, "", 0);
+    carga.real(2, 2.5);
+    carga.inteiro(0, 7);
+    carga.nulo(1);
+    carga.variante(2, QVariant(QByteArray("\x00\x01", 2)));
+    db::RowSet t;
+    t.reset({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, std::move(carga));
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.value(0, 0), QVariant(QStringLiteral("São Paulo")));
+    EXPECT_FALSE(t.value(0, 1).isValid()) << "empty text reads as null";
+    EXPECT_EQ(t.value(0, 2), QVariant(2.5));
+    EXPECT_EQ(t.value(1, 0), QVariant::fromValue<qlonglong>(7));
+    EXPECT_FALSE(t.value(1, 1).isValid());
+    EXPECT_EQ(t.value(1, 2), QVariant(QByteArray("\x00\x01", 2)));
+
+    const QVariant valores[] = {QVariant(),
+                                QVariant(1),
+                                QVariant::fromValue<qlonglong>(-9),
+                                QVariant(true),
+                                QVariant(0.25),
+                                QVariant(QStringLiteral("Zé")),
+                                QVariant(QDate(2026, 3, 31)),
+                                QVariant(QStringLiteral("outro"))};
+    for (const QVariant& v : valores) {
+        t.setValue(0, 0, v);
+        EXPECT_EQ(t.value(0, 0).typeId(), v.typeId()) << v.typeName();
+        EXPECT_EQ(t.value(0, 0), v) << v.typeName();
+        EXPECT_EQ(t.value(1, 0), QVariant::fromValue<qlonglong>(7)) << "the other row is untouched";
+    }
+
+    // A column added with a value kept beside the cells: each row's copy is its own.
+    t.addColumn(QStringLiteral("D"), QStringLiteral("N"));
+    t.setValue(1, QStringLiteral("D"), QStringLiteral("S"));
+    EXPECT_EQ(t.value(0, 3), QVariant(QStringLiteral("N")));
+    EXPECT_EQ(t.value(1, 3), QVariant(QStringLiteral("S")));
+    t.appendRow({QStringLiteral("x"), 3});
+    EXPECT_EQ(t.value(2, 0), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(t.value(2, 1), QVariant(3));
+    EXPECT_FALSE(t.value(2, 3).isValid()) << "a missing value is null";
 }

@@ -281,18 +281,20 @@ TEST_F(ConsultaClienteSefaz, ResultRowsReachTheGridTogetherAndItsColumnsAreSized
     F_ConsultaClienteSefazMultiSelecao = consulta;
     ui::Grid* grid = consulta->cxGridConsulta;
     const int cliente = grid->columnIndex(QStringLiteral("CLIENTE"));
-    int insercoes = 0;
-    QObject::connect(grid->proxy(), &QAbstractItemModel::rowsInserted, consulta.data(), [&] { ++insercoes; });
-    int redimensionamentos = 0;
-    QObject::connect(grid->view()->horizontalHeader(), &QHeaderView::sectionResized, consulta.data(),
-                     [&](int coluna, int, int) { redimensionamentos += coluna == cliente; });
+    // The customer column's width as each batch of rows reaches the view.
+    QList<int> larguras;
+    QObject::connect(grid->proxy(), &QAbstractItemModel::rowsInserted, consulta.data(),
+                     [&] { larguras << grid->view()->columnWidth(cliente); });
+    const int antes = grid->view()->columnWidth(cliente);
     consulta->gerenciaConsultaClienteSefaz();
 
     ASSERT_EQ(grid->visibleRowCount(), kPedidos);
     // The view took the rows a few at a time (four times a second at most),
-    // not one by one; the customer column was measured once, at the end.
-    EXPECT_LT(insercoes, kPedidos / 2);
-    EXPECT_EQ(redimensionamentos, 1);
+    // not one by one; the customer column was measured once, at the end: no
+    // batch found it wider than before.
+    EXPECT_LT(larguras.size(), kPedidos / 2);
+    EXPECT_EQ(larguras, QList<int>(larguras.size(), antes));
+    EXPECT_GT(grid->view()->columnWidth(cliente), antes);
     const QString ultima = consulta->memPedidos.value(kPedidos - 1, QStringLiteral("CLIENTE")).toString();
     EXPECT_GE(grid->view()->columnWidth(cliente), grid->view()->fontMetrics().horizontalAdvance(ultima));
     // The label names the last order checked, whatever it skipped on the way.
