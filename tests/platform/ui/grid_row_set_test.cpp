@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -272,5 +273,52 @@ TEST_F(GridConjunto, AFormatOrCaptionSetAgainAsItIsRebuildsNothing)
     }
     EXPECT_EQ(grid->model()->displayText(0, numero), QStringLiteral("1,00"));
     EXPECT_EQ(grid->model()->headerData(numero, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nº"));
+    grid->setQuery(nullptr);
+}
+
+// Reopening a list (closed and opened again before the window returns to its
+// events, as "Localizar" does) paints the list once, laid out with the new
+// rows and column widths; a list left closed is laid out on the next turn.
+TEST_F(GridConjunto, AListReopenedIsPaintedOnceWithItsNewLayout)
+{
+    const auto consulta = [](const char* nome) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                              "SELECT i AS NUMERO, '%1 ' || i AS NOME, 'A' AS SITUACAO FROM n")
+            .arg(QString::fromLatin1(nome));
+    };
+    db::Query q(dataBase());
+    q.setSql(consulta("Zé"));
+    q.open();
+    grid->resize(600, 300);
+    grid->setQuery(&q);
+    grid->show();
+    QTest::qWait(20);
+    QTableView* v = grid->view();
+
+    struct ContaPinturas : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } pinturas;
+    v->viewport()->installEventFilter(&pinturas);
+
+    q.close();
+    q.setSql(consulta("Mercado Ação & Cia (Filial) da Avenida Brasil"));
+    q.open();
+    QTest::qWait(20);
+    EXPECT_EQ(pinturas.n, 1);
+    const int nome = col("NOME");
+    EXPECT_GE(v->columnWidth(nome), v->fontMetrics().horizontalAdvance(grid->model()->displayText(299, nome)));
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(),
+              std::max(0, v->horizontalHeader()->length() - v->viewport()->width()))
+        << "the scroll range follows the new widths";
+    EXPECT_GT(v->verticalScrollBar()->maximum(), 0);
+
+    q.close();
+    QTest::qWait(20);
+    EXPECT_EQ(v->verticalScrollBar()->maximum(), 0) << "a closed list is laid out without rows";
     grid->setQuery(nullptr);
 }
