@@ -171,7 +171,10 @@ int RowSet::appendRow(const QVector<QVariant>& values)
 
 void RowSet::reset(QStringList columns, Carga rows)
 {
-    if (rows.m_colunas.size() != static_cast<std::size_t>(columns.size()))
+    const bool mesmasLinhas = std::all_of(rows.m_colunas.begin(), rows.m_colunas.end(), [&](const Coluna& c) {
+        return c.size() == rows.m_colunas.front().size();
+    });
+    if (rows.m_colunas.size() != static_cast<std::size_t>(columns.size()) || !mesmasLinhas)
         throw DbError(QStringLiteral("As linhas lidas não têm as colunas da consulta."));
     for (Observer* o : m_observers)
         o->rowSetAboutToReset();

@@ -101,4 +101,12 @@ TEST(ConjuntoLinhas, ValuesKeepTheirTypeHoweverTheyWereStored)
     EXPECT_EQ(t.value(2, 0), QVariant(QStringLiteral("x")));
     EXPECT_EQ(t.value(2, 1), QVariant(3));
     EXPECT_FALSE(t.value(2, 3).isValid()) << "a missing value is null";
+
+    // A load whose columns do not match is refused and the set is kept.
+    db::RowSet::Carga torta(2);
+    torta.inteiro(0, 1);
+    EXPECT_THROW(t.reset({QStringLiteral("A"), QStringLiteral("B")}, std::move(torta)), db::DbError);
+    EXPECT_THROW(t.reset({QStringLiteral("A")}, db::RowSet::Carga(2)), db::DbError);
+    EXPECT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.value(2, 0), QVariant(QStringLiteral("x")));
 }
