@@ -76,40 +76,36 @@ QVariant RowSet::valor(const Celula& c) const
 
 void RowSet::guarda(Celula& c, const QVariant& v)
 {
-    const auto emLinha = [&](Celula::Tipo tipo) {
-        if (c.tipo == Celula::Variante)
-            m_variantes[static_cast<std::size_t>(c.v.posicao)] = QVariant(); // the slot is dropped
-        c.tipo = tipo;
-        c.bytes = 0;
-    };
+    // A cell that keeps its value beside the cells goes on using its slot,
+    // whatever it holds next: a cell set over and over never adds slots.
+    if (c.tipo == Celula::Variante) {
+        m_variantes[static_cast<std::size_t>(c.v.posicao)] = v;
+        return;
+    }
+    c.bytes = 0;
     switch (v.typeId()) {
     case QMetaType::UnknownType:
-        emLinha(Celula::Nulo);
+        c.tipo = Celula::Nulo;
         c.v.inteiro = 0;
         return;
     case QMetaType::LongLong:
-        emLinha(Celula::Inteiro);
+        c.tipo = Celula::Inteiro;
         c.v.inteiro = v.toLongLong();
         return;
     case QMetaType::Int:
-        emLinha(Celula::Int);
+        c.tipo = Celula::Int;
         c.v.inteiro = v.toInt();
         return;
     case QMetaType::Double:
-        emLinha(Celula::Real);
+        c.tipo = Celula::Real;
         c.v.real = v.toDouble();
         return;
     case QMetaType::Bool:
-        emLinha(Celula::Logico);
+        c.tipo = Celula::Logico;
         c.v.inteiro = v.toBool() ? 1 : 0;
         return;
     default:
-        if (c.tipo == Celula::Variante) {
-            m_variantes[static_cast<std::size_t>(c.v.posicao)] = v;
-            return;
-        }
         c.tipo = Celula::Variante;
-        c.bytes = 0;
         c.v.posicao = static_cast<qint64>(m_variantes.size());
         m_variantes.push_back(v);
     }

@@ -103,7 +103,7 @@ private:
     using Coluna = std::vector<Celula>;
 
     QVariant valor(const Celula& c) const;
-    // Keeps v in the cell, reusing the cell's own QVariant slot if it has one.
+    // Keeps v in the cell, or in the cell's own QVariant slot once it has one.
     void guarda(Celula& c, const QVariant& v);
 
     QStringList m_columns;

@@ -84,7 +84,9 @@ TEST(ConjuntoLinhas, ValuesKeepTheirTypeHoweverTheyWereStored)
                                 QVariant(0.25),
                                 QVariant(QStringLiteral("Zé")),
                                 QVariant(QDate(2026, 3, 31)),
-                                QVariant(QStringLiteral("outro"))};
+                                QVariant(QStringLiteral("outro")),
+                                QVariant(2),
+                                QVariant()};
     for (const QVariant& v : valores) {
         t.setValue(0, 0, v);
         EXPECT_EQ(t.value(0, 0).typeId(), v.typeId()) << v.typeName();
