@@ -2,8 +2,9 @@
 // of the client's tests):
 //
 // - Prazo: how far past its deadline a call ends while the answer streams in
-//   as fast as the peer can send it, as body bytes or as tiny chunks behind
-//   long extensions (much reading, little body). The target: within 100 ms.
+//   as fast as the peer can send it, as body bytes, as tiny chunks behind
+//   long extensions (much reading, little body) or as gzip members of zeros
+//   (each small block inflating to megabytes). The target: within 100 ms.
 //   The reading stops at the deadline within one block; with a body flood and
 //   a cap far above it, most of the time past the deadline is that of giving
 //   back the memory the flood filled (enviados_MiB_por_chamada).
@@ -11,6 +12,10 @@
 //   cap of 64 MiB, for a body of exactly the cap in each framing (announced
 //   length, chunked, up to the end of the connection, gzip) and for a body
 //   that goes past the cap. The target: the cap plus a small constant.
+// - Cabecalhos: an answer whose header block is 52,000 distinct short names
+//   (as many as its 256 KiB allowance holds), read whole: linear time, a few
+//   milliseconds, where comparing each name with every earlier one took
+//   seconds.
 #include "memoria_heap.h"
 #include "platform/core/errors.h"
 #include "platform/http/cliente_http.h"
@@ -59,19 +64,30 @@ qint64 inunda(int conexao, const std::string& bloco)
     return enviados;
 }
 
+enum Enxurrada { Corpo, Extensoes, MembrosGzip };
+
 void Prazo(benchmark::State& estado)
 {
     const int prazoMs = static_cast<int>(estado.range(0));
-    const bool extensoes = estado.range(1) != 0;
+    const auto enxurrada = static_cast<Enxurrada>(estado.range(1));
     std::string bloco;
-    if (extensoes) {
+    std::string cabeca = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    switch (enxurrada) {
+    case Corpo:
+        bloco.assign(64 * 1024, 'x');
+        break;
+    case Extensoes:
         while (bloco.size() < 64 * 1024)
             bloco += "1;extensao=" + std::string(100, 'e') + "\r\nx\r\n";
-    } else {
-        bloco.assign(64 * 1024, 'x');
+        cabeca = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        break;
+    case MembrosGzip:
+        // 64 MiB of zeros compress to about 64 KiB: each member read is a
+        // block the reader must inflate a thousandfold.
+        bloco = gzip(std::string(64 * kMiB, '\0'));
+        cabeca = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n";
+        break;
     }
-    const std::string cabeca = extensoes ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                         : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
     double pior = 0;
     double soma = 0;
     std::atomic<qint64> enviados{0};
@@ -178,14 +194,44 @@ void Memoria(benchmark::State& estado)
     estado.counters["rss_pico_MiB"] = static_cast<double>(picoRss) / kMiB;
 }
 
+void Cabecalhos(benchmark::State& estado)
+{
+    const char caracteres[] = "abcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~";
+    std::string resposta = "HTTP/1.1 200 OK\n";
+    for (int i = 0; i < 52000; ++i)
+        resposta += std::string{caracteres[i % 51], caracteres[i / 51 % 51], caracteres[i / 51 / 51]} + ":\n";
+    resposta += "Content-Length: 2\n\nok";
+    for (auto _ : estado) {
+        PeerBruto peer([&resposta](int conexao, const std::string&) {
+            PeerBruto::enviar(conexao, resposta);
+            PeerBruto::clienteFechou(conexao, 60000);
+        });
+        http::Requisicao r;
+        r.url = QUrl(peer.url(QStringLiteral("/")));
+        r.tempoLimiteMs = 60000;
+        try {
+            if (http::Cliente().executar(r).cabecalhos.size() != 52001) {
+                estado.SkipWithError("os cabeçalhos não vieram todos");
+                return;
+            }
+        } catch (const rot::Erro& e) {
+            estado.SkipWithError(e.message().toStdString().c_str());
+            return;
+        }
+    }
+}
+
 BENCHMARK(Prazo)
-    ->ArgNames({"prazo_ms", "extensoes"})
-    ->Args({300, 0})
-    ->Args({1000, 0})
-    ->Args({300, 1})
-    ->Args({3000, 1})
+    ->ArgNames({"prazo_ms", "enxurrada"})
+    ->Args({300, Corpo})
+    ->Args({1000, Corpo})
+    ->Args({300, Extensoes})
+    ->Args({3000, Extensoes})
+    ->Args({300, MembrosGzip})
+    ->Args({1000, MembrosGzip})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Cabecalhos)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memoria)
     ->ArgName("forma")
     ->DenseRange(Anunciado, PassaDoLimite)

@@ -7,14 +7,26 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtNetwork/qtnetworkglobal.h>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
 #include <QSslSocket>
+
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 #endif
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,6 +34,10 @@
 namespace http {
 
 namespace {
+
+// Technical detail a person does not read (what OpenSSL said of a refused
+// session): off unless QT_LOGGING_RULES="rot.http.debug=true".
+Q_LOGGING_CATEGORY(lcHttp, "rot.http", QtInfoMsg)
 
 using detalhe::LeitorResposta;
 
@@ -156,13 +172,133 @@ QString mensagemDoSocket(QAbstractSocket::SocketError erro, const QString& desti
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-        return QStringLiteral("Falha na verificação do certificado TLS de %1.").arg(destino);
+        qCDebug(lcHttp).noquote() << destino << texto;
+        return QStringLiteral("Falha na negociação TLS com %1.").arg(destino);
     default:
         return QStringLiteral("Falha de comunicação com %1: %2.").arg(destino, texto);
     }
 }
 
-QString mensagemDoLeitor(const LeitorResposta& leitor, const QString& destino)
+#if QT_CONFIG(ssl)
+// What a person reads of a server certificate the handshake refused: who
+// signed it, whose name it bears, when it is valid; the rest in the debug log.
+QString mensagemDoCertificado(const QList<QSslError>& erros, const QString& destino)
+{
+    const auto tem = [&erros](std::initializer_list<QSslError::SslError> tipos) {
+        return std::any_of(erros.cbegin(), erros.cend(), [&tipos](const QSslError& e) {
+            return std::find(tipos.begin(), tipos.end(), e.error()) != tipos.end();
+        });
+    };
+    for (const QSslError& e : erros)
+        qCDebug(lcHttp).noquote() << destino << e.errorString();
+    if (tem({QSslError::UnableToGetIssuerCertificate, QSslError::UnableToGetLocalIssuerCertificate,
+             QSslError::UnableToVerifyFirstCertificate, QSslError::SelfSignedCertificate,
+             QSslError::SelfSignedCertificateInChain, QSslError::CertificateUntrusted,
+             QSslError::CertificateRejected}))
+        return QStringLiteral("O certificado TLS de %1 não é de uma autoridade certificadora confiável; nada foi enviado.")
+            .arg(destino);
+    if (tem({QSslError::HostNameMismatch}))
+        return QStringLiteral("O certificado TLS de %1 é de outro nome de servidor; nada foi enviado.").arg(destino);
+    if (tem({QSslError::CertificateExpired, QSslError::CertificateNotYetValid}))
+        return QStringLiteral("O certificado TLS de %1 está fora da validade; nada foi enviado.").arg(destino);
+    return QStringLiteral("Falha na verificação do certificado TLS de %1; nada foi enviado.").arg(destino);
+}
+
+X509* x509De(const QSslCertificate& certificado)
+{
+    const QByteArray der = certificado.toDer();
+    const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
+    return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
+// Whether the server's chain (its certificate first) leads to one of the
+// given authorities, valid now and for a TLS server, by OpenSSL's own
+// verification with those authorities alone as the trusted ones.
+bool chegaAUmaAutoridade(const QList<QSslCertificate>& cadeia, const QList<QSslCertificate>& autoridades)
+{
+    if (cadeia.isEmpty() || autoridades.isEmpty())
+        return false;
+    const std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> confiaveis(X509_STORE_new(), X509_STORE_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> folha(x509De(cadeia.front()), X509_free);
+    const auto liberaPilha = [](STACK_OF(X509)* p) { sk_X509_pop_free(p, X509_free); };
+    const std::unique_ptr<STACK_OF(X509), decltype(liberaPilha)> intermediarios(sk_X509_new_null(), liberaPilha);
+    const std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> contexto(X509_STORE_CTX_new(),
+                                                                                 X509_STORE_CTX_free);
+    if (!confiaveis || !folha || !intermediarios || !contexto)
+        return false;
+    for (const QSslCertificate& a : autoridades) {
+        X509* x = x509De(a);
+        if (!x)
+            continue;
+        X509_STORE_add_cert(confiaveis.get(), x); // takes a reference of its own
+        X509_free(x);
+    }
+    for (qsizetype i = 1; i < cadeia.size(); ++i)
+        if (X509* x = x509De(cadeia[i]); x && !sk_X509_push(intermediarios.get(), x))
+            X509_free(x);
+    if (X509_STORE_CTX_init(contexto.get(), confiaveis.get(), folha.get(), intermediarios.get()) != 1)
+        return false;
+    X509_STORE_CTX_set_purpose(contexto.get(), X509_PURPOSE_SSL_SERVER);
+    return X509_verify_cert(contexto.get()) == 1;
+}
+
+// The errors a handshake reports when the server's chain ends at an
+// authority the system does not know; any other error (another host's name,
+// a certificate out of its validity) is never passed over.
+bool soEmissorDesconhecido(const QList<QSslError>& erros)
+{
+    return !erros.isEmpty() && std::all_of(erros.cbegin(), erros.cend(), [](const QSslError& e) {
+        switch (e.error()) {
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::CertificateUntrusted:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+#endif
+
+// A second descriptor of a plain connection's socket. Qt reads a reset
+// (ECONNRESET) as it reads the peer's FIN, and closes its own descriptor on
+// either; through this one the socket's TCP state still tells them apart: after
+// the peer's FIN it waits for our side to close (CLOSE_WAIT), after a reset it
+// is closed.
+class SegundoDescritor {
+public:
+    SegundoDescritor() = default;
+    ~SegundoDescritor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SegundoDescritor(const SegundoDescritor&) = delete;
+    SegundoDescritor& operator=(const SegundoDescritor&) = delete;
+
+    void guarda(qintptr fd)
+    {
+        if (m_fd < 0 && fd >= 0)
+            m_fd = ::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0);
+    }
+    // The peer ended the connection with its FIN (not with a reset).
+    bool fechadaPeloPeer() const
+    {
+        tcp_info info{};
+        socklen_t tamanho = sizeof info;
+        if (m_fd < 0 || ::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &tamanho) != 0)
+            return false;
+        return info.tcpi_state == TCP_CLOSE_WAIT || info.tcpi_state == TCP_LAST_ACK;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QString mensagemDoLeitor(const LeitorResposta& leitor, const QString& destino, const QString& mensagemPrazo)
 {
     const int status = leitor.status();
     switch (leitor.falha()) {
@@ -183,6 +319,8 @@ QString mensagemDoLeitor(const LeitorResposta& leitor, const QString& destino)
             .arg(leitor.limiteCorpo());
     case LeitorResposta::Falha::CabecalhosDemais:
         return QStringLiteral("Os cabeçalhos da resposta de %1 passam de %2 bytes.").arg(destino).arg(LeitorResposta::kCabecalhosMaximo);
+    case LeitorResposta::Falha::Prazo:
+        return mensagemPrazo;
     }
     return {};
 }
@@ -215,9 +353,10 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
             configuracao.setLocalCertificateChain(QList<QSslCertificate>{envio.tls.certificado} + envio.tls.cadeia);
             configuracao.setPrivateKey(envio.tls.chave);
         }
-        // Naming authorities ends Qt's on-demand loading of the system's: they are named too.
-        if (!envio.tls.autoridades.isEmpty())
-            configuracao.setCaCertificates(QSslConfiguration::systemCaCertificates() + envio.tls.autoridades);
+        // The call's own authorities are not handed to Qt: naming any ends its
+        // on-demand lookup of the system's, which it would then load whole for
+        // every connection. They are asked when the handshake reports a chain
+        // that reaches no authority of the system's (below).
         s->setSslConfiguration(configuracao);
         socketTls = s.get();
         socket = std::move(s);
@@ -226,8 +365,9 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
     if (!socket)
         socket = std::make_unique<QTcpSocket>();
     socket->setReadBufferSize(kBlocoLeitura);
+    SegundoDescritor descritor;
 
-    LeitorResposta leitor(limite, envio.metodo == "HEAD");
+    LeitorResposta leitor(limite, envio.metodo == "HEAD", prazo);
     QEventLoop espera;
     bool acabou = false;
     const auto termina = [&](const QString& erro) {
@@ -238,8 +378,9 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
         espera.quit();
     };
     QByteArray bloco(kBlocoLeitura, Qt::Uninitialized);
-    // The deadline is checked before every block: an answer that floods in
-    // keeps this handler busy and may hold the timer back, never the deadline.
+    // The deadline is checked before every block, and by the reader inside
+    // long work: an answer that floods in keeps this handler busy and may hold
+    // the timer back, never the deadline.
     const auto ler = [&] {
         while (!acabou) {
             if (prazo.hasExpired()) {
@@ -251,7 +392,7 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
                 return;
             try {
                 if (leitor.alimentar(bloco.constData(), n) != LeitorResposta::Situacao::Lendo)
-                    termina(mensagemDoLeitor(leitor, destino));
+                    termina(mensagemDoLeitor(leitor, destino, mensagemPrazo));
             } catch (const std::bad_alloc&) {
                 // Nothing may leave this handler but through the loop.
                 termina(QStringLiteral("Memória insuficiente para a resposta de %1.").arg(destino));
@@ -262,9 +403,14 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
     // handshake: it sends an alert and closes, and the close may overtake the
     // alert. Either way nothing of an answer came.
     bool cifrada = false;
+    // Over TLS the end of the connection is an orderly one only after the
+    // peer's close_notify: a TCP close without it may be anyone on the path
+    // cutting the answer short.
+    bool encerramentoTls = false;
     const bool apresentaCertificado = tls && !envio.tls.certificado.isNull();
     const auto recusaTls = [&] {
-        return QStringLiteral("%1 recusou a conexão TLS (%2).").arg(destino, socket->errorString());
+        qCDebug(lcHttp).noquote() << destino << socket->errorString();
+        return QStringLiteral("%1 recusou a conexão TLS: não aceitou o certificado digital apresentado.").arg(destino);
     };
     const auto fechou = [&] {
         ler();
@@ -273,12 +419,24 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
                 termina(recusaTls());
                 return;
             }
-            leitor.fimDaConexao();
-            termina(mensagemDoLeitor(leitor, destino));
+            const bool ordenado = tls ? encerramentoTls : descritor.fechadaPeloPeer();
+            if (leitor.fimDaConexao(ordenado) == LeitorResposta::Situacao::Completa) {
+                termina({});
+                return;
+            }
+            QString erro = mensagemDoLeitor(leitor, destino, mensagemPrazo);
+            if (!ordenado && leitor.status() > 0)
+                erro += tls ? QStringLiteral(" A sessão TLS terminou sem o aviso de encerramento (close_notify) do servidor: "
+                                             "a resposta pode ter sido cortada.")
+                            : QStringLiteral(" A conexão foi derrubada (reset).");
+            termina(erro);
         }
     };
     const QByteArray pedido = bytesDoPedido(envio);
-    const auto enviar = [&] { socket->write(pedido); };
+    const auto enviar = [&] {
+        descritor.guarda(socket->socketDescriptor());
+        socket->write(pedido);
+    };
 
     QObject::connect(socket.get(), &QIODevice::readyRead, &espera, ler);
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, &espera, fechou);
@@ -287,6 +445,10 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
             fechou();
         else if (cifrada && apresentaCertificado && leitor.status() == 0)
             termina(recusaTls());
+#if QT_CONFIG(ssl)
+        else if (socketTls && erro == QAbstractSocket::SslHandshakeFailedError && !socketTls->sslHandshakeErrors().isEmpty())
+            termina(mensagemDoCertificado(socketTls->sslHandshakeErrors(), destino));
+#endif
         else
             termina(mensagemDoSocket(erro, destino, socket->errorString()));
     });
@@ -299,6 +461,17 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
     const quint16 porta = static_cast<quint16>(envio.url.port(tls ? 443 : 80));
 #if QT_CONFIG(ssl)
     if (socketTls) {
+        QObject::connect(socketTls, &QSslSocket::alertReceived, &espera,
+                         [&](QSsl::AlertLevel, QSsl::AlertType tipo, const QString&) {
+                             if (tipo == QSsl::AlertType::CloseNotify)
+                                 encerramentoTls = true;
+                         });
+        // A chain that reaches no authority of the system's may reach one the
+        // call names: then, and only then, its issuer errors are passed over.
+        QObject::connect(socketTls, &QSslSocket::sslErrors, &espera, [&](const QList<QSslError>& erros) {
+            if (soEmissorDesconhecido(erros) && chegaAUmaAutoridade(socketTls->peerCertificateChain(), envio.tls.autoridades))
+                socketTls->ignoreSslErrors(erros);
+        });
         // The request goes only once the peer proved who it is.
         QObject::connect(socketTls, &QSslSocket::encrypted, &espera, [&] {
             cifrada = true;

@@ -36,6 +36,30 @@ qint64 decimal(const QByteArray& s)
     return v;
 }
 
+// A field value or reason phrase as it may be used: each control character
+// but the tab (a NUL or a bare CR above all) read as a blank, so that nothing
+// that quotes it later can be made to end a line or a string early.
+QByteArray semControle(QByteArray s)
+{
+    for (char& c : s)
+        if ((static_cast<uchar>(c) < 0x20 && c != '\t') || static_cast<uchar>(c) == 0x7f)
+            c = ' ';
+    return s;
+}
+
+// A header name is a token: letters, digits and !#$%&'*+-.^_`|~.
+bool nomeDeCabecalho(const QByteArray& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (char c : s) {
+        const bool letraOuDigito = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letraOuDigito && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
+
 // The codings of a header's list ("gzip, chunked"), lower-cased, blanks and
 // empty entries dropped.
 QList<QByteArray> codificacoes(const QByteArray& valor)
@@ -50,10 +74,12 @@ QList<QByteArray> codificacoes(const QByteArray& valor)
 } // namespace
 
 // A body that arrives compressed (gzip or deflate), decompressed in blocks of
-// a fixed size as its bytes arrive.
+// a fixed size as its bytes arrive. A gzip body may hold several members, one
+// after the other, each a compressed stream of its own: the body is all of
+// them. A deflate body is one stream, and bytes after its end make it invalid.
 class Descompressor {
 public:
-    explicit Descompressor(int bitsJanela) { m_pronto = inflateInit2(&m_z, bitsJanela) == Z_OK; }
+    explicit Descompressor(bool gzip) : m_gzip(gzip) { m_pronto = inflateInit2(&m_z, gzip ? 15 + 16 : 15) == Z_OK; }
     ~Descompressor()
     {
         if (m_pronto)
@@ -62,12 +88,12 @@ public:
     Descompressor(const Descompressor&) = delete;
     Descompressor& operator=(const Descompressor&) = delete;
 
+    // The last stream (member) that began has ended.
     bool terminou() const { return m_fim; }
     bool recebeu() const { return m_recebeu; }
 
     // Hands each decompressed block to `saida` (which returns false to stop);
-    // false when the bytes are no valid stream. Bytes after the end of the
-    // stream are ignored.
+    // false when the bytes are no valid body.
     template <class Saida>
     bool alimentar(const char* dados, qint64 n, Saida&& saida)
     {
@@ -76,7 +102,14 @@ public:
         m_recebeu = m_recebeu || n > 0;
         m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados));
         m_z.avail_in = static_cast<uInt>(n);
-        while (m_z.avail_in > 0 && !m_fim) {
+        while (m_z.avail_in > 0) {
+            if (m_fim) {
+                // More after the end of a stream: the next gzip member, or
+                // garbage after a deflate stream.
+                if (!m_gzip || inflateReset(&m_z) != Z_OK)
+                    return false;
+                m_fim = false;
+            }
             char bloco[16 * 1024];
             m_z.next_out = reinterpret_cast<Bytef*>(bloco);
             m_z.avail_out = sizeof bloco;
@@ -84,11 +117,11 @@ public:
             if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
                 return false;
             const qint64 produzidos = static_cast<qint64>(sizeof bloco - m_z.avail_out);
-            if (produzidos > 0 && !saida(bloco, produzidos))
-                return true;
             if (r == Z_STREAM_END)
                 m_fim = true;
-            else if (r == Z_BUF_ERROR && produzidos == 0)
+            if (produzidos > 0 && !saida(bloco, produzidos))
+                return true;
+            if (r == Z_BUF_ERROR && produzidos == 0)
                 return false; // no progress with input left: a broken stream
         }
         return true;
@@ -96,12 +129,16 @@ public:
 
 private:
     z_stream m_z{};
+    const bool m_gzip;
     bool m_pronto = false;
     bool m_fim = false;
     bool m_recebeu = false;
 };
 
-LeitorResposta::LeitorResposta(qint64 limiteCorpo, bool semCorpo) : m_limite(limiteCorpo), m_semCorpo(semCorpo) {}
+LeitorResposta::LeitorResposta(qint64 limiteCorpo, bool semCorpo, QDeadlineTimer prazo)
+    : m_limite(limiteCorpo), m_semCorpo(semCorpo), m_prazo(prazo)
+{
+}
 
 LeitorResposta::~LeitorResposta() = default;
 
@@ -111,6 +148,17 @@ void LeitorResposta::falhar(Falha falha)
         return;
     m_situacao = Situacao::Falhou;
     m_falha = falha;
+}
+
+// Whether the call's deadline passed, which fails the reading. Asked at every
+// step of long work (a line, a chunk, a block of decompressed body): a flood
+// of tiny steps then costs its clock readings in batches.
+bool LeitorResposta::prazoEsgotado()
+{
+    if (++m_passos % 16 != 0 || !m_prazo.hasExpired())
+        return false;
+    falhar(Falha::Prazo);
+    return true;
 }
 
 bool LeitorResposta::lerLinha(const char*& dados, qint64& n, qsizetype limite, QByteArray& linha)
@@ -138,7 +186,7 @@ bool LeitorResposta::lerLinha(const char*& dados, qint64& n, qsizetype limite, Q
 
 LeitorResposta::Situacao LeitorResposta::alimentar(const char* dados, qint64 n)
 {
-    while (n > 0 && m_situacao == Situacao::Lendo) {
+    while (n > 0 && m_situacao == Situacao::Lendo && !prazoEsgotado()) {
         switch (m_estado) {
         case Estado::Status:
         case Estado::Cabecalhos:
@@ -192,10 +240,10 @@ LeitorResposta::Situacao LeitorResposta::alimentar(const char* dados, qint64 n)
     return m_situacao;
 }
 
-LeitorResposta::Situacao LeitorResposta::fimDaConexao()
+LeitorResposta::Situacao LeitorResposta::fimDaConexao(bool ordenado)
 {
     if (m_situacao == Situacao::Lendo) {
-        if (m_estado == Estado::Corpo && m_restante < 0)
+        if (m_estado == Estado::Corpo && m_restante < 0 && ordenado)
             concluir();
         else
             falhar(Falha::Interrompida);
@@ -216,8 +264,10 @@ void LeitorResposta::linhaDeStatus(const QByteArray& linha)
         return;
     }
     m_statusLido = static_cast<int>(codigo);
-    m_razao = linha.mid(13);
+    m_razao = semControle(linha.mid(13));
     m_cabecalhos.clear();
+    m_indice.clear();
+    m_ultimo = -1;
     m_estado = Estado::Cabecalhos;
 }
 
@@ -228,23 +278,36 @@ void LeitorResposta::linhaDeCabecalho(const QByteArray& linha)
         return;
     }
     if (branco(linha[0])) {
-        // A folded line continues the value of the header before it.
-        if (!m_cabecalhos.isEmpty())
-            m_cabecalhos.last().second += ' ' + aparado(linha);
+        // A folded line (obs-fold) continues the field line right before it,
+        // the fold read as one blank. A fold after a line that was passed
+        // over, or before any header, joins nothing.
+        if (m_ultimo >= 0) {
+            const QByteArray resto = aparado(semControle(linha));
+            QByteArray& valor = m_cabecalhos[m_ultimo].second;
+            if (!resto.isEmpty())
+                valor += (valor.isEmpty() ? "" : " ") + resto;
+        }
         return;
     }
+    m_ultimo = -1;
     const qsizetype doisPontos = linha.indexOf(':');
     if (doisPontos <= 0)
         return; // a line that is no header is passed over
     const QByteArray nome = aparado(linha.left(doisPontos));
-    const QByteArray valor = aparado(linha.mid(doisPontos + 1));
-    // A header that comes twice is one header whose values are joined.
-    for (auto& [n, v] : m_cabecalhos) {
-        if (n.compare(nome, Qt::CaseInsensitive) == 0) {
-            v += ", " + valor;
-            return;
-        }
+    if (!nomeDeCabecalho(nome))
+        return; // and so is one whose name is no token
+    const QByteArray valor = aparado(semControle(linha.mid(doisPontos + 1)));
+    // A header that comes twice is one header whose values are joined. The
+    // names seen are kept by their lower-cased form, so a block of thousands
+    // of distinct names reads in linear time.
+    const QByteArray chave = nome.toLower();
+    if (const auto it = m_indice.constFind(chave); it != m_indice.cend()) {
+        m_ultimo = *it;
+        m_cabecalhos[m_ultimo].second += ", " + valor;
+        return;
     }
+    m_ultimo = m_cabecalhos.size();
+    m_indice.insert(chave, m_ultimo);
     m_cabecalhos.append({nome, valor});
 }
 
@@ -256,18 +319,21 @@ void LeitorResposta::fimDosCabecalhos()
         return;
     }
     m_status = m_statusLido;
-    const auto cabecalho = [this](const char* nome) {
-        for (const auto& [n, v] : m_cabecalhos)
-            if (n.compare(nome, Qt::CaseInsensitive) == 0)
-                return v;
-        return QByteArray();
+    // The value of a header (lower-case name); null when it did not come.
+    const auto valorDe = [this](const char* nome) -> const QByteArray* {
+        const auto it = m_indice.constFind(QByteArray::fromRawData(nome, qsizetype(std::strlen(nome))));
+        return it == m_indice.cend() ? nullptr : &m_cabecalhos[*it].second;
+    };
+    const auto cabecalho = [&valorDe](const char* nome) {
+        const QByteArray* v = valorDe(nome);
+        return v ? *v : QByteArray();
     };
     if (m_semCorpo || m_status == 204 || m_status == 304) {
         concluir();
         return;
     }
 
-    const QList<QByteArray> conteudo = codificacoes(cabecalho("Content-Encoding"));
+    const QList<QByteArray> conteudo = codificacoes(cabecalho("content-encoding"));
     if (conteudo.size() > 1) {
         falhar(Falha::Malformada);
         return;
@@ -275,16 +341,16 @@ void LeitorResposta::fimDosCabecalhos()
     if (!conteudo.isEmpty() && conteudo.front() != "identity") {
         const QByteArray& c = conteudo.front();
         if (c == "gzip" || c == "x-gzip")
-            m_descompressor = std::make_unique<Descompressor>(15 + 16);
+            m_descompressor = std::make_unique<Descompressor>(true);
         else if (c == "deflate")
-            m_descompressor = std::make_unique<Descompressor>(15);
+            m_descompressor = std::make_unique<Descompressor>(false);
         else {
             falhar(Falha::Malformada);
             return;
         }
     }
 
-    const QList<QByteArray> transferencia = codificacoes(cabecalho("Transfer-Encoding"));
+    const QList<QByteArray> transferencia = codificacoes(cabecalho("transfer-encoding"));
     if (!transferencia.isEmpty()) {
         if (transferencia != QList<QByteArray>{"chunked"})
             falhar(Falha::Malformada);
@@ -292,15 +358,17 @@ void LeitorResposta::fimDosCabecalhos()
             m_estado = Estado::TamanhoPedaco;
         return;
     }
-    const QByteArray comprimento = cabecalho("Content-Length");
-    if (comprimento.isEmpty()) {
+    const QByteArray* const anunciadoNoCabecalho = valorDe("content-length");
+    if (!anunciadoNoCabecalho) {
         m_restante = -1;
         m_estado = Estado::Corpo;
         return;
     }
-    // The same length repeated ("10, 10") is one length; two lengths are none.
+    // The same length repeated ("10, 10") is one length; two lengths are
+    // none, and neither is an empty one (the body is not read to the close
+    // on the strength of a header that says nothing).
     qint64 anunciado = -1;
-    for (const QByteArray& parte : comprimento.split(',')) {
+    for (const QByteArray& parte : anunciadoNoCabecalho->split(',')) {
         const qint64 v = decimal(aparado(parte));
         if (v < 0 || (anunciado >= 0 && v != anunciado)) {
             falhar(Falha::Malformada);
@@ -360,7 +428,7 @@ void LeitorResposta::entregar(const char* dados, qint64 n)
     }
     const bool ok = m_descompressor->alimentar(dados, n, [this](const char* bloco, qint64 k) {
         guardar(bloco, k);
-        return m_situacao == Situacao::Lendo;
+        return m_situacao == Situacao::Lendo && !prazoEsgotado();
     });
     if (!ok)
         falhar(Falha::Malformada);
@@ -391,7 +459,7 @@ void LeitorResposta::guardar(const char* dados, qint64 n)
 
 void LeitorResposta::concluir()
 {
-    // A compressed body must end where its stream ends (an empty one has none).
+    // A compressed body must end where its (last) stream ends; an empty one has none.
     if (m_descompressor && m_descompressor->recebeu() && !m_descompressor->terminou()) {
         falhar(Falha::Malformada);
         return;

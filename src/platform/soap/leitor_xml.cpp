@@ -319,7 +319,7 @@ bool entrarNoCorpo(LeitorXml& l)
     l.raiz();
     const bool soap12 = l.em(env12, QStringLiteral("Envelope"));
     if (!soap12 && !l.em(env11, QStringLiteral("Envelope")))
-        throw rot::Erro(QStringLiteral("A resposta não é um envelope SOAP 1.1."));
+        throw rot::Erro(QStringLiteral("A resposta não é um envelope SOAP."));
     const QString env = soap12 ? env12 : env11;
     while (l.proximoFilho()) {
         if (!l.em(env, QStringLiteral("Body"))) {

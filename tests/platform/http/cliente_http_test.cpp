@@ -4,8 +4,10 @@
 #include "platform/core/errors.h"
 #include "platform/http/cliente_http.h"
 #include "platform/http/configuracao.h"
+#include "platform/http/leitor_resposta.h"
 #include "platform/http/servidor_local.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSslCertificate>
@@ -43,29 +45,42 @@ QByteArray gzip(const QByteArray& dados) { return QByteArray::fromStdString(::gz
 
 // A loopback HTTPS peer on 127.0.0.1, served by the test's own event loop
 // (which runs while a call waits): it counts the requests that reached it
-// through an established TLS session and answers each "200 ok".
+// through an established TLS session and answers each with `resposta` (by
+// default "200 ok"), then ends the session as `fim` says.
 class PeerTls {
 public:
-    PeerTls()
+    enum class Fim {
+        CloseNotify, // the TLS session closed (close_notify), then the TCP connection
+        SoTcp        // the TCP connection closed (FIN) with no close_notify before it
+    };
+
+    explicit PeerTls(QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Fim fim = Fim::CloseNotify)
     {
         QSslConfiguration c = QSslConfiguration::defaultConfiguration();
         c.setLocalCertificate(certificado());
         c.setPrivateKey(chave());
         c.setPeerVerifyMode(QSslSocket::VerifyNone);
         m_servidor.setSslConfiguration(c);
-        QObject::connect(&m_servidor, &QSslServer::pendingConnectionAvailable, [this] {
+        QObject::connect(&m_servidor, &QSslServer::pendingConnectionAvailable, [this, resposta, fim] {
             while (QTcpSocket* s = m_servidor.nextPendingConnection()) {
                 auto recebido = std::make_shared<QByteArray>();
-                QObject::connect(s, &QIODevice::readyRead, s, [this, s, recebido] {
+                QObject::connect(s, &QIODevice::readyRead, s, [this, s, recebido, resposta, fim] {
                     *recebido += s->readAll();
-                    const qsizetype fim = recebido->indexOf("\r\n\r\n");
+                    const qsizetype fimCabecalhos = recebido->indexOf("\r\n\r\n");
                     const qsizetype cl = recebido->indexOf("Content-Length: ");
-                    const qsizetype corpo = cl >= 0 && cl < fim ? recebido->mid(cl + 16, 12).split('\r').front().toInt() : 0;
-                    if (fim < 0 || recebido->size() < fim + 4 + corpo)
+                    const qsizetype corpo = cl >= 0 && cl < fimCabecalhos ? recebido->mid(cl + 16, 12).split('\r').front().toInt() : 0;
+                    if (fimCabecalhos < 0 || recebido->size() < fimCabecalhos + 4 + corpo)
                         return;
                     ++m_requisicoes;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-                    s->disconnectFromHost();
+                    s->write(resposta);
+                    if (fim == Fim::CloseNotify) {
+                        s->disconnectFromHost();
+                    } else {
+                        // Everything written reaches the kernel, then the
+                        // TCP connection ends under the TLS session.
+                        s->flush();
+                        ::shutdown(static_cast<int>(s->socketDescriptor()), SHUT_WR);
+                    }
                 });
             }
         });
@@ -660,11 +675,11 @@ TEST(ClienteHttpVerificaPeer, SoComPeerVerificado)
         const char* caso;
         bool confiavel;
         const char* host;
-        bool aceita;
+        const char* recusa; // empty: accepted
     } casos[] = {
-        {"certificado confiável", true, "127.0.0.1", true},
-        {"certificado que ninguém assinou", false, "127.0.0.1", false},
-        {"certificado de outro nome", true, "localhost", false},
+        {"certificado confiável", true, "127.0.0.1", ""},
+        {"certificado que ninguém assinou", false, "127.0.0.1", "não é de uma autoridade certificadora confiável"},
+        {"certificado de outro nome", true, "localhost", "é de outro nome de servidor"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -675,17 +690,197 @@ TEST(ClienteHttpVerificaPeer, SoComPeerVerificado)
         r.url = QUrl(QStringLiteral("https://%1:%2/tls").arg(QString::fromLatin1(caso.host)).arg(peer.porta()));
         r.definirCorpo("{}", "application/json");
         r.tempoLimiteMs = 5000;
-        if (caso.aceita) {
+        if (!*caso.recusa) {
             const auto resposta = http::Cliente().executar(r);
             EXPECT_EQ(resposta.status, 200);
             EXPECT_EQ(resposta.corpo, "ok");
             EXPECT_EQ(peer.requisicoes() - antes, 1);
         } else {
-            esperaErro(http::Cliente(), r, QStringLiteral("certificado TLS"));
+            esperaErro(http::Cliente(), r, QStringLiteral("O certificado TLS de https://%1:%2 %3")
+                                               .arg(QString::fromLatin1(caso.host)).arg(peer.porta()).arg(QString::fromUtf8(caso.recusa)));
             EXPECT_EQ(peer.requisicoes() - antes, 0);
         }
     }
     QSslConfiguration::setDefaultConfiguration(padrao);
+}
+
+// A literal's bytes, its NULs included.
+template <std::size_t N>
+std::string comNul(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+// What a hostile or broken server may answer, and what the client makes of
+// it: an answer is whole only when its framing says so, every gzip member is
+// part of the body, a folded line continues the line right before it, and a
+// field that says nothing or carries control characters is not taken as sent.
+TEST(ClienteHttpBruto, RespostasHostisOuQuebradas)
+{
+    enum class Fim { Fecha, Derruba, Espera };
+    const std::string membros = ::gzip("primeiro-") + ::gzip("segundo");
+    const struct {
+        const char* caso;
+        std::string resposta;
+        Fim fim;
+        int status;              // 0: the call fails
+        QByteArray corpoOuTrecho; // the body, or a piece of the failure's message
+        QByteArray cabecalho = {}, valor = {};
+    } casos[] = {
+        {"corpo até o fim da conexão, derrubada no meio", "HTTP/1.1 200 OK\r\n\r\n{\"itens\": [1, 2, 3", Fim::Derruba, 0,
+         "reset"},
+        {"corpo até o fim da conexão, fechada", "HTTP/1.1 200 OK\r\n\r\n{\"itens\": [1, 2, 3]}", Fim::Fecha, 200,
+         "{\"itens\": [1, 2, 3]}"},
+        {"gzip de dois membros",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(membros.size()) + "\r\n\r\n" + membros,
+         Fim::Espera, 200, "primeiro-segundo"},
+        {"gzip de dois membros até o fim da conexão", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + membros, Fim::Fecha,
+         200, "primeiro-segundo"},
+        {"gzip com lixo depois do membro",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(::gzip("a").size() + 4) + "\r\n\r\n"
+             + ::gzip("a") + "lixo",
+         Fim::Espera, 0, "código HTTP 200"},
+        {"gzip cortado no segundo membro",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(membros.size() - 5) + "\r\n\r\n"
+             + membros.substr(0, membros.size() - 5),
+         Fim::Espera, 0, "código HTTP 200"},
+        {"deflate com lixo depois do fluxo",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: "
+             + std::to_string(qCompress(QByteArray("a")).mid(4).size() + 1) + "\r\n\r\n"
+             + qCompress(QByteArray("a")).mid(4).toStdString() + "x",
+         Fim::Espera, 0, "código HTTP 200"},
+        // The fold continues the second Content-Length, not the first
+        // header: "5, 5 0" is no length.
+        {"dobra junta à linha anterior",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A: a\r\nContent-Length: 5\r\n 0\r\n\r\nabcde", Fim::Espera, 0,
+         "código HTTP 200"},
+        {"dobra continua o valor", "HTTP/1.1 200 OK\r\nX-A: a\r\n \t b \r\nContent-Length: 2\r\n\r\nok", Fim::Espera, 200,
+         "ok", "X-A", "a b"},
+        {"dobra depois de uma linha que não é cabeçalho",
+         "HTTP/1.1 200 OK\r\nX-A: a\r\nsem dois pontos\r\n b\r\nContent-Length: 2\r\n\r\nok", Fim::Espera, 200, "ok", "X-A",
+         "a"},
+        {"Content-Length vazio", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nabc", Fim::Fecha, 0, "código HTTP 200"},
+        {"Content-Length vazio e repetido", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: \r\n\r\nabc", Fim::Fecha, 0,
+         "código HTTP 200"},
+        {"NUL e CR num valor", comNul("HTTP/1.1 200 OK\r\nX-A: a\0b\rc\x7f\r\nContent-Length: 2\r\n\r\nok"),
+         Fim::Espera, 200, "ok", "X-A", "a b c"},
+        {"nome que não é token", "HTTP/1.1 200 OK\r\nContent\x01Length: 1\r\nContent-Length: 2\r\n\r\nok", Fim::Espera, 200,
+         "ok"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        PeerBruto peer([&caso](int conexao, const std::string&) {
+            PeerBruto::enviar(conexao, caso.resposta);
+            if (caso.fim == Fim::Derruba)
+                PeerBruto::derrubar(conexao);
+            else if (caso.fim == Fim::Espera)
+                PeerBruto::clienteFechou(conexao, 30000);
+        });
+        http::Requisicao r;
+        r.url = QUrl(peer.url(QStringLiteral("/")));
+        r.tempoLimiteMs = 10000;
+        if (caso.status == 0) {
+            esperaErro(http::Cliente(), r, QString::fromUtf8(caso.corpoOuTrecho));
+            continue;
+        }
+        const auto resposta = http::Cliente().executar(r);
+        EXPECT_EQ(resposta.status, caso.status);
+        EXPECT_EQ(resposta.corpo, caso.corpoOuTrecho);
+        if (!caso.cabecalho.isEmpty()) {
+            EXPECT_EQ(resposta.cabecalho(caso.cabecalho), caso.valor);
+        }
+    }
+    // The reason phrase, which error texts quote, comes without its control characters.
+    PeerBruto peer([](int conexao, const std::string&) {
+        PeerBruto::enviar(conexao, comNul("HTTP/1.1 503 Fora\0do\rar\r\nContent-Length: 0\r\n\r\n"));
+        PeerBruto::clienteFechou(conexao, 30000);
+    });
+    http::Requisicao r;
+    r.url = QUrl(peer.url(QStringLiteral("/")));
+    const auto resposta = http::Cliente().executar(r);
+    EXPECT_EQ(resposta.status, 503);
+    EXPECT_EQ(resposta.razao, "Fora do ar");
+}
+
+// Thousands of distinct header names fill the header allowance: reading them
+// costs linear time, so the answer arrives whole long before its deadline
+// (read name by name against every earlier one, this block took seconds).
+TEST(ClienteHttpBruto, MilharesDeCabecalhosDistintosLidosNoPrazo)
+{
+    // Characters a name may hold, each its own in any letter case.
+    const char digitos[] = "abcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~";
+    constexpr int kNomes = 52000;
+    std::string resposta = "HTTP/1.1 200 OK\n";
+    for (int i = 0; i < kNomes; ++i)
+        resposta += std::string{digitos[i % 51], digitos[i / 51 % 51], digitos[i / 51 / 51]} + ":\n";
+    resposta += "Content-Length: 2\n\nok";
+    ASSERT_LT(resposta.size(), std::size_t(http::detalhe::LeitorResposta::kCabecalhosMaximo));
+    PeerBruto peer([&resposta](int conexao, const std::string&) {
+        PeerBruto::enviar(conexao, resposta);
+        PeerBruto::clienteFechou(conexao, 60000);
+    });
+    http::Requisicao r;
+    r.url = QUrl(peer.url(QStringLiteral("/")));
+    r.tempoLimiteMs = 10000;
+    const auto lida = http::Cliente().executar(r);
+    EXPECT_EQ(lida.corpo, "ok");
+    EXPECT_EQ(lida.cabecalhos.size(), kNomes + 1);
+}
+
+// The reader looks at the deadline inside long work, not only between the
+// blocks its caller hands it: a block of 64 KiB of header lines, or a small
+// compressed block that inflates to megabytes, stops at a deadline passed.
+TEST(LeitorResposta, PrazoVistoDentroDeUmBloco)
+{
+    std::string linhas = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; linhas.size() < 64 * 1024; ++i)
+        linhas += "X-" + std::to_string(i) + ": v\r\n";
+    const std::string bomba = ::gzip(std::string(8 * 1024 * 1024, '\0'));
+    const std::string comprimido = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomba;
+    for (const std::string* bloco : std::initializer_list<const std::string*>{&linhas, &comprimido}) {
+        using http::detalhe::LeitorResposta;
+        LeitorResposta vencido(1LL << 40, false, QDeadlineTimer(0));
+        EXPECT_EQ(vencido.alimentar(bloco->data(), qint64(bloco->size())), LeitorResposta::Situacao::Falhou);
+        EXPECT_EQ(vencido.falha(), LeitorResposta::Falha::Prazo);
+        LeitorResposta noPrazo(1LL << 40, false, QDeadlineTimer(60000));
+        EXPECT_EQ(noPrazo.alimentar(bloco->data(), qint64(bloco->size())), LeitorResposta::Situacao::Lendo);
+    }
+}
+
+// Over TLS a body that runs to the end of the connection is whole only after
+// the server's close_notify: a TCP close without it may be anyone on the path
+// cutting the answer short. Bodies of known length are whole when read.
+TEST(ClienteHttpVerificaPeer, CorpoAteOFimSoComCloseNotify)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "sem TLS nesta instalação do Qt";
+    const struct {
+        const char* caso;
+        QByteArray resposta;
+        PeerTls::Fim fim;
+        const char* corpoOuTrecho; // the body, or a piece of the failure's message
+        bool aceita;
+    } casos[] = {
+        {"até o fim, com close_notify", "HTTP/1.1 200 OK\r\n\r\n{\"saldo\": 100}", PeerTls::Fim::CloseNotify,
+         "{\"saldo\": 100}", true},
+        {"até o fim, sem close_notify", "HTTP/1.1 200 OK\r\n\r\n{\"saldo\": 100", PeerTls::Fim::SoTcp, "close_notify", false},
+        {"comprimento anunciado, sem close_notify", "HTTP/1.1 200 OK\r\nContent-Length: 14\r\n\r\n{\"saldo\": 100}",
+         PeerTls::Fim::SoTcp, "{\"saldo\": 100}", true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        PeerTls peer(caso.resposta, caso.fim);
+        ASSERT_TRUE(peer.escutando());
+        http::Requisicao r;
+        r.url = QUrl(QStringLiteral("https://127.0.0.1:%1/saldo").arg(peer.porta()));
+        r.tls.autoridades = {PeerTls::certificado()};
+        r.tempoLimiteMs = 10000;
+        if (caso.aceita)
+            EXPECT_EQ(http::Cliente().executar(r).corpo, caso.corpoOuTrecho);
+        else
+            esperaErro(http::Cliente(), r, QString::fromUtf8(caso.corpoOuTrecho));
+        EXPECT_EQ(peer.requisicoes(), 1);
+    }
 }
 
 } // namespace

@@ -89,17 +89,22 @@ TEST_F(ClienteHttpTls, TheIdentityGoesToTheServerVerifiedByTheAuthoritiesNamed)
     EXPECT_EQ(titular, "CLIENTE DE TESTE");
 }
 
+// What a person reads of a session that did not go through says what went
+// wrong in words, never OpenSSL's own text (that goes to the debug log,
+// category rot.http).
 TEST_F(ClienteHttpTls, ARefusedOrUntrustedSessionFailsWithItsMessage)
 {
     struct Caso {
         const char* nome;
         Identidade identidade;
-        const char* mensagem;
+        QString mensagem;
     };
     const QString origem = QStringLiteral("https://127.0.0.1:%1").arg(porta);
     const Caso casos[] = {
-        {"a certificate of another authority", {certificados.estranho, true}, "recusou a conexão TLS"},
-        {"the server's authority not named", {certificados.cliente, false}, "Falha na verificação do certificado TLS"},
+        {"a certificate of another authority", {certificados.estranho, true},
+         origem + QStringLiteral(" recusou a conexão TLS: não aceitou o certificado digital apresentado.")},
+        {"the server's authority not named", {certificados.cliente, false},
+         QStringLiteral("O certificado TLS de %1 não é de uma autoridade certificadora confiável; nada foi enviado.").arg(origem)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -107,10 +112,8 @@ TEST_F(ClienteHttpTls, ARefusedOrUntrustedSessionFailsWithItsMessage)
             http::Cliente().executar(requisicao(c.identidade));
             ADD_FAILURE() << "the call went through";
         } catch (const rot::Erro& e) {
-            EXPECT_TRUE(e.message().startsWith(origem)
-                        || e.message().startsWith(QStringLiteral("Falha na verificação do certificado TLS de ") + origem))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << e.message().toStdString();
+            EXPECT_EQ(e.message(), c.mensagem);
+            EXPECT_FALSE(e.message().contains(QStringLiteral("error:"))) << e.message().toStdString();
         }
     }
     std::lock_guard<std::mutex> trava(m);

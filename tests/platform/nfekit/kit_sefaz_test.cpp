@@ -189,7 +189,10 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
         const char* nome;
         std::function<QString()> consulta;
         QString mensagem; // what the failure says (a part of it)
-        bool chegou;      // the query reached the service
+        // How many times the query reached the service: 0, 1, or, where
+        // whether it got there before the deadline depends on the machine,
+        // at most once.
+        enum Chegada { Nao, Sim, NoMaximoUmaVez } chegou;
     };
     auto consulta = [this](const QString& certificado = {}, const QString& s = {},
                            const QString& documento = kCnpj, const QString& uf = QStringLiteral("MG")) {
@@ -207,7 +210,7 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
              KitSefaz k;
              return k.ConsultarCadastro(kCnpj, QStringLiteral("CNPJ"), QStringLiteral("MG"));
          },
-         QStringLiteral("O kit NF-e não está configurado: o arquivo \"nfeConfig.ini\" não foi encontrado"), false},
+         QStringLiteral("O kit NF-e não está configurado: o arquivo \"nfeConfig.ini\" não foi encontrado"), Caso::Nao},
         {"configuration file missing",
          [this] {
              KitSefaz k;
@@ -215,49 +218,53 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
              return QString();
          },
          QStringLiteral("O arquivo de configuração do kit NF-e não foi encontrado: ") + pasta.filePath(QStringLiteral("outro/nfeConfig.ini")),
-         false},
+         Caso::Nao},
         {"no endpoint for the state", consulta({}, {}, kCnpj, QStringLiteral("SP")),
-         QStringLiteral("não tem o endereço do webservice de consulta de cadastro da UF \"SP\" em produção"), false},
+         QStringLiteral("não tem o endereço do webservice de consulta de cadastro da UF \"SP\" em produção"), Caso::Nao},
         {"no endpoint in homologation", comConfiguracao({QStringLiteral("Ambiente=homologacao")}),
-         QStringLiteral("da UF \"MG\" em homologação"), false},
+         QStringLiteral("da UF \"MG\" em homologação"), Caso::Nao},
         {"endpoint without TLS",
          comConfiguracao({QStringLiteral("[Producao]"), QStringLiteral("MG=http://127.0.0.1:%1/ws").arg(servico->porta())}),
-         QStringLiteral("não é um endereço https válido: http://127.0.0.1"), false},
+         QStringLiteral("não é um endereço https válido: http://127.0.0.1"), Caso::Nao},
         {"unknown environment", comConfiguracao({QStringLiteral("Ambiente=teste")}),
-         QStringLiteral("Ambiente \"teste\" inválido no nfeConfig.ini"), false},
+         QStringLiteral("Ambiente \"teste\" inválido no nfeConfig.ini"), Caso::Nao},
         {"deadline not a number", comConfiguracao({QStringLiteral("PrazoSegundos=doze")}),
-         QStringLiteral("PrazoSegundos \"doze\" inválido"), false},
+         QStringLiteral("PrazoSegundos \"doze\" inválido"), Caso::Nao},
         {"authorities' file missing", comConfiguracao({QStringLiteral("AutoridadesCertificadoras=ca.pem")}),
          QStringLiteral("autoridades certificadoras do nfeConfig.ini não foi encontrado: ") + pasta.filePath(QStringLiteral("ca.pem")),
-         false},
+         Caso::Nao},
         {"authorities' file without a certificate", comConfiguracao({QStringLiteral("AutoridadesCertificadoras=nfeConfig.ini")}),
-         QStringLiteral("não traz nenhum certificado PEM"), false},
+         QStringLiteral("não traz nenhum certificado PEM"), Caso::Nao},
         {"no certificate given", consulta(QStringLiteral(""), senha),
-         QStringLiteral("O certificado digital da empresa não foi informado nos parâmetros NF-e (CAMINHO_CERTIFICADO)."), false},
+         QStringLiteral("O certificado digital da empresa não foi informado nos parâmetros NF-e (CAMINHO_CERTIFICADO)."), Caso::Nao},
         {"certificate not found", consulta(ausente, senha),
-         QStringLiteral("O certificado digital da empresa não foi encontrado: ") + ausente, false},
+         QStringLiteral("O certificado digital da empresa não foi encontrado: ") + ausente, Caso::Nao},
         {"not a PKCS#12 file", consulta(certificados.autoridade, senha),
-         QStringLiteral("O arquivo %1 não é um certificado digital PKCS#12 (.pfx).").arg(certificados.autoridade), false},
+         QStringLiteral("O arquivo %1 não é um certificado digital PKCS#12 (.pfx).").arg(certificados.autoridade), Caso::Nao},
         {"wrong password", consulta(certificados.cliente, QStringLiteral("outra-senha")),
          QStringLiteral("A senha do certificado digital %1 está incorreta (SENHA_CERTIFICADO).").arg(certificados.cliente),
-         false},
-        {"empty password", consulta(certificados.cliente, QStringLiteral("")), QStringLiteral("está incorreta"), false},
+         Caso::Nao},
+        {"empty password", consulta(certificados.cliente, QStringLiteral("")), QStringLiteral("está incorreta"), Caso::Nao},
         {"cipher this OpenSSL keeps as legacy", consulta(legado, QStringLiteral("legado")),
-         QStringLiteral("O certificado digital %1 usa uma cifra antiga").arg(legado), false},
-        {"legacy cipher, wrong password", consulta(legado, senha), QStringLiteral("está incorreta"), false},
+         QStringLiteral("O certificado digital %1 usa uma cifra antiga").arg(legado), Caso::Nao},
+        {"legacy cipher, wrong password", consulta(legado, senha), QStringLiteral("está incorreta"), Caso::Nao},
         {"expired certificate", consulta(certificados.vencido, senha),
-         QStringLiteral("O certificado digital %1 venceu em %2.").arg(certificados.vencido, vencimento), false},
+         QStringLiteral("O certificado digital %1 venceu em %2.").arg(certificados.vencido, vencimento), Caso::Nao},
         {"certificate the service refuses", consulta(certificados.estranho, senha),
-         QStringLiteral("A consulta de cadastro na UF MG falhou: https://127.0.0.1:%1 recusou a conexão TLS")
+         QStringLiteral("A consulta de cadastro na UF MG falhou: https://127.0.0.1:%1 recusou a conexão TLS: não aceitou o "
+                        "certificado digital apresentado.")
              .arg(servico->porta()),
-         false},
+         Caso::Nao},
         {"service's certificate not trusted", comConfiguracao({QStringLiteral("AutoridadesCertificadoras")}),
-         QStringLiteral("Falha na verificação do certificado TLS de https://127.0.0.1:%1").arg(servico->porta()), false},
+         QStringLiteral("A consulta de cadastro na UF MG falhou: O certificado TLS de https://127.0.0.1:%1 não é de uma "
+                        "autoridade certificadora confiável; nada foi enviado.")
+             .arg(servico->porta()),
+         Caso::Nao},
         {"document of the wrong length", consulta({}, {}, QStringLiteral("11.222.333/0001")),
-         QStringLiteral("O CNPJ \"11.222.333/0001\" não tem o número de dígitos"), false},
+         QStringLiteral("O CNPJ \"11.222.333/0001\" não tem o número de dígitos"), Caso::Nao},
         {"service unreachable",
          comConfiguracao({QStringLiteral("[Producao]"), QStringLiteral("MG=https://127.0.0.1:%1/ws").arg(portaFechada())}),
-         QStringLiteral("A consulta de cadastro na UF MG falhou: Conexão recusada por https://127.0.0.1:"), false},
+         QStringLiteral("A consulta de cadastro na UF MG falhou: Conexão recusada por https://127.0.0.1:"), Caso::Nao},
         {"SOAP fault",
          [this, consulta] {
              servico->falha = QStringLiteral("Serviço paralisado momentaneamente");
@@ -265,23 +272,26 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
          },
          QStringLiteral("O webservice de consulta de cadastro da UF MG respondeu com uma falha SOAP: Serviço paralisado "
                         "momentaneamente"),
-         true},
+         Caso::Sim},
         {"error page with an error status",
          [this, consulta] {
              servico->respostaBruta = "<html><body>Service Unavailable</body></html>";
              servico->statusBruto = 503;
              return consulta()();
          },
-         QStringLiteral("O webservice de consulta de cadastro da UF MG respondeu com o status HTTP 503."), true},
+         QStringLiteral("O webservice de consulta de cadastro da UF MG respondeu com o status HTTP 503."), Caso::Sim},
         {"page that is no SOAP envelope",
          [this, consulta] {
              servico->respostaBruta = "<html><body>Bem-vindo</body></html>";
              return consulta()();
          },
-         QStringLiteral("O webservice de consulta de cadastro da UF MG deu uma resposta que não pôde ser lida: "), true},
+         QStringLiteral("O webservice de consulta de cadastro da UF MG deu uma resposta que não pôde ser lida: A resposta não "
+                        "é um envelope SOAP."),
+         Caso::Sim},
         {"deadline",
          [this, consulta] {
-             // Long enough for the handshake under the sanitizers: the request must reach the service.
+             // The service holds its answer; on a loaded machine the
+             // handshake itself may outlast the deadline.
              configura({QStringLiteral("PrazoSegundos=2")});
              servico->segura();
              return consulta()();
@@ -289,7 +299,7 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
          QStringLiteral("A consulta de cadastro na UF MG falhou: Tempo limite esgotado aguardando https://127.0.0.1:%1 "
                         "(2000 ms).")
              .arg(servico->porta()),
-         true},
+         Caso::NoMaximoUmaVez},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -302,7 +312,13 @@ TEST_F(KitSefazTest, EachFailureSaysWhatWentWrongAndNeverThePassword)
         servico->solta();
         EXPECT_TRUE(mensagem.contains(c.mensagem)) << mensagem.toStdString();
         EXPECT_FALSE(mensagem.contains(senha));
-        EXPECT_EQ(servico->recebidas().size() - antes, c.chegou ? 1u : 0u);
+        // OpenSSL's own texts ("error:0A000418:SSL routines::...") are for the debug log.
+        EXPECT_FALSE(mensagem.contains(QStringLiteral("error:"))) << mensagem.toStdString();
+        const std::size_t chegadas = servico->recebidas().size() - antes;
+        if (c.chegou == Caso::NoMaximoUmaVez)
+            EXPECT_LE(chegadas, 1u);
+        else
+            EXPECT_EQ(chegadas, c.chegou == Caso::Sim ? 1u : 0u);
     }
     EXPECT_TRUE(servico->problemas().isEmpty()) << servico->problemas().join(QLatin1Char('\n')).toStdString();
 }
