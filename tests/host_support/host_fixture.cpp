@@ -86,6 +86,12 @@ OutroUsuario::~OutroUsuario() { espera(); }
 
 void OutroUsuario::trava() { m_banco.exec(QStringLiteral("BEGIN IMMEDIATE")); }
 
+void OutroUsuario::travaEscrevendo(const QString& sql)
+{
+    m_banco.exec(QStringLiteral("BEGIN"));
+    m_banco.exec(sql);
+}
+
 void OutroUsuario::libera() { m_banco.exec(QStringLiteral("ROLLBACK")); }
 
 void OutroUsuario::travaDurante(int ms)

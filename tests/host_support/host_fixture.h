@@ -55,6 +55,9 @@ public:
     HostDb& banco() { return m_banco; }
     // Takes the write lock and keeps it until `libera`.
     void trava();
+    // Begins a transaction and runs `sql` in it: only the files the statement
+    // writes are locked, until `libera`; the others stay free for writers.
+    void travaEscrevendo(const QString& sql);
     void libera();
     // In a thread of its own: takes the write lock, keeps it `ms`
     // milliseconds, then lets it go. Returns once the lock is held.

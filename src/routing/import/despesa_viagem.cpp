@@ -20,6 +20,10 @@ QVariant primeiro(db::Query& q)
 void lancaDespesaViagem(ImportacaoRetorno& imp, qlonglong idTipoDespesaPedagio, const DespesaViagem& d)
 {
     db::Database& banco = imp.banco();
+    // What the route lacks, and a write the database refuses (a missing
+    // sequence, a constraint), are inconsistencies of the route. A database
+    // another user keeps busy is not: it fails the import as a whole, with its
+    // general message, as it does at any other write of the import.
     auto inconsistencia = [&](const QString& texto) {
         imp.registraInconsistencia(d.romaneio, 0, texto, d.placa);
         imp.contaInconsistencia();
@@ -89,6 +93,8 @@ void lancaDespesaViagem(ImportacaoRetorno& imp, qlonglong idTipoDespesaPedagio, 
         i.param(QStringLiteral("CATEGORIA"), idCategoria);
         try {
             i.execSql();
+        } catch (const db::BancoOcupado&) {
+            throw;
         } catch (const db::DbError& e) {
             inconsistencia(e.message());
         }
@@ -142,6 +148,8 @@ void lancaDespesaViagem(ImportacaoRetorno& imp, qlonglong idTipoDespesaPedagio, 
             liga(i);
             i.execSql();
         }
+    } catch (const db::BancoOcupado&) {
+        throw;
     } catch (const db::DbError& e) {
         inconsistencia(e.message());
     }
