@@ -13,7 +13,9 @@ namespace {
 
 // How deep escapes nest: an escape, and an escape of an escape's own characters.
 constexpr int kCamadas = 2;
-// The longest escape of one character: "\ud83d\ude00", "%F0%9F%98%80", "&#x0001F600;".
+// The longest escape of one character as it is read: "\ud83d\ude00",
+// "%F0%9F%98%80", "&#x010FFFF;" (a reference's zeros in front are read as one,
+// see zeroAEsquerdaRepetido).
 constexpr qsizetype kMaiorEscape = 12;
 
 // One way a character may be written at a place of the text: the character,
@@ -173,6 +175,17 @@ Leitura leEntidade(QStringView e)
     return l;
 }
 
+// Markup puts no bound on a numeric reference's digits: "&#0000000065;" is
+// "A". Its zeros in front of the first other digit are read as one, so a
+// reference of any length fits the few characters an escape keeps, and a run
+// of zeros costs one step per zero. One is kept so that a hex mark after it
+// ("&#0x41;") is still no reference.
+bool zeroAEsquerdaRepetido(QStringView lido, char32_t c)
+{
+    return c == U'0'
+           && (lido == QLatin1StringView("&#0") || lido == QLatin1StringView("&#x0") || lido == QLatin1StringView("&#X0"));
+}
+
 Leitura leEscape(QStringView e)
 {
     switch (e[0].unicode()) {
@@ -250,7 +263,8 @@ private:
                     if (u.c < 0x21 || u.c > 0x7E)
                         continue;
                     Estado novo{u.fim, e.lido};
-                    novo.lido.push_back(char16_t(u.c));
+                    if (!zeroAEsquerdaRepetido(QStringView(e.lido.constData(), e.lido.size()), u.c))
+                        novo.lido.push_back(char16_t(u.c));
                     const Leitura l = leEscape(QStringView(novo.lido.constData(), novo.lido.size()));
                     for (const char32_t v : l.valores)
                         acrescenta(saida, v, u.fim);

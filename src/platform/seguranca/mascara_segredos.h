@@ -15,7 +15,8 @@
 // - percent-encoded, the bytes of UTF-8 or a Latin-1 byte, hex in either case,
 //   and "+" for a blank as form bodies write it;
 // - as a markup character reference: named ("&quot;", "&ccedil;"), decimal
-//   ("&#34;") or hexadecimal ("&#x22;");
+//   ("&#34;") or hexadecimal ("&#x22;"), with any number of zeros in front
+//   ("&#x0001F600;");
 // - as an escape whose own characters were escaped once more: a JSON text
 //   written into XML ("\&quot;"), a percent-encoded percent ("%2522"), an
 //   escaped entity ("&amp;quot;"), JSON that escapes "&" ("\u0026quot;").
