@@ -282,6 +282,25 @@ private:
     QStringView m_texto;
 };
 
+// The text with the value (the last group) of every match of `nomeado` written as `substituto`.
+QString ocultaValor(const QString& texto, const QRegularExpression& nomeado, const QString& substituto)
+{
+    QRegularExpressionMatchIterator it = nomeado.globalMatch(texto);
+    if (!it.hasNext())
+        return texto;
+    const int valor = nomeado.captureCount();
+    QString saida;
+    qsizetype copiado = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        saida += QStringView(texto).mid(copiado, m.capturedStart(valor) - copiado);
+        saida += substituto;
+        copiado = m.capturedEnd(valor);
+    }
+    saida += QStringView(texto).mid(copiado);
+    return saida;
+}
+
 } // namespace
 
 void MascaraSegredos::adiciona(const QString& segredo)
@@ -312,12 +331,24 @@ void MascaraSegredos::ocultaValoresDe(const QStringList& nomes)
     for (const QString& n : nomes)
         escapados << QRegularExpression::escape(n);
     const QString alternativas = escapados.join(QLatin1Char('|'));
+    const auto opcoes = QRegularExpression::CaseInsensitiveOption;
     // "name": "value" (a string, escapes included) or "name": a bare scalar.
     m_membroJson = QRegularExpression(
-        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)").arg(alternativas),
-        QRegularExpression::CaseInsensitiveOption);
-    m_campoFormulario = QRegularExpression(QStringLiteral("(^|[&?\\s])((?:%1)=)[^&\\s]*").arg(alternativas),
-                                           QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re").arg(alternativas), opcoes);
+    // The same member in a JSON text quoted inside a JSON string:
+    // \"name\": \"value\". The value's own escapes arrive escaped once more
+    // (\\\" for a quote, \\\\ for a backslash), so it is read escape by
+    // escape up to the \" that ends it; when none does, up to where the
+    // outer string ends.
+    m_membroJsonEscapado = QRegularExpression(
+        QStringLiteral(R"re((\\"(?:%1)\\"\s*:\s*)(\\"(?:\\\\\\.|\\\\[^\\"]|\\[^\\"]|[^\\"])*+(?:\\")?|[^,}\]\s\\"]+))re")
+            .arg(alternativas),
+        opcoes);
+    // name=value at the start of the text or of a string, or after "&", "?",
+    // ";" (a cookie) or a blank. The value ends at "&", ";", a blank or a
+    // quote, the backslash that escapes a quote included.
+    m_campoFormulario = QRegularExpression(
+        QStringLiteral(R"re((^|[&?;\s"])((?:%1)=)((?:[^&;\s"\\]|\\(?!"))*+))re").arg(alternativas), opcoes);
 }
 
 QString MascaraSegredos::aplica(const QString& texto) const
@@ -364,8 +395,9 @@ QString MascaraSegredos::aplica(const QString& texto) const
         saida += QStringView(texto).mid(copiado);
     }
     if (!m_membroJson.pattern().isEmpty()) {
-        saida.replace(m_membroJson, QStringLiteral("\\1\"") + mascara() + QStringLiteral("\""));
-        saida.replace(m_campoFormulario, QStringLiteral("\\1\\2") + mascara());
+        saida = ocultaValor(saida, m_membroJsonEscapado, QStringLiteral("\\\"") + mascara() + QStringLiteral("\\\""));
+        saida = ocultaValor(saida, m_membroJson, u'"' + mascara() + u'"');
+        saida = ocultaValor(saida, m_campoFormulario, mascara());
     }
     return saida;
 }
