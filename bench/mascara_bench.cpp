@@ -1,7 +1,8 @@
 // What masking costs per megabyte of text: an ordinary JSON answer with a few
-// escapes, and hostile pages made of nothing but the starts of escapes, which
-// make the mask try every reading at every character. Both grow with the
-// text's length alone.
+// escapes, hostile pages made of nothing but the starts of escapes, which
+// make the mask try every reading at every character, and numeric references
+// padded with zeros the whole text long, which it reads to their end. All grow
+// with the text's length alone.
 #include "platform/seguranca/mascara_segredos.h"
 
 #include <benchmark/benchmark.h>
@@ -43,9 +44,24 @@ void BM_MascaraPaginaHostil(benchmark::State& state)
     aplica(state, QString::fromLatin1(pedacos[state.range(1)]));
 }
 
+// One reference whose zeros fill the text, its "&" as it is or escaped.
+void BM_MascaraZerosAEsquerda(benchmark::State& state)
+{
+    static const char* const inicios[] = {"&#", "&#x", "&amp;#"};
+    const rot::seguranca::MascaraSegredos m = mascara();
+    const QString inicio = QString::fromLatin1(inicios[state.range(1)]);
+    const QString t = inicio + QString(state.range(0) - inicio.size() - 3, u'0') + QStringLiteral("34;");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.aplica(t));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_MascaraRespostaJson)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MascaraPaginaHostil)
     ->ArgsProduct({{1 << 20}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MascaraZerosAEsquerda)
+    ->ArgsProduct({{64 << 10, 1 << 20}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -97,6 +97,21 @@ TEST(Segredos, KnownValuesAndCredentialMembersAreHidden)
         {R"({"operationCode":"7","userCode":"u","uuid":"9f1c-77"})", R"({"operationCode":"7","userCode":"u","uuid":"****"})"},
         {R"({"Token": 12345, "x": 1})", R"({"Token": "****", "x": 1})"},
         {"password=segredo&username=ana&grant_type=password", "password=****&username=ana&grant_type=password"},
+        // JSON quoted inside a JSON string: the value whole, its own escaped
+        // quotes and backslashes included, and a bare value.
+        {R"({"msg": "{\"access_token\":\"XYZ\"}"})", R"({"msg": "{\"access_token\":\"****\"}"})"},
+        {R"({"msg":"{\"senha\": \"p\\\"w\\\\d\\\\\",\"id_token\":\"I\\/d\",\"x\":\"senha\"}"})",
+         R"({"msg":"{\"senha\": \"****\",\"id_token\":\"****\",\"x\":\"senha\"}"})"},
+        {R"({"msg":"{\"refresh_token\":98765,\"token_type\":\"bearer\"}"})",
+         R"({"msg":"{\"refresh_token\":\"****\",\"token_type\":\"bearer\"}"})"},
+        // A form at the start of a string, a field after ";": the value ends
+        // at "&", ";", a blank or a quote.
+        {R"({"corpo": "senha=XYZ&b=2"})", R"({"corpo": "senha=****&b=2"})"},
+        {R"({"corpo":"password=XYZ"})", R"({"corpo":"password=****"})"},
+        {R"({"msg":"{\"corpo\":\"senha=XYZ\"}"})", R"({"msg":"{\"corpo\":\"senha=****\"}"})"},
+        {"Cookie: a=1;token=XYZ", "Cookie: a=1;token=****"},
+        {"Set-Cookie: token=XYZ; Path=/; HttpOnly", "Set-Cookie: token=****; Path=/; HttpOnly"},
+        {"Cookie: sessao=1;meutoken=XYZ;token_type=x", "Cookie: sessao=1;meutoken=XYZ;token_type=x"},
         {"falhou com s3nh@-Rav3x&1 no texto", "falhou com **** no texto"},
         {"form s3nh%40-Rav3x%261 codificada", "form **** codificada"},
         {"abc de abcd", "**** de ****d"},

@@ -92,21 +92,27 @@ inline QString entidadesNomeadas(const QString& s)
     return o;
 }
 
-// Every character but letters and digits as a numeric reference.
-inline QString entidadesNumericas(const QString& s, bool hexadecimal)
+// Every character but letters and digits as a numeric reference, its digits
+// padded with zeros to `largura` where an encoder writes a fixed width.
+inline QString entidadesNumericas(const QString& s, bool hexadecimal, int largura = 0)
 {
     QString o;
     for (const uint c : s.toUcs4()) {
-        if (letraOuDigito(c))
+        if (letraOuDigito(c)) {
             o += QChar(c);
-        else
-            o += hexadecimal ? QStringLiteral("&#x%1;").arg(QString::number(c, 16).toUpper())
-                             : QStringLiteral("&#%1;").arg(c);
+            continue;
+        }
+        const QString digitos = hexadecimal ? QString::number(c, 16).toUpper() : QString::number(c);
+        o += (hexadecimal ? QStringLiteral("&#x") : QStringLiteral("&#")) + digitos.rightJustified(largura, u'0')
+             + u';';
     }
     return o;
 }
 inline QString entidadesDecimais(const QString& s) { return entidadesNumericas(s, false); }
 inline QString entidadesHexadecimais(const QString& s) { return entidadesNumericas(s, true); }
+// "&#0000000034;", "&#x00000022;", "&#x0001F600;": ten decimal or eight hex digits.
+inline QString entidadesDecimaisComZeros(const QString& s) { return entidadesNumericas(s, false, 10); }
+inline QString entidadesHexadecimaisComZeros(const QString& s) { return entidadesNumericas(s, true, 8); }
 
 // The value inside a JSON text that was then written as XML text.
 inline QString jsonEmXml(const QString& s) { return entidadesNomeadas(jsonComBarra(s)); }
@@ -129,6 +135,8 @@ inline const std::vector<FormaEco>& formasEco()
         {"entidades nomeadas", formas::entidadesNomeadas},
         {"entidades decimais", formas::entidadesDecimais},
         {"entidades hexadecimais", formas::entidadesHexadecimais},
+        {"entidades decimais com zeros", formas::entidadesDecimaisComZeros},
+        {"entidades hexadecimais com zeros", formas::entidadesHexadecimaisComZeros},
         {"JSON dentro de XML", formas::jsonEmXml},
         {"entidades dentro de JSON", formas::entidadesEmJson},
     };

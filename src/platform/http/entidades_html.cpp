@@ -41,18 +41,64 @@ const QHash<QString, char16_t>& nomeadas()
     return tabela;
 }
 
-// The character a numeric reference ("#231", "#xE7") names; 0 when invalid.
-char32_t numerica(QStringView referencia)
+int digito(char16_t c, int base)
 {
-    bool ok = false;
-    uint codigo = 0;
-    if (referencia.size() > 1 && (referencia[1] == u'x' || referencia[1] == u'X'))
-        codigo = referencia.mid(2).toUInt(&ok, 16);
-    else
-        codigo = referencia.mid(1).toUInt(&ok, 10);
-    if (!ok || codigo == 0 || codigo > 0x10FFFF || (codigo >= 0xD800 && codigo <= 0xDFFF))
-        return 0;
-    return codigo;
+    int v = -1;
+    if (c >= u'0' && c <= u'9')
+        v = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+        v = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+        v = c - u'A' + 10;
+    return v < base ? v : -1;
+}
+
+bool alfanumerico(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The longest name of the table; a name is read no further than this.
+constexpr qsizetype kMaiorNome = 6;
+
+// What an entity that begins at an "&" is: the character it stands for and
+// the length of its writing, ";" included; nothing when it is none.
+struct Entidade {
+    char32_t codigo = 0;
+    qsizetype comprimento = 0;
+};
+
+// "&#231;", "&#xE7;": markup puts no bound on the digits, so zeros in front
+// are passed over however many there are, and the value stops growing once
+// it is past the last character (it can neither overflow nor wrap round to a
+// valid one). Each digit is read once.
+Entidade numerica(QStringView texto, qsizetype inicio)
+{
+    qsizetype i = inicio + 2;
+    int base = 10;
+    if (i < texto.size() && (texto[i] == u'x' || texto[i] == u'X')) {
+        base = 16;
+        ++i;
+    }
+    const qsizetype primeiro = i;
+    char32_t codigo = 0;
+    for (int d = 0; i < texto.size() && (d = digito(texto[i].unicode(), base)) >= 0; ++i)
+        codigo = codigo > 0x10FFFF ? codigo : codigo * char32_t(base) + char32_t(d);
+    if (i == primeiro || i >= texto.size() || texto[i] != u';' || codigo == 0 || codigo > 0x10FFFF
+        || QChar::isSurrogate(codigo))
+        return {};
+    return {codigo, i + 1 - inicio};
+}
+
+// "&amp;", "&ccedil;": a name of the table followed by its ";".
+Entidade nomeada(QStringView texto, qsizetype inicio)
+{
+    qsizetype i = inicio + 1;
+    while (i < texto.size() && i - inicio <= kMaiorNome && alfanumerico(texto[i].unicode()))
+        ++i;
+    if (i >= texto.size() || texto[i] != u';')
+        return {};
+    const auto it = nomeadas().constFind(texto.mid(inicio + 1, i - inicio - 1).toString());
+    if (it == nomeadas().constEnd())
+        return {};
+    return {*it, i + 1 - inicio};
 }
 
 } // namespace
@@ -71,30 +117,18 @@ QString decodificaEntidadesHtml(const QString& texto)
             ++i;
             continue;
         }
-        // An entity is short: look for its ";" within a few characters.
-        const qsizetype fim = texto.indexOf(u';', i + 1);
-        if (fim < 0 || fim - i > 10) {
+        // Each entity is read from its "&" to its ";" and no further: a digit
+        // is read by the one "&#" before it, so a text of any length is read
+        // in one pass.
+        const bool numero = i + 1 < texto.size() && texto.at(i + 1) == u'#';
+        const Entidade e = numero ? numerica(texto, i) : nomeada(texto, i);
+        if (e.comprimento == 0) {
             saida += c;
             ++i;
             continue;
         }
-        const QStringView referencia = QStringView(texto).mid(i + 1, fim - i - 1);
-        if (referencia.startsWith(u'#')) {
-            if (const char32_t codigo = numerica(referencia)) {
-                saida += QString::fromUcs4(&codigo, 1);
-                i = fim + 1;
-                continue;
-            }
-        } else {
-            const auto it = nomeadas().constFind(referencia.toString());
-            if (it != nomeadas().constEnd()) {
-                saida += QChar(*it);
-                i = fim + 1;
-                continue;
-            }
-        }
-        saida += c;
-        ++i;
+        saida += QString::fromUcs4(&e.codigo, 1);
+        i += e.comprimento;
     }
     return saida;
 }

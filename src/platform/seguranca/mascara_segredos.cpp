@@ -13,7 +13,9 @@ namespace {
 
 // How deep escapes nest: an escape, and an escape of an escape's own characters.
 constexpr int kCamadas = 2;
-// The longest escape of one character: "\ud83d\ude00", "%F0%9F%98%80", "&#x0001F600;".
+// The longest escape of one character as it is read: "\ud83d\ude00",
+// "%F0%9F%98%80", "&#x010FFFF;" (a reference's zeros in front are read as one,
+// see zeroAEsquerdaRepetido).
 constexpr qsizetype kMaiorEscape = 12;
 
 // One way a character may be written at a place of the text: the character,
@@ -173,6 +175,17 @@ Leitura leEntidade(QStringView e)
     return l;
 }
 
+// Markup puts no bound on a numeric reference's digits: "&#0000000065;" is
+// "A". Its zeros in front of the first other digit are read as one, so a
+// reference of any length fits the few characters an escape keeps, and a run
+// of zeros costs one step per zero. One is kept so that a hex mark after it
+// ("&#0x41;") is still no reference.
+bool zeroAEsquerdaRepetido(QStringView lido, char32_t c)
+{
+    return c == U'0'
+           && (lido == QLatin1StringView("&#0") || lido == QLatin1StringView("&#x0") || lido == QLatin1StringView("&#X0"));
+}
+
 Leitura leEscape(QStringView e)
 {
     switch (e[0].unicode()) {
@@ -250,7 +263,8 @@ private:
                     if (u.c < 0x21 || u.c > 0x7E)
                         continue;
                     Estado novo{u.fim, e.lido};
-                    novo.lido.push_back(char16_t(u.c));
+                    if (!zeroAEsquerdaRepetido(QStringView(e.lido.constData(), e.lido.size()), u.c))
+                        novo.lido.push_back(char16_t(u.c));
                     const Leitura l = leEscape(QStringView(novo.lido.constData(), novo.lido.size()));
                     for (const char32_t v : l.valores)
                         acrescenta(saida, v, u.fim);
@@ -267,6 +281,25 @@ private:
 
     QStringView m_texto;
 };
+
+// The text with the value (the last group) of every match of `nomeado` written as `substituto`.
+QString ocultaValor(const QString& texto, const QRegularExpression& nomeado, const QString& substituto)
+{
+    QRegularExpressionMatchIterator it = nomeado.globalMatch(texto);
+    if (!it.hasNext())
+        return texto;
+    const int valor = nomeado.captureCount();
+    QString saida;
+    qsizetype copiado = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        saida += QStringView(texto).mid(copiado, m.capturedStart(valor) - copiado);
+        saida += substituto;
+        copiado = m.capturedEnd(valor);
+    }
+    saida += QStringView(texto).mid(copiado);
+    return saida;
+}
 
 } // namespace
 
@@ -298,12 +331,24 @@ void MascaraSegredos::ocultaValoresDe(const QStringList& nomes)
     for (const QString& n : nomes)
         escapados << QRegularExpression::escape(n);
     const QString alternativas = escapados.join(QLatin1Char('|'));
+    const auto opcoes = QRegularExpression::CaseInsensitiveOption;
     // "name": "value" (a string, escapes included) or "name": a bare scalar.
     m_membroJson = QRegularExpression(
-        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)").arg(alternativas),
-        QRegularExpression::CaseInsensitiveOption);
-    m_campoFormulario = QRegularExpression(QStringLiteral("(^|[&?\\s])((?:%1)=)[^&\\s]*").arg(alternativas),
-                                           QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re").arg(alternativas), opcoes);
+    // The same member in a JSON text quoted inside a JSON string:
+    // \"name\": \"value\". The value's own escapes arrive escaped once more
+    // (\\\" for a quote, \\\\ for a backslash), so it is read escape by
+    // escape up to the \" that ends it; when none does, up to where the
+    // outer string ends.
+    m_membroJsonEscapado = QRegularExpression(
+        QStringLiteral(R"re((\\"(?:%1)\\"\s*:\s*)(\\"(?:\\\\\\.|\\\\[^\\"]|\\[^\\"]|[^\\"])*+(?:\\")?|[^,}\]\s\\"]+))re")
+            .arg(alternativas),
+        opcoes);
+    // name=value at the start of the text or of a string, or after "&", "?",
+    // ";" (a cookie) or a blank. The value ends at "&", ";", a blank or a
+    // quote, the backslash that escapes a quote included.
+    m_campoFormulario = QRegularExpression(
+        QStringLiteral(R"re((^|[&?;\s"])((?:%1)=)((?:[^&;\s"\\]|\\(?!"))*+))re").arg(alternativas), opcoes);
 }
 
 QString MascaraSegredos::aplica(const QString& texto) const
@@ -350,8 +395,9 @@ QString MascaraSegredos::aplica(const QString& texto) const
         saida += QStringView(texto).mid(copiado);
     }
     if (!m_membroJson.pattern().isEmpty()) {
-        saida.replace(m_membroJson, QStringLiteral("\\1\"") + mascara() + QStringLiteral("\""));
-        saida.replace(m_campoFormulario, QStringLiteral("\\1\\2") + mascara());
+        saida = ocultaValor(saida, m_membroJsonEscapado, QStringLiteral("\\\"") + mascara() + QStringLiteral("\\\""));
+        saida = ocultaValor(saida, m_membroJson, u'"' + mascara() + u'"');
+        saida = ocultaValor(saida, m_campoFormulario, mascara());
     }
     return saida;
 }

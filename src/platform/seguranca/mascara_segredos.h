@@ -15,7 +15,8 @@
 // - percent-encoded, the bytes of UTF-8 or a Latin-1 byte, hex in either case,
 //   and "+" for a blank as form bodies write it;
 // - as a markup character reference: named ("&quot;", "&ccedil;"), decimal
-//   ("&#34;") or hexadecimal ("&#x22;");
+//   ("&#34;") or hexadecimal ("&#x22;"), with any number of zeros in front
+//   ("&#x0001F600;");
 // - as an escape whose own characters were escaped once more: a JSON text
 //   written into XML ("\&quot;"), a percent-encoded percent ("%2522"), an
 //   escaped entity ("&amp;quot;"), JSON that escapes "&" ("\u0026quot;").
@@ -31,7 +32,10 @@
 //
 // A mask may also hide the value of every JSON member and form field whose
 // name says it holds a credential, whatever the value is (an access token a
-// service issues before the mask knows it).
+// service issues before the mask knows it): a member of JSON as it is or
+// quoted inside a JSON string ({"msg": "{\"access_token\":\"...\"}"}), a
+// form field or cookie at the start of the text or of a string, after "&",
+// "?", ";" or a blank ("senha=...&b=2", "Cookie: a=1;token=...").
 //
 //   seguranca::MascaraSegredos mascara;
 //   mascara.adiciona(token);
@@ -56,8 +60,9 @@ public:
     // The password and the base64 of "usuario:senha" (UTF-8) that a Basic
     // Authorization header carries. The user alone is no secret.
     void adicionaCredencial(const QString& usuario, const QString& senha);
-    // JSON members ("name": value) and form fields (name=value) with one of
-    // these names, in any letter case, have their value hidden.
+    // JSON members ("name": value, also \"name\": \"value\" in a JSON string)
+    // and form fields and cookies (name=value) with one of these names, in
+    // any letter case, have their value hidden.
     void ocultaValoresDe(const QStringList& nomes);
 
     // The text with every occurrence of every secret hidden, then the values
@@ -67,6 +72,7 @@ public:
 private:
     std::vector<std::u32string> m_segredos; // code points; longest first
     QRegularExpression m_membroJson;
+    QRegularExpression m_membroJsonEscapado;
     QRegularExpression m_campoFormulario;
 };
 

@@ -109,10 +109,49 @@ TEST(MascaraSegredos, WhatIsNoSecretStaysAsItIs)
         "\\u00e",              // escapes cut at the end of the text
         "%C3",
         "&#x2",
+        "s3nh@/&#4294967330;<ç",         // references past the last character name none, even
+        "s3nh@/&#x100000022;<ç",         // where their value would wrap round to one
+        "s3nh@/&#x10000000000000022;<ç",
+        "s3nh@/&#x110022;<ç",
+        "s3nh@/&#0x22;<ç",               // the mark of hex digits after a zero
+        "s3nh@/&#000x22;<ç",
     };
     for (const char* t : textos) {
         SCOPED_TRACE(t);
         EXPECT_EQ(m.aplica(u(t)).toStdString(), std::string(t));
+    }
+}
+
+TEST(MascaraSegredos, NumericReferencesAreReadWhateverTheirRunOfLeadingZeros)
+{
+    // Markup puts no bound on a reference's digits: zeros in front of them
+    // change nothing, however many there are, in a reference on its own or
+    // in one whose "&" was escaped once more.
+    MascaraSegredos m;
+    m.adiciona(u("a\"b"));
+    m.adiciona(u("p😀9"));
+    const struct {
+        const char* antes;
+        char32_t c;
+        const char* depois;
+    } segredos[] = {{"a", U'"', "b"}, {"p", U'😀', "9"}};
+    const struct {
+        const char* nome;
+        const char* inicio;
+        int base;
+    } referencias[] = {
+        {"decimal", "&#", 10},         {"hexadecimal", "&#x", 16},        {"hexadecimal X", "&#X", 16},
+        {"& escapado", "&amp;#", 10},  {"& em JSON", "\\u0026#x", 16},   {"& percentual", "%26#", 10},
+    };
+    for (const int zeros : {1, 6, 7, 9, 12, 40, 100000}) {
+        for (const auto& s : segredos) {
+            for (const auto& r : referencias) {
+                const QString eco = u(s.antes) + u(r.inicio) + QString(zeros, u'0')
+                                    + QString::number(uint(s.c), r.base).toUpper() + u';' + u(s.depois);
+                SCOPED_TRACE(std::string(r.nome) + " / " + std::to_string(zeros) + " zeros / " + s.antes);
+                EXPECT_EQ(m.aplica(u("eco:") + eco + u(":fim")).toStdString(), "eco:****:fim");
+            }
+        }
     }
 }
 

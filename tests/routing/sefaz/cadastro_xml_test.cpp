@@ -51,9 +51,26 @@ TEST(CadastroXml, HtmlEntitiesAreDecodedAndUnknownOnesKept)
         {"R&D &foo; &#; &#xZZ; & fim", "R&D &foo; &#; &#xZZ; & fim"},
         {"sem entidades", "sem entidades"},
         {"&amp;amp;", "&amp;"},
+        // Numeric references of any length: zeros in front change nothing.
+        {"&#000000065;&#x00000041;&#X0001F600;&#0000000000000000000000231;", "AA😀ç"},
+        // A value past the last character names none, even where it would
+        // wrap round to one in 32 or 64 bits; nor does 0, a surrogate or a
+        // reference without digits or with a stray mark.
+        {"&#4294967361; &#x100000041; &#x10000000000000041; &#x110000; &#1114112;",
+         "&#4294967361; &#x100000041; &#x10000000000000041; &#x110000; &#1114112;"},
+        {"&#0; &#x0000; &#xD800; &#55296; &#x; &#0x41; &#x0x41; &#65a; &#65", "&#0; &#x0000; &#xD800; &#55296; &#x; &#0x41; &#x0x41; &#65a; &#65"},
+        {"&#1114111;", "\U0010FFFF"},
+        // An entity's ";" is its own: a reference cut short stays, the next one is read.
+        {"&#00000&#65;&amp&lt;", "&#00000A&amp<"},
     };
     for (const auto& [entrada, saida] : casos)
         EXPECT_EQ(http::decodificaEntidadesHtml(s(entrada)), s(saida)) << entrada;
+    // Any run of zeros, and a text of nothing but starts of references, read to the end.
+    const QString zeros(200000, u'0');
+    EXPECT_EQ(http::decodificaEntidadesHtml(QStringLiteral("&#") + zeros + QStringLiteral("65;&#x") + zeros
+                                                 + QStringLiteral("41;")), QStringLiteral("AA"));
+    const QString semFim = QStringLiteral("&#") + zeros + QStringLiteral("&#x") + zeros + QStringLiteral("&amp");
+    EXPECT_EQ(http::decodificaEntidadesHtml(semFim + QStringLiteral("&lt;")), semFim + u'<');
 }
 
 TEST(CadastroXml, ManagerExceptionLeavesOnlyItsReasonAndNoStatus)
