@@ -37,29 +37,39 @@ struct Opcoes {
     QString plugin;
 };
 
-Opcoes leOpcoes(QApplication& app)
-{
+// The host program's command line: the shared options and its own.
+struct LinhaDeComando {
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Stand-in host ERP for the routing plug-in."));
-    cli.addHelpOption();
-    const host::OpcoesComuns comuns(cli);
-    const QCommandLineOption optModeless(QStringLiteral("modeless"), QStringLiteral("Open the window modelessly."));
-    const QCommandLineOption optOffset(QStringLiteral("server-clock-offset"),
-                                       QStringLiteral("Server clock minus local clock, in hours."),
-                                       QStringLiteral("HOURS"), QStringLiteral("0"));
-    const QCommandLineOption optPlugin(QStringLiteral("plugin"), QStringLiteral("Path of the plug-in."),
-                                       QStringLiteral("FILE"),
-                                       QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("libroteirizacao.so")));
-    cli.addOptions({optModeless, optOffset, optPlugin});
+    host::OpcoesComuns comuns{cli};
+    QCommandLineOption modeless{QStringLiteral("modeless"), QStringLiteral("Open the window modelessly.")};
+    QCommandLineOption offset{QStringLiteral("server-clock-offset"),
+                              QStringLiteral("Server clock minus local clock, in hours."), QStringLiteral("HOURS"),
+                              QStringLiteral("0")};
+    // libroteirizacao.so beside the program unless given.
+    QCommandLineOption plugin{QStringLiteral("plugin"), QStringLiteral("Path of the plug-in."), QStringLiteral("FILE")};
+
+    LinhaDeComando()
+    {
+        cli.setApplicationDescription(QStringLiteral("Stand-in host ERP for the routing plug-in."));
+        cli.addOptions({modeless, offset, plugin});
+    }
+};
+
+Opcoes leOpcoes(QCoreApplication& app)
+{
+    LinhaDeComando linha;
+    QCommandLineParser& cli = linha.cli;
     cli.process(app);
 
     Opcoes o;
-    o.sessao = comuns.le(cli);
-    o.modal = !cli.isSet(optModeless);
-    o.plugin = cli.value(optPlugin);
+    o.sessao = linha.comuns.le(cli);
+    o.modal = !cli.isSet(linha.modeless);
+    o.plugin = cli.isSet(linha.plugin)
+                   ? cli.value(linha.plugin)
+                   : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libroteirizacao.so"));
 
     bool ok = false;
-    const QString offset = cli.value(optOffset);
+    const QString offset = cli.value(linha.offset);
     o.offsetHoras = offset.toDouble(&ok);
     // Ten years either way is the most a server clock can be off here.
     if (!ok || !std::isfinite(o.offsetHoras) || std::abs(o.offsetHoras) > 87600)
@@ -68,15 +78,12 @@ Opcoes leOpcoes(QApplication& app)
     return o;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int roda(QCoreApplication& app)
 {
-    QApplication app(argc, argv);
     host::nomeiaPrograma(QStringLiteral("roteirizacao-host"));
     const auto le = [&app] { return leOpcoes(app); };
     const auto confere = [](sqlite3* db, const Opcoes& opcoes) { host::confereNoBanco(db, opcoes.sessao); };
-    return host::executaPrograma<Opcoes>(app, le, confere, [&app](sqlite3* db, const Opcoes& opcoes) {
+    return host::executaPrograma<Opcoes>(app, le, confere, [](sqlite3* db, const Opcoes& opcoes) {
         host::abreSessao(db, opcoes.sessao, std::llround(opcoes.offsetHoras * 3600.0));
 
         void* lib = nullptr;
@@ -99,7 +106,7 @@ int main(int argc, char** argv)
                 for (QWidget* w : QApplication::topLevelWidgets())
                     algumaVisivel = algumaVisivel || w->isVisible();
                 if (algumaVisivel)
-                    app.exec();
+                    QApplication::exec();
             }
             saiu = true;
             libExit();
@@ -115,4 +122,11 @@ int main(int argc, char** argv)
         }
         return status;
     });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return host::iniciaPrograma(argc, argv, host::dispensaTela<LinhaDeComando>(argc, argv), roda);
 }

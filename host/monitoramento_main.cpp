@@ -30,25 +30,34 @@ struct Opcoes {
     long long romaneio = 0;
 };
 
-Opcoes leOpcoes(QApplication& app)
-{
+// The opener's command line: the shared options and the shipment.
+struct LinhaDeComando {
     QCommandLineParser cli;
-    cli.setApplicationDescription(
-        QStringLiteral("Opens the trip monitoring window of the stand-in host's plug-in on one shipment."));
-    cli.addHelpOption();
-    const host::OpcoesComuns comuns(cli);
-    const QCommandLineOption optRomaneio(QStringLiteral("romaneio"),
-                                         QStringLiteral("The shipment (loading list) of the company to open."),
-                                         QStringLiteral("N"));
-    cli.addOption(optRomaneio);
+    host::OpcoesComuns comuns{cli};
+    QCommandLineOption romaneio{QStringLiteral("romaneio"),
+                                QStringLiteral("The shipment (loading list) of the company to open."),
+                                QStringLiteral("N")};
+
+    LinhaDeComando()
+    {
+        cli.setApplicationDescription(
+            QStringLiteral("Opens the trip monitoring window of the stand-in host's plug-in on one shipment."));
+        cli.addOption(romaneio);
+    }
+};
+
+Opcoes leOpcoes(QCoreApplication& app)
+{
+    LinhaDeComando linha;
+    QCommandLineParser& cli = linha.cli;
     cli.process(app);
 
     Opcoes o;
-    o.sessao = comuns.le(cli);
-    if (!cli.isSet(optRomaneio))
+    o.sessao = linha.comuns.le(cli);
+    if (!cli.isSet(linha.romaneio))
         throw host::OpcaoInvalida("--romaneio N is required: the shipment to open");
     bool ok = false;
-    const QString romaneio = cli.value(optRomaneio);
+    const QString romaneio = cli.value(linha.romaneio);
     o.romaneio = romaneio.toLongLong(&ok);
     if (!ok || o.romaneio < 1)
         host::recusaOpcao(QStringLiteral("romaneio"), romaneio, QStringLiteral("expected a shipment number (a whole number)"));
@@ -99,11 +108,8 @@ void abreMonitoramento(int empresa, double romaneio)
     rot::ui::facade().exec(janela.get());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int roda(QCoreApplication& app)
 {
-    QApplication app(argc, argv);
     host::nomeiaPrograma(QStringLiteral("roteirizacao-monitoramento"));
     const auto le = [&app] { return leOpcoes(app); };
     const auto confere = [](sqlite3* db, const Opcoes& opcoes) { confereNoBanco(db, opcoes); };
@@ -121,4 +127,11 @@ int main(int argc, char** argv)
         abreMonitoramento(static_cast<int>(opcoes.sessao.empresa), static_cast<double>(opcoes.romaneio));
         return 0;
     });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return host::iniciaPrograma(argc, argv, host::dispensaTela<LinhaDeComando>(argc, argv), roda);
 }

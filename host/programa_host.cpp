@@ -75,8 +75,8 @@ int relataFalhaAtual()
 // --- options ------------------------------------------------------------------
 
 OpcoesComuns::OpcoesComuns(QCommandLineParser& cli)
-    : m_data(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR"),
-             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-data"))),
+    : m_ajuda(cli.addHelpOption()),
+      m_data(QStringLiteral("data"), QStringLiteral("Host data folder."), QStringLiteral("DIR")),
       m_idioma(QStringLiteral("language"), QStringLiteral("Host language: 1 Portuguese, 2 Spanish, 3 English."),
                QStringLiteral("N"), QStringLiteral("1")),
       m_empresa(QStringLiteral("company"), QStringLiteral("Current company."), QStringLiteral("N"), QStringLiteral("1")),
@@ -97,7 +97,9 @@ OpcoesSessao OpcoesComuns::le(const QCommandLineParser& cli) const
         throw OpcaoInvalida(qPrintable(QStringLiteral("unexpected argument: %1").arg(cli.positionalArguments().first())));
 
     OpcoesSessao o;
-    o.pasta = cli.value(m_data);
+    // demo-data beside the program unless given.
+    o.pasta = cli.isSet(m_data) ? cli.value(m_data)
+                                : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-data"));
     o.imprimir = cli.isSet(m_imprimir);
     o.soConfere = cli.isSet(m_confere);
 
@@ -129,6 +131,11 @@ OpcoesSessao OpcoesComuns::le(const QCommandLineParser& cli) const
             recusaOpcao(QStringLiteral("quit-after"), ms, QStringLiteral("expected milliseconds (a whole number)"));
     }
     return o;
+}
+
+bool OpcoesComuns::dispensaTela(const QCommandLineParser& cli) const
+{
+    return cli.isSet(m_ajuda) || cli.isSet(m_confere);
 }
 
 // --- the host database's rows the options name ----------------------------------
@@ -224,7 +231,7 @@ void Observador::imprime(const char* tipo, const QString& texto) const
 
 // --- a scripted run ---------------------------------------------------------------
 
-Roteiro::Roteiro(QApplication& app, const OpcoesSessao& o) : m_app(app)
+Roteiro::Roteiro(QCoreApplication& app, const OpcoesSessao& o) : m_app(app)
 {
     // Qt's own texts (the standard buttons above all) in the host's language.
     if (!instalaTraducoesQt(o.idioma))
@@ -249,6 +256,18 @@ Roteiro::Roteiro(QApplication& app, const OpcoesSessao& o) : m_app(app)
 }
 
 Roteiro::~Roteiro() { m_app.removeEventFilter(&m_observador); }
+
+// --- the application object ------------------------------------------------------
+
+int iniciaPrograma(int& argc, char** argv, bool dispensaTela, const std::function<int(QCoreApplication&)>& roda)
+{
+    if (dispensaTela) {
+        QCoreApplication app(argc, argv);
+        return roda(app);
+    }
+    QApplication app(argc, argv);
+    return roda(app);
+}
 
 // --- the session ----------------------------------------------------------------
 

@@ -7,15 +7,16 @@
 #include "host/routines.h"
 
 #include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QObject>
 #include <QScopeGuard>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
-class QApplication;
-class QCommandLineParser;
+class QCoreApplication;
 class QWidget;
 struct sqlite3;
 
@@ -54,15 +55,21 @@ struct OpcoesSessao {
     bool soConfere = false;
 };
 
-// Adds the shared options to a program's parser and reads them back.
+// Adds the help option and the shared options to a program's parser and
+// reads them back. Adding them needs no application object: what depends on
+// the program's folder is taken when they are read.
 class OpcoesComuns {
 public:
     explicit OpcoesComuns(QCommandLineParser& cli);
     // Checks each value (OpcaoInvalida names the one refused) and refuses
     // positional arguments.
     OpcoesSessao le(const QCommandLineParser& cli) const;
+    // Whether the parsed command line asks only for the usage text (--help)
+    // or for a check of the options (--check-options): neither opens a window.
+    bool dispensaTela(const QCommandLineParser& cli) const;
 
 private:
+    QCommandLineOption m_ajuda;
     QCommandLineOption m_data;
     QCommandLineOption m_idioma;
     QCommandLineOption m_empresa;
@@ -104,15 +111,37 @@ private:
 // observer on the application, and every window closed after --quit-after.
 class Roteiro {
 public:
-    Roteiro(QApplication& app, const OpcoesSessao& o);
+    Roteiro(QCoreApplication& app, const OpcoesSessao& o);
     ~Roteiro();
     Roteiro(const Roteiro&) = delete;
     Roteiro& operator=(const Roteiro&) = delete;
 
 private:
-    QApplication& m_app;
+    QCoreApplication& m_app;
     Observador m_observador;
 };
+
+// Starts a host program's application object and runs `roda` on it. The
+// usage text and the check of the options open no window, so a command line
+// that asks only for them (`dispensaTela`, decided before any application
+// object exists) runs under a QCoreApplication, which needs no display: from
+// a console, a script or a container. Every other run gets the QApplication
+// its windows need, which connects to the display; a command line the parser
+// refuses gets it too and is refused by the run, as before.
+int iniciaPrograma(int& argc, char** argv, bool dispensaTela, const std::function<int(QCoreApplication&)>& roda);
+
+// Whether a program's command line asks only for what needs no display.
+// `Linha` holds the program's parser (`cli`) and the shared options on it
+// (`comuns`), with the program's own options added.
+template <class Linha>
+bool dispensaTela(int argc, char** argv)
+{
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    Linha linha;
+    return linha.cli.parse(argumentos) && linha.comuns.dispensaTela(linha.cli);
+}
 
 // The frame of a host program's run: reads its options with `le` (a usage
 // error ends the run before anything starts), opens the host database of
@@ -124,7 +153,7 @@ private:
 // status (0 after a check only), or the status of the failure that ended the
 // run (reported on the standard error).
 template <class Opcoes, class Le, class Confere, class Corpo>
-int executaPrograma(QApplication& app, Le&& le, Confere&& confere, Corpo&& corpo)
+int executaPrograma(QCoreApplication& app, Le&& le, Confere&& confere, Corpo&& corpo)
 {
     Opcoes opcoes;
     try {

@@ -8,12 +8,12 @@
 
 namespace rot {
 
-QString NomeArquivoExportacao()
+QString NomeArquivoExportacao(const QString& pasta)
 {
     const QString xlsx = QStringLiteral("Excel XLSX (*.xlsx *.XLSX)");
     const QString xls = QStringLiteral("Excel XLS (*.xls *.XLS)");
     QString filtro = xlsx;
-    QString nome = ui::facade().saveFileName(nullptr, QStringLiteral("Exportar dados do grid"), QString(),
+    QString nome = ui::facade().saveFileName(nullptr, QStringLiteral("Exportar dados do grid"), pasta,
                                              xlsx + QStringLiteral(";;") + xls, &filtro);
     if (nome.isEmpty())
         return {};
@@ -25,9 +25,9 @@ QString NomeArquivoExportacao()
     return nome;
 }
 
-void ExportaGridExcel(ui::Grid* grid)
+void ExportaGridExcel(ui::Grid* grid, const QString& pasta)
 {
-    const QString nome = NomeArquivoExportacao();
+    const QString nome = NomeArquivoExportacao(pasta);
     if (nome.isEmpty())
         return;
     const QString ext = QLatin1Char('.') + QFileInfo(nome).suffix().toUpper();

@@ -7,11 +7,13 @@ namespace ui {
 class Grid;
 }
 
-// The save dialog "Exportar dados do grid"; empty text when cancelled or when
+// The save dialog "Exportar dados do grid", starting in `pasta` (the
+// company's export folder when the caller has one; empty leaves the dialog's
+// own start, the program's working folder); empty text when cancelled or when
 // the user refused to replace an existing file.
-QString NomeArquivoExportacao();
-// Asks for a file name and writes what the grid shows to .xls or .xlsx, then
-// "Exportação do grid concluída.".
-void ExportaGridExcel(ui::Grid* grid);
+QString NomeArquivoExportacao(const QString& pasta = {});
+// Asks for a file name (the dialog starting in `pasta`, as above) and writes
+// what the grid shows to .xls or .xlsx, then "Exportação do grid concluída.".
+void ExportaGridExcel(ui::Grid* grid, const QString& pasta = {});
 
 } // namespace rot

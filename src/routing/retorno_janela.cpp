@@ -35,7 +35,7 @@ double empresaDaJanela(const TF_IntegracaoPedidosRoteirizacao& janela)
 // returns are usually left.
 QString escolheArquivo(TF_IntegracaoPedidosRoteirizacao& janela)
 {
-    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), parametro(janela, "CAMINHO_GRAVACAO_ARQUIVO_EXP"),
+    return ui::facade().openFileName(&janela, QStringLiteral("Abrir"), janela.pastaExportacao(),
                                      QStringLiteral("Arquivos de Texto (*.txt *.TXT)"), nullptr);
 }
 
@@ -46,6 +46,7 @@ std::unique_ptr<Janela> janelaDeArquivo(TF_IntegracaoPedidosRoteirizacao& janela
     auto importacao = std::make_unique<Janela>(&janela);
     importacao->idTipoDespesaPedagio = parametro(janela, "ID_TIPO_DESPESA_PEDAGIO").toDouble();
     importacao->fretePadrao = parametro(janela, "FRETE_PADRAO");
+    importacao->pastaExportacao = janela.pastaExportacao();
     return importacao;
 }
 
@@ -94,6 +95,7 @@ void processaRetornoVisilog(TF_IntegracaoPedidosRoteirizacao& janela)
     }
     importacao->codigoEmpresa = empresaDaJanela(janela);
     importacao->fretePadrao = parametro(janela, "FRETE_PADRAO");
+    importacao->pastaExportacao = janela.pastaExportacao();
     const double resultado = importacao->processaRetorno(resposta);
     terminaImportacao(janela, *importacao, resultado);
 }

@@ -129,6 +129,13 @@ int TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const
     return static_cast<int>(Q_Parametros.value(0, QStringLiteral("LAYOUT_EXPORTACAO_DADOS")).toLongLong());
 }
 
+QString TF_IntegracaoPedidosRoteirizacao::pastaExportacao() const
+{
+    if (!Q_Parametros.active() || Q_Parametros.isEmpty())
+        return {};
+    return Q_Parametros.value(0, QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")).toString();
+}
+
 const Roteirizador& TF_IntegracaoPedidosRoteirizacao::roteirizadorAtual() const
 {
     return roteirizador(layoutExportacao());
@@ -558,13 +565,13 @@ void TF_IntegracaoPedidosRoteirizacao::defineAbasCarga(unsigned abas, bool visiv
 void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick()
 {
     if (Q_Pedidos.active() && !Q_Pedidos.isEmpty())
-        ExportaGridExcel(cxGridPendentes);
+        ExportaGridExcel(cxGridPendentes, pastaExportacao());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click()
 {
     if (Q_PedidosEnviados.active() && !Q_PedidosEnviados.isEmpty())
-        ExportaGridExcel(cxGridEnviados);
+        ExportaGridExcel(cxGridEnviados, pastaExportacao());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click()
@@ -579,6 +586,7 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click()
     ui::GridPrintSettings impressao;
     impressao.paisagem = true;
     impressao.titulo = windowTitle();
+    impressao.pastaArquivo = pastaExportacao();
     cxGridInconsistentes->printPreview(impressao);
 }
 

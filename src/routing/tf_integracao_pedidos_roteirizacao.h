@@ -133,6 +133,10 @@ public:
     QVariant empresaEscolhida() const;
     // LAYOUT_EXPORTACAO_DADOS of the parameters row (0 without a row).
     int layoutExportacao() const;
+    // CAMINHO_GRAVACAO_ARQUIVO_EXP of the parameters row, as stored (empty
+    // without a row): the company's export folder, where the planner's files
+    // go and where the file dialogs opened from this window start.
+    QString pastaExportacao() const;
     // The planner of the parameters row as it stands.
     const Roteirizador& roteirizadorAtual() const;
     // The planner the window was shown for: caption, "Enviar" and the initial

@@ -21,11 +21,9 @@ struct Execucao {
     QString erros;
 };
 
-inline Execucao executa(const QString& programa, const QStringList& argumentos)
+inline Execucao executa(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& env)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(programa, argumentos);
     Execucao e;
@@ -35,6 +33,25 @@ inline Execucao executa(const QString& programa, const QStringList& argumentos)
     e.saida = QString::fromUtf8(p.readAllStandardOutput());
     e.erros = QString::fromUtf8(p.readAllStandardError());
     return e;
+}
+
+// Headless, on Qt's offscreen platform.
+inline Execucao executa(const QString& programa, const QStringList& argumentos)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return executa(programa, argumentos, env);
+}
+
+// As from a console without a display: no X or Wayland display, and Qt's
+// platform left to the desktop's (X11), which needs one.
+inline QProcessEnvironment semTela()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
 }
 
 // A demo database in a private folder, as ./scripts/demo makes it.

@@ -67,6 +67,10 @@ struct GridPrintSettings {
     QString textoRodape;          // printed left in the footer band (page number goes right)
     bool sombreamento = true;     // grey shading of the column heads and every other row
     bool ajustarLargura = true;   // fit the columns to the page width
+    // Where the preview's "Salvar como PDF" dialog starts: the company's
+    // export folder when the caller has one; empty leaves the dialog's own
+    // start (the program's working folder).
+    QString pastaArquivo;
 };
 
 class Grid : public QWidget {

@@ -131,6 +131,7 @@ void Grid::printPreview(const GridPrintSettings& settings)
             print(printer, s);
         },
         settings.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, this);
+    janela->setPastaArquivo(settings.pastaArquivo);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->setWindowState(Qt::WindowMaximized);
     facade().show(janela);

@@ -7,11 +7,15 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
+
+#include <utility>
 
 namespace rot::ui {
 
@@ -43,15 +47,34 @@ QString tituloPadrao()
 // file drops every lock the process holds on it, those of the host's database
 // connection included, and another process may then take the database for
 // unused and remove its journal under the host.
+//
+// The icons of folders, files and places are the desktop theme's, else the
+// style's own, which every style carries in sizes the dialog can scale: the
+// dialog's side bar draws its places at 32 pixels and warns about an icon it
+// cannot draw at all (there is no theme without a desktop session). They are
+// taken once, here: the dialog's model asks for icons from a thread of its own.
 class IconesPeloNome : public QAbstractFileIconProvider {
 public:
-    using QAbstractFileIconProvider::icon;
+    IconesPeloNome()
+    {
+        const std::pair<IconType, QStyle::StandardPixmap> tipos[] = {
+            {Computer, QStyle::SP_ComputerIcon}, {Desktop, QStyle::SP_DesktopIcon},
+            {Trashcan, QStyle::SP_TrashIcon},    {Network, QStyle::SP_DriveNetIcon},
+            {Drive, QStyle::SP_DriveHDIcon},     {Folder, QStyle::SP_DirIcon},
+            {File, QStyle::SP_FileIcon},
+        };
+        for (const auto& [tipo, doEstilo] : tipos) {
+            const QIcon doTema = QAbstractFileIconProvider::icon(tipo);
+            m_icones.insert(tipo, doTema.isNull() ? QApplication::style()->standardIcon(doEstilo) : doTema);
+        }
+    }
 
+    QIcon icon(IconType tipo) const override { return m_icones.value(tipo); }
     QIcon icon(const QFileInfo& info) const override
     {
         if (!info.isFile())
-            return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
-        return QIcon::fromTheme(tipoPeloNome(info).iconName(), QAbstractFileIconProvider::icon(File));
+            return icon(info.isDir() ? Folder : File);
+        return QIcon::fromTheme(tipoPeloNome(info).iconName(), icon(File));
     }
     QString type(const QFileInfo& info) const override
     {
@@ -68,6 +91,7 @@ private:
         return m_tipos.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     }
     QMimeDatabase m_tipos;
+    QHash<IconType, QIcon> m_icones;
 };
 
 // Qt's own dialog widget (a desktop's dialog would guess types by reading the

@@ -234,7 +234,7 @@ void VisualizacaoImpressao::salvaPdf()
 {
     const QString filtro = QStringLiteral("Arquivos PDF (*.pdf *.PDF)");
     QString tipo = filtro;
-    QString nome = facade().saveFileName(this, QStringLiteral("Salvar como PDF"), QString(), filtro, &tipo);
+    QString nome = facade().saveFileName(this, QStringLiteral("Salvar como PDF"), m_pastaArquivo, filtro, &tipo);
     if (nome.isEmpty())
         return;
     if (QFileInfo(nome).suffix().isEmpty())

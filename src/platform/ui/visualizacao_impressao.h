@@ -35,6 +35,10 @@ public:
     VisualizacaoImpressao(Pintura pinta, QPageLayout::Orientation orientacao, QWidget* parent = nullptr);
     ~VisualizacaoImpressao() override;
 
+    // The folder the "Salvar como PDF" dialog starts in; empty (the default)
+    // leaves the dialog's own start.
+    void setPastaArquivo(const QString& pasta) { m_pastaArquivo = pasta; }
+
 private:
     void montaBarra();
     void imprime();
@@ -44,6 +48,7 @@ private:
     void atualiza();
 
     Pintura m_pinta;
+    QString m_pastaArquivo;
     std::unique_ptr<QPrinter> m_impressora; // the preview's printer, then the one printed on
     QPrintPreviewWidget* m_preview = nullptr;
     QSpinBox* m_pagina = nullptr;

@@ -43,7 +43,7 @@ TF_ImportacaoInconsistencias::TF_ImportacaoInconsistencias(QWidget* parent, cons
     connect(btnExportarExcel, &QToolButton::clicked, this, ui::guarded([this](bool) { btnExportarExcelClick(); }));
 }
 
-void TF_ImportacaoInconsistencias::btnExportarExcelClick() { ExportaGridExcel(cxGridPendentes); }
+void TF_ImportacaoInconsistencias::btnExportarExcelClick() { ExportaGridExcel(cxGridPendentes, pastaExportacao); }
 
 TF_ImportacaoArquivoRotas::TF_ImportacaoArquivoRotas(QWidget* parent, const QString& nome, const QString& titulo)
     : TF_ImportacaoInconsistencias(parent, nome, titulo)

@@ -28,6 +28,9 @@ public:
 
     // FRETE_PADRAO of the company's parameters row, set by the caller.
     QString fretePadrao;
+    // The company's export folder, where the export's save dialog starts; set
+    // by the caller (empty: the dialog's own start).
+    QString pastaExportacao;
 
     // Exports the list as the grid shows it.
     void btnExportarExcelClick();

@@ -55,6 +55,17 @@ TEST_F(ExportaTest, GravaPelaExtensaoEAvisa)
     }
 }
 
+TEST_F(ExportaTest, DialogoComecaNaPastaDadaOuNoInicioDoProprioDialogo)
+{
+    const QString pasta = dir.filePath(QStringLiteral("exportacao/empresa1"));
+    // Cancelled each time: only where the dialog started matters.
+    ExportaGridExcel(grid.get(), pasta);
+    ExportaGridExcel(grid.get());
+    EXPECT_EQ(NomeArquivoExportacao(pasta), QString());
+    EXPECT_EQ(ui->pastasDosDialogos, (QStringList{pasta, QString(), pasta}));
+    EXPECT_TRUE(ui->mensagens.isEmpty());
+}
+
 TEST_F(ExportaTest, ExtensaoNaoSuportadaFalhaSemGravar)
 {
     const QString arq = dir.filePath(QStringLiteral("c.csv"));

@@ -2,7 +2,8 @@
 // read the files in it: on Linux, closing any descriptor of a file drops
 // every lock the process holds on it, and a host whose database locks are
 // gone has its journal taken away by the next program that closes the
-// database, its later commits then going where nobody sees them.
+// database, its later commits then going where nobody sees them. The icons
+// told by name are ones Qt can draw, so a dialog prints no warning.
 #include "host/routines.h"
 #include "outro_processo.h"
 #include "platform/ui/ui.h"
@@ -14,12 +15,15 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -41,6 +45,8 @@ public:
     }
     ~Espectador() override { qApp->removeEventFilter(this); }
     bool listou = false;
+    // Looks at the dialog once it listed the folder, before it is ended.
+    std::function<void(QFileDialog&)> aoListar;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
@@ -55,6 +61,8 @@ protected:
                     return;
                 listou = true;
                 QTimer::singleShot(0, guarda, [this, guarda] {
+                    if (aoListar)
+                        aoListar(*guarda);
                     auto* nome = guarda->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                     if (m_escolha.isEmpty() || !nome) {
                         guarda->reject();
@@ -76,6 +84,46 @@ protected:
 private:
     QString m_pasta;
     QString m_escolha;
+};
+
+// Every warning Qt gives while it lives (from any thread: the dialog's model
+// reads the folder on one of its own), except the headless platform's notice
+// that it has no window manager to pass size hints to.
+class AvisosDoQt {
+public:
+    AvisosDoQt()
+    {
+        s_avisos = this;
+        m_anterior = qInstallMessageHandler(&AvisosDoQt::recebe);
+    }
+    ~AvisosDoQt()
+    {
+        qInstallMessageHandler(m_anterior);
+        s_avisos = nullptr;
+    }
+    AvisosDoQt(const AvisosDoQt&) = delete;
+    AvisosDoQt& operator=(const AvisosDoQt&) = delete;
+
+    QStringList lista() const
+    {
+        const QMutexLocker trava(&m_trava);
+        return m_lista;
+    }
+
+private:
+    static void recebe(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+    {
+        if (tipo == QtDebugMsg || tipo == QtInfoMsg || !s_avisos ||
+            texto == QLatin1String("This plugin does not support propagateSizeHints()"))
+            return;
+        const QMutexLocker trava(&s_avisos->m_trava);
+        s_avisos->m_lista << texto;
+    }
+
+    static inline AvisosDoQt* s_avisos = nullptr;
+    mutable QMutex m_trava;
+    QStringList m_lista;
+    QtMessageHandler m_anterior = nullptr;
 };
 
 } // namespace
@@ -138,5 +186,62 @@ TEST(DialogosDeArquivo, ListingTheDataFolderLeavesTheHostsDatabaseLockedAndItsCo
                   QStringLiteral("2"))
             << "a commit of the host is not visible to another connection";
         host::closeHostDatabase(banco);
+    }
+}
+
+TEST(DialogosDeArquivo, ShowTheirEntriesWithIconsAndPrintNoWarning)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QDir raiz(pasta.path());
+    ASSERT_TRUE(raiz.mkdir(QStringLiteral("retornos")));
+    // A known type, the host's database file, and a name that tells nothing.
+    const QStringList arquivos = {QStringLiteral("retorno.txt"), QStringLiteral("VORKA_VEN.db"), QStringLiteral("LEIAME")};
+    for (const QString& nome : arquivos) {
+        QFile f(raiz.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteudo");
+    }
+
+    struct Caso {
+        const char* nome;
+        bool salvar;
+        const char* filtro;
+    };
+    const Caso casos[] = {
+        {"open (route return)", false, "Todos (*)"},
+        {"save (grid export)", true, "Todos (*)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList semIcone;
+        int listados = 0;
+        AvisosDoQt avisos;
+        {
+            Espectador espectador(pasta.path(), QString());
+            espectador.aoListar = [&](QFileDialog& dialogo) {
+                auto* modelo = dialogo.findChild<QFileSystemModel*>();
+                ASSERT_TRUE(modelo);
+                const QModelIndex dir = modelo->index(pasta.path());
+                for (int i = 0; i < modelo->rowCount(dir); ++i) {
+                    const QModelIndex entrada = modelo->index(i, 0, dir);
+                    ++listados;
+                    if (modelo->fileIcon(entrada).pixmap(16, 16).isNull())
+                        semIcone << modelo->fileName(entrada);
+                }
+            };
+            QString tipo;
+            if (c.salvar)
+                rot::ui::facade().saveFileName(nullptr, QStringLiteral("Salvar"), pasta.path(),
+                                               QString::fromUtf8(c.filtro), &tipo);
+            else
+                rot::ui::facade().openFileName(nullptr, QStringLiteral("Abrir"), pasta.path(),
+                                               QString::fromUtf8(c.filtro), &tipo);
+            EXPECT_TRUE(espectador.listou) << "the dialog never listed the folder";
+        }
+        EXPECT_EQ(listados, arquivos.size() + 1);
+        EXPECT_TRUE(semIcone.isEmpty()) << "shown without an icon: " << qPrintable(semIcone.join(u' '));
+        const QStringList dados = avisos.lista();
+        EXPECT_TRUE(dados.isEmpty()) << "Qt warned: " << qPrintable(dados.join(u'\n'));
     }
 }

@@ -225,6 +225,27 @@ TEST_F(Previa, SavesThePagesAsPdfWhereTheSaveDialogAnswered)
     }
 }
 
+TEST_F(Previa, SaveDialogStartsInTheFolderThePrintSettingsName)
+{
+    mostra(QString::fromUtf8(kLinhas));
+    // The caller's export folder, or none: the dialog's own start.
+    for (const QString& pasta : {QStringLiteral("/srv/exportacao/empresa1"), QString()}) {
+        SCOPED_TRACE(pasta.toStdString());
+        ui::GridPrintSettings s = impressao(true);
+        s.pastaArquivo = pasta;
+        grid->printPreview(s);
+        QPointer<QDialog> janela = grid->findChild<QDialog*>();
+        ASSERT_TRUE(janela);
+        QAction* salvar = acao(janela, "acaoSalvarPdf");
+        ASSERT_TRUE(salvar);
+        ui->pastasDosDialogos.clear();
+        ui->arquivosSalvar = {QString()}; // cancelled
+        salvar->trigger();
+        EXPECT_EQ(ui->pastasDosDialogos, QStringList{pasta});
+        delete janela.data();
+    }
+}
+
 TEST_F(Previa, PrintsOnAPrinterOnlyNeverIntoAFile)
 {
     mostra(QString::fromUtf8(kLinhas));

@@ -157,6 +157,18 @@ TEST_F(AbaRoteirizados, TheReturnFileDialogStartsInTheCompanysExportFolder)
         processa(ui::Yes, QString()); // cancelled
         EXPECT_EQ(ui->pastasDosDialogos, QStringList{exportacao});
     }
+
+    // The refused orders' window exports its list from the same folder.
+    abre(5);
+    ui->aoExecutar = [](QDialog* d) {
+        if (auto* botao = d->findChild<QToolButton*>(QStringLiteral("btnExportarExcel")))
+            botao->click(); // and the save dialog is cancelled
+        return 0;
+    };
+    ui->pastasDosDialogos.clear();
+    processa(ui::Yes, roadnet({s("ABC-1234;10;1;2026-12-15;5004;7")}));
+    EXPECT_EQ(ui->dialogosExecutados, QStringList{s("Importação Roadnet Inconsistências")});
+    EXPECT_EQ(ui->pastasDosDialogos, (QStringList{exportacao, exportacao}));
 }
 
 TEST_F(AbaRoteirizados, ListShowsTheCompanysReturnsOfThePeriod)

@@ -20,6 +20,7 @@
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -110,6 +111,28 @@ TEST_F(ServicoVisilog, RoutesOfThePeriodAreAskedForAndImported)
     EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5001")).toInt(), 101);
     EXPECT_EQ(listadas, QStringList{s("Importação de Rotas Visilog")});
     EXPECT_EQ(janela->qryRetorno.rowCount(), 1);
+}
+
+TEST_F(ServicoVisilog, TheRefusedOrdersExportStartsInTheCompanysExportFolder)
+{
+    const QString exportacao = QStringLiteral("/srv/visilog/empresa1");
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1 WHERE CODIGO_EMPRESA = 1"),
+               {exportacao});
+    // The window reads the company's parameters when it is shown.
+    janela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>();
+    janela->FormShow();
+    servico.setResposta(s(R"([{"ROT_PLACA":"ABC-1234","ROT_CODROTA":9,"ROT_LISTPED":[
+        {"PED_DOC":5004,"PED_ROTA_SEQ":1,"PED_ROTA":9}]}])"));
+    ui->aoExecutar = [](QDialog* d) {
+        if (auto* botao = d->findChild<QToolButton*>(QStringLiteral("btnExportarExcel")))
+            botao->click(); // and the save dialog is cancelled
+        return 0;
+    };
+
+    processa();
+
+    EXPECT_EQ(ui->dialogosExecutados, QStringList{s("Importação de Rotas Visilog")});
+    EXPECT_EQ(ui->pastasDosDialogos, QStringList{exportacao});
 }
 
 TEST_F(ServicoVisilog, AnswerWithoutRoutesOrBeginningWithTIsHandledBeforeTheImport)

@@ -12,6 +12,7 @@
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "routing/window/pedidos_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,12 +20,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 using namespace rot;
 using rot::test::Item;
@@ -169,6 +172,51 @@ TEST_F(JanelaRoteirizacao, CompanySwitchReadsTheNewParametersButKeepsCaptionAndR
     EXPECT_FALSE(j.pgPedidos->isTabVisible(j.pgPedidos->indexOf(j.tabPedidoRoteirizado)));
     EXPECT_FALSE(j.pgPrincipal->isTabVisible(j.pgPrincipal->indexOf(j.tbCargaInicial)));
     EXPECT_FALSE(j.Q_Pedidos.active()); // the lists wait for "Localizar"
+}
+
+TEST_F(JanelaRoteirizacao, SaveDialogsOfTheListsStartInTheChosenCompanysExportFolder)
+{
+    const QString exportacao = QStringLiteral("/srv/roteirizador/empresa1");
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = ?1 WHERE CODIGO_EMPRESA = 1"),
+               {exportacao});
+    host->exec(QStringLiteral("UPDATE VORKA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL WHERE CODIGO_EMPRESA = 2"));
+    // A pending, a sent and a blocked order in each company.
+    for (const int empresa : {1, 2}) {
+        const int base = empresa * 10;
+        rot::test::inserePedido(*host, {base + 1, col({{"CODIGO_EMPRESA", empresa}})});
+        rot::test::inserePedido(*host, {base + 2, col({{"CODIGO_EMPRESA", empresa}}), {Item{}}, QStringLiteral("E")});
+        rot::test::inserePedido(*host, {base + 3, col({{"CODIGO_EMPRESA", empresa}, {"SITUACAO_SINTEGRA", "B"}})});
+    }
+    TF_IntegracaoPedidosRoteirizacao& j = abre();
+
+    // Company 1 has its folder; company 2 none, where the dialogs start as
+    // they always did.
+    for (const auto& [empresa, pasta] : {std::pair{1, exportacao}, std::pair{2, QString()}}) {
+        SCOPED_TRACE(empresa);
+        j.cmbEmpresa->setCurrentIndex(j.cmbEmpresa->findData(empresa));
+        j.cmbEmpresaCloseUp();
+        ui->pastasDosDialogos.clear();
+        ui->arquivosSalvar.clear(); // every dialog cancelled
+
+        j.pgPedidos->setCurrentWidget(j.tabPedidoPendente);
+        j.B_LocalizarClick(); // the other lists open with their tabs
+        ASSERT_EQ(pedidos(j.Q_Pedidos), QList<int>{empresa * 10 + 1});
+        j.btnExportaExcel->click();
+        j.pgPedidos->setCurrentWidget(j.tabPedidoEnviado);
+        ASSERT_EQ(pedidos(j.Q_PedidosEnviados), QList<int>{empresa * 10 + 2});
+        j.SpeedButton1->click();
+        j.pgPedidos->setCurrentWidget(j.tabPedidosInconsistente);
+        ASSERT_EQ(pedidos(j.Q_PedidosInconsistente), QList<int>{empresa * 10 + 3});
+        j.SpeedButton3->click();
+        QPointer<QDialog> previa = j.cxGridInconsistentes->findChild<QDialog*>(QStringLiteral("VisualizacaoImpressao"));
+        ASSERT_TRUE(previa);
+        auto* salvar = previa->findChild<QAction*>(QStringLiteral("acaoSalvarPdf"));
+        ASSERT_TRUE(salvar);
+        salvar->trigger();
+        delete previa.data();
+
+        EXPECT_EQ(ui->pastasDosDialogos, (QStringList{pasta, pasta, pasta}));
+    }
 }
 
 TEST_F(JanelaRoteirizacao, PreselectsOnlyACompanyTheUserMayWorkWith)
