@@ -37,6 +37,7 @@ protected:
         programa(QStringLiteral("scripts/build"), QStringLiteral("echo \"build $BUILD_TARGETS\" >>'%1'\n").arg(log()));
         programa(QStringLiteral("build/bin/roteirizacao-demodata"), registro.arg(QStringLiteral("demodata"), log()));
         programa(QStringLiteral("build/bin/roteirizacao-host"), registro.arg(QStringLiteral("host"), log()));
+        programa(QStringLiteral("build/bin/roteirizacao-monitoramento"), registro.arg(QStringLiteral("monitoramento"), log()));
         // The fragments that start the peers, sourced by the script.
         programa(QStringLiteral("scripts/demo-sefaz"), registro.arg(QStringLiteral("peer sefaz"), log()));
         programa(QStringLiteral("scripts/demo-visilog"), registro.arg(QStringLiteral("peer visilog"), log()));
@@ -114,6 +115,23 @@ TEST_F(ScriptDemo, CheckOptionsChecksThemAgainstTheDemoDatabaseAndStartsNothing)
     EXPECT_TRUE(c[1].startsWith(QStringLiteral("build roteirizacao-host roteirizacao ")));
     EXPECT_TRUE(c[2].startsWith(QStringLiteral("demodata --data <dir>/build/demo-data")));
     EXPECT_EQ(c[3], QStringLiteral("host --check-options --data <dir>/build/demo-data --company 3 --check-options"));
+}
+
+TEST_F(ScriptDemo, HelpIsTheProgramsAloneWithNoDatabaseAndNoPeer)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("--help")},
+                                    QStringList{QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("-h")}}) {
+        SCOPED_TRACE(qPrintable(args.join(u' ')));
+        QFile::remove(log());
+        const Execucao e = demo(args);
+        EXPECT_EQ(e.codigo, 0) << qPrintable(e.erros);
+        const QStringList c = chamadas();
+        ASSERT_EQ(c.size(), 3) << qPrintable(c.join(u'\n'));
+        EXPECT_TRUE(c[0].startsWith(QStringLiteral("install-deps")));
+        EXPECT_TRUE(c[1].startsWith(QStringLiteral("build ")));
+        EXPECT_EQ(c[2], (args.contains(QStringLiteral("--romaneio")) ? QStringLiteral("monitoramento ") : QStringLiteral("host "))
+                            + args.join(u' '));
+    }
 }
 
 TEST_F(ScriptDemo, ARunChecksTheOptionsFirstThenStartsThePeersAndTheHost)
