@@ -45,14 +45,15 @@ struct Separadores {
 // format settings write it (`FormatSettings::formatFloat`).
 void milhar(QByteArray& l, const db::Cursor& c, int coluna, const Separadores& s)
 {
-    double v = 0;
-    if (c.isText(coluna)) {
+    const db::Cursor::Cell celula = c.cell(coluna);
+    double v = celula.real;
+    if (celula.type == db::Cursor::Type::Text) {
         bool ok = false;
-        v = QString::fromUtf8(c.utf8(coluna)).toDouble(&ok);
+        v = QString::fromUtf8(celula.text).toDouble(&ok);
         if (!ok)
-            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(c.utf8(coluna))));
-    } else if (!c.isNull(coluna)) {
-        v = c.real(coluna);
+            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(celula.text)));
+    } else if (celula.type == db::Cursor::Type::Blob) {
+        v = c.real(coluna); // as the database reads it as a number
     }
     char digitos[64];
     const char* fim = std::to_chars(digitos, digitos + sizeof digitos, std::fabs(v), std::chars_format::fixed, 3).ptr;

@@ -6,6 +6,7 @@
 #include "routing/export/arquivo_remessa.h"
 #include "routing/export/campos_exportacao.h"
 #include "host_bridge/data_module.h"
+#include "host_bridge/rotinas.h"
 
 using namespace rot;
 
@@ -118,6 +119,62 @@ TEST(NumerosDosArquivos, SqlNumberTextLikeTheHostPicture)
         EXPECT_EQ(textoNumero(c.valor, c.casas), c.esperado.toString()) << c.valor.toString().toStdString();
     }
     EXPECT_EQ(textoNumero(QStringLiteral("1.5"), 2), QStringLiteral("1.5")); // text stays as it is
+}
+
+// The customers files' fields are cleaned straight from the row: the same
+// field as the clean-up of the column's text would give.
+class CampoSemAcentosTabela : public test::LibraryTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static void confere(const db::Cursor& c, const QString& caso)
+    {
+        for (int tamanho : {0, 3, 12, 40}) {
+            QByteArray esperado("10"), obtido("10");
+            campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
+            campoSemAcentos(obtido, c, 0, tamanho);
+            EXPECT_EQ(obtido.toHex(' '), esperado.toHex(' ')) << caso.toStdString() << " in " << tamanho;
+        }
+    }
+};
+
+TEST_P(CampoSemAcentosTabela, SameFieldAsTheCleanedText)
+{
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT %1 AS V FROM VORKA.DUAL").arg(QString::fromUtf8(GetParam())));
+    db::Cursor c(q);
+    ASSERT_TRUE(c.next());
+    confere(c, q.sql());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CampoSemAcentosTabela,
+    ::testing::Values("'São João d''Ávila Ltda.'", "'  Açaí & Cia (filial) #2, sala 3  '", "'Ñandú çÇ ÃÕ öÖ üÜ'",
+                      "'ƒ ß µ þ ý Ý ø Æ £ ª º ¿ ® ½ ¼ ´ ¨'", "'Œuvre – “citação” € ‰'", "'ĀĒ Ş ŠšŽžŸ ˆ ˜'",
+                      "'Jose' || char(769) || ' Mu' || char(776) || 'ller'", "'A' || char(9) || 'B' || char(10) || "
+                      "char(13) || 'C' || char(127) || char(133) || char(26) || 'D'",
+                      "'emoji ' || char(128512) || ' fim'", "CAST(X'41C3' AS TEXT)", "CAST(X'41E282AC42' AS TEXT)",
+                      "CAST(X'41FF42' AS TEXT)", "CAST(X'41C0AF42' AS TEXT)", "12345", "-1.5", "1.5e20", "-2.5e-7",
+                      "NULL", "''", "'   '", "X'41C3A9FF2B'", "'ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ'",
+                      "'<a@b!c#d$e%f&g*h(i)j_k+l=m{n}o[p]q?r;s:t,u|v\"w~x^y`z>'"));
+
+// Every character the table cleans on its own, between two letters and alone.
+class CampoSemAcentos : public test::LibraryTest {};
+
+TEST_F(CampoSemAcentos, EveryCharacterBelowTheCombiningMarks)
+{
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT 'a' || char(:CP) || 'b' AS V FROM VORKA.DUAL UNION ALL "
+                            "SELECT char(:CP) FROM VORKA.DUAL"));
+    for (int cp = 0; cp < 0x300; ++cp) {
+        q.param(QStringLiteral("CP"), cp);
+        db::Cursor c(q);
+        while (c.next())
+            for (int tamanho : {1, 4}) {
+                QByteArray esperado, obtido;
+                campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
+                campoSemAcentos(obtido, c, 0, tamanho);
+                EXPECT_EQ(obtido.toHex(), esperado.toHex()) << "U+" << QByteArray::number(cp, 16).toStdString();
+            }
+    }
 }
 
 } // namespace
