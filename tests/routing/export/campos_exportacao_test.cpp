@@ -123,38 +123,51 @@ TEST(NumerosDosArquivos, SqlNumberTextLikeTheHostPicture)
 
 // The customers files' fields are cleaned straight from the row: the same
 // field as the clean-up of the column's text would give.
-class CampoSemAcentosTabela : public test::LibraryTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    static void confere(const db::Cursor& c, const QString& caso)
-    {
-        for (int tamanho : {0, 3, 12, 40}) {
-            QByteArray esperado("10"), obtido("10");
-            campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
-            campoSemAcentos(obtido, c, 0, tamanho);
-            EXPECT_EQ(obtido.toHex(' '), esperado.toHex(' ')) << caso.toStdString() << " in " << tamanho;
-        }
-    }
+struct CasoSemAcentos {
+    const char* nome;
+    const char* expressao; // the SQL value of the column
 };
+
+class CampoSemAcentosTabela : public test::LibraryTest, public ::testing::WithParamInterface<CasoSemAcentos> {};
 
 TEST_P(CampoSemAcentosTabela, SameFieldAsTheCleanedText)
 {
     db::Query q(dataBase());
-    q.setSql(QStringLiteral("SELECT %1 AS V FROM VORKA.DUAL").arg(QString::fromUtf8(GetParam())));
+    q.setSql(QStringLiteral("SELECT %1 AS V FROM VORKA.DUAL").arg(QString::fromUtf8(GetParam().expressao)));
     db::Cursor c(q);
     ASSERT_TRUE(c.next());
-    confere(c, q.sql());
+    for (int tamanho : {0, 3, 12, 40}) {
+        QByteArray esperado("10"), obtido("10");
+        campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
+        campoSemAcentos(obtido, c, 0, tamanho);
+        EXPECT_EQ(obtido.toHex(' '), esperado.toHex(' ')) << GetParam().expressao << " in " << tamanho;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CampoSemAcentosTabela,
-    ::testing::Values("'São João d''Ávila Ltda.'", "'  Açaí & Cia (filial) #2, sala 3  '", "'Ñandú çÇ ÃÕ öÖ üÜ'",
-                      "'ƒ ß µ þ ý Ý ø Æ £ ª º ¿ ® ½ ¼ ´ ¨'", "'Œuvre – “citação” € ‰'", "'ĀĒ Ş ŠšŽžŸ ˆ ˜'",
-                      "'Jose' || char(769) || ' Mu' || char(776) || 'ller'", "'A' || char(9) || 'B' || char(10) || "
-                      "char(13) || 'C' || char(127) || char(133) || char(26) || 'D'",
-                      "'emoji ' || char(128512) || ' fim'", "CAST(X'41C3' AS TEXT)", "CAST(X'41E282AC42' AS TEXT)",
-                      "CAST(X'41FF42' AS TEXT)", "CAST(X'41C0AF42' AS TEXT)", "12345", "-1.5", "1.5e20", "-2.5e-7",
-                      "NULL", "''", "'   '", "X'41C3A9FF2B'", "'ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ'",
-                      "'<a@b!c#d$e%f&g*h(i)j_k+l=m{n}o[p]q?r;s:t,u|v\"w~x^y`z>'"));
+    ::testing::Values(
+        CasoSemAcentos{"Acentos", "'São João d''Ávila Ltda.'"},
+        CasoSemAcentos{"EspacosEEspeciais", "'  Açaí & Cia (filial) #2, sala 3  '"},
+        CasoSemAcentos{"TilCedilhaTrema", "'Ñandú çÇ ÃÕ öÖ üÜ'"},
+        CasoSemAcentos{"EspeciaisLatinos", "'ƒ ß µ þ ý Ý ø Æ £ ª º ¿ ® ½ ¼ ´ ¨'"},
+        CasoSemAcentos{"PaginaDeCodigoAlta", "'Œuvre – “citação” € ‰'"},
+        CasoSemAcentos{"LatinoEstendido", "'ĀĒ Ş ŠšŽžŸ ˆ ˜'"},
+        CasoSemAcentos{"MarcasCombinantes", "'Jose' || char(769) || ' Mu' || char(776) || 'ller'"},
+        CasoSemAcentos{"Controles", "'A' || char(9) || 'B' || char(10) || char(13) || 'C' || char(127) || char(133) || "
+                                    "char(26) || 'D'"},
+        CasoSemAcentos{"ForaDos16Bits", "'emoji ' || char(128512) || ' fim'"},
+        CasoSemAcentos{"Utf8Cortado", "CAST(X'41C3' AS TEXT)"},
+        CasoSemAcentos{"Euro", "CAST(X'41E282AC42' AS TEXT)"},
+        CasoSemAcentos{"ByteInvalido", "CAST(X'41FF42' AS TEXT)"},
+        CasoSemAcentos{"SequenciaLonga", "CAST(X'41C0AF42' AS TEXT)"},
+        CasoSemAcentos{"Inteiro", "12345"}, CasoSemAcentos{"Negativo", "-1.5"},
+        CasoSemAcentos{"Expoente", "1.5e20"}, CasoSemAcentos{"ExpoenteNegativo", "-2.5e-7"},
+        CasoSemAcentos{"Nulo", "NULL"}, CasoSemAcentos{"Vazio", "''"}, CasoSemAcentos{"Brancos", "'   '"},
+        CasoSemAcentos{"Blob", "X'41C3A9FF2B'"},
+        CasoSemAcentos{"MaiorQueOCampo", "'ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ'"},
+        CasoSemAcentos{"TodosOsEspeciais", "'<a@b!c#d$e%f&g*h(i)j_k+l=m{n}o[p]q?r;s:t,u|v\"w~x^y`z>'"}),
+    [](const ::testing::TestParamInfo<CasoSemAcentos>& info) { return std::string(info.param.nome); });
 
 // Every character the table cleans on its own, between two letters and alone.
 class CampoSemAcentos : public test::LibraryTest {};
