@@ -30,6 +30,7 @@ struct GravacaoPedido {
     }
     db::Query atualiza;
     db::Query insere;
+    Sequencias chaves; // VORKA_VEN.SQ_PEDIDO_INTEGRACAO
 };
 
 // An order's row is written by one statement, the update or else the insert,
@@ -39,7 +40,7 @@ void registraPedido(GravacaoPedido& grava, qlonglong pedido, const QString& situ
                     const QString& situacaoIntegracao, const QString& nome)
 {
     // A key is drawn for every order, also one that only gets its row updated.
-    const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
+    const qlonglong id = grava.chaves.proxima(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
     grava.atualiza.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
         .param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido)
         .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao)
@@ -164,11 +165,12 @@ void atualizaClienteIntegracao(const ListaExportacao<TClienteRastreador>& client
     insere.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
                                  "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
                                  ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
+    Sequencias chaves;
     emUmaTransacao(banco, [&] {
         // As for the orders: one statement per customer, the update or else the insert.
         for (const auto& [chave, registro] : clientes) {
             const TClienteRastreador& c = *registro;
-            const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
+            const qlonglong id = chaves.proxima(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
             for (db::Query* q : {&atualiza, &insere})
                 q->param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ)
                     .param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao)
