@@ -217,7 +217,7 @@ TextoNumero::TextoNumero(const db::Cursor& linha, int coluna, int casas)
 void TextoNumero::monta(QByteArrayView digitos, bool negativo)
 {
     // The picture has no "0" before the point: 0.5 is ".50", zero ".00".
-    if (digitos.startsWith("0.") || digitos == "0")
+    if (!digitos.isEmpty() && digitos[0] == '0' && (digitos.size() == 1 || digitos[1] == '.'))
         digitos = digitos.sliced(1);
     char* p = m_buf;
     if (negativo)
