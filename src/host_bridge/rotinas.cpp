@@ -79,11 +79,18 @@ qlonglong EmpresaAtual()
     return primeiroValor(q).toLongLong();
 }
 
-qlonglong ProximoSequencial(const QString& sequencia)
+Sequencias::Sequencias() : m_consulta(std::make_unique<db::Query>(dataBase()))
+{
+    m_consulta->setSql(QStringLiteral("SELECT NEXTVAL(:sequencia) AS SEQUENCIAL FROM DUAL"));
+}
+
+Sequencias::~Sequencias() = default;
+
+qlonglong Sequencias::proxima(const QString& sequencia)
 {
     const QString nome = sequencia.trimmed();
     const auto naoExiste = [&nome] { return Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!")); };
-    db::Database& banco = dataBase();
+    db::Database& banco = m_consulta->database();
     QVariant v;
     try {
         // Drawing a value writes the sequence. Outside any unit the draw is a
@@ -92,10 +99,8 @@ qlonglong ProximoSequencial(const QString& sequencia)
         std::optional<db::Transacao> unidade;
         if (!banco.inTransaction())
             unidade.emplace(banco);
-        db::Query q(banco);
-        q.setSql(QStringLiteral("SELECT NEXTVAL(:sequencia) AS SEQUENCIAL FROM DUAL"));
-        q.param(QStringLiteral("sequencia"), nome);
-        v = primeiroValor(q);
+        m_consulta->param(QStringLiteral("SEQUENCIA"), nome);
+        v = primeiroValor(*m_consulta);
         if (unidade)
             unidade->commit();
     } catch (const db::BancoOcupado&) {
@@ -111,6 +116,8 @@ qlonglong ProximoSequencial(const QString& sequencia)
         throw naoExiste();
     return v.toLongLong();
 }
+
+qlonglong ProximoSequencial(const QString& sequencia) { return Sequencias().proxima(sequencia); }
 
 QDateTime DataHoraServidor()
 {
@@ -144,33 +151,48 @@ void LimpaClausulaIn(int chave)
     q.execSql();
 }
 
-void InsereClausulaIn(int chave, const QVariant& valor)
+InsercoesClausulaIn::InsercoesClausulaIn() = default;
+
+InsercoesClausulaIn::~InsercoesClausulaIn() = default;
+
+void InsercoesClausulaIn::insere(int chave, const QVariant& valor)
 {
-    QString coluna;
+    std::unique_ptr<db::Query>* insercao = nullptr;
+    const char* coluna = nullptr;
     switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Double:
     case QMetaType::Float:
-        coluna = QStringLiteral("NUMERO");
+        insercao = &m_numero;
+        coluna = "NUMERO";
         break;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        coluna = QStringLiteral("DATA");
+        insercao = &m_data;
+        coluna = "DATA";
         break;
     case QMetaType::QString:
-        coluna = QStringLiteral("CARACTER");
+        insercao = &m_caracter;
+        coluna = "CARACTER";
         break;
     default:
         throw Erro(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query q(dataBase());
-    q.setSql(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, %1) VALUES (:CHAVE, :DADOS)").arg(coluna));
+    if (!*insercao) {
+        auto q = std::make_unique<db::Query>(dataBase());
+        q->setSql(QStringLiteral("INSERT INTO VORKA.CLAUSULA_IN (CHAVE, %1) VALUES (:CHAVE, :DADOS)")
+                      .arg(QLatin1String(coluna)));
+        *insercao = std::move(q);
+    }
+    db::Query& q = **insercao;
     q.param(QStringLiteral("CHAVE"), chave);
     q.param(QStringLiteral("DADOS"), valor);
     q.execSql();
 }
+
+void InsereClausulaIn(int chave, const QVariant& valor) { InsercoesClausulaIn().insere(chave, valor); }
 
 // --- string helpers ---------------------------------------------------------
 

@@ -5,7 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace rot {
+
+namespace db {
+class Query;
+}
 
 // --- database routines ---
 QString RazaoSocialEmpresa(double codigoEmpresa);
@@ -30,6 +36,35 @@ void LimpaClausulaIn(int chave);
 // Whole numbers and doubles go to NUMERO, dates to DATA, text to CARACTER;
 // anything else fails with "Tipo de dado inválido!" and inserts nothing.
 void InsereClausulaIn(int chave, const QVariant& valor);
+
+// ProximoSequencial for a list of records (a key drawn per record): the
+// statement is prepared once and kept while the object lives. Same values,
+// same units of work, same failures.
+class Sequencias {
+public:
+    Sequencias();
+    ~Sequencias();
+    Sequencias(const Sequencias&) = delete;
+    Sequencias& operator=(const Sequencias&) = delete;
+    qlonglong proxima(const QString& sequencia);
+
+private:
+    std::unique_ptr<db::Query> m_consulta;
+};
+
+// InsereClausulaIn for a list of values: a statement per column, prepared at
+// its first value and kept while the object lives. Same rows, same failures.
+class InsercoesClausulaIn {
+public:
+    InsercoesClausulaIn();
+    ~InsercoesClausulaIn();
+    InsercoesClausulaIn(const InsercoesClausulaIn&) = delete;
+    InsercoesClausulaIn& operator=(const InsercoesClausulaIn&) = delete;
+    void insere(int chave, const QVariant& valor);
+
+private:
+    std::unique_ptr<db::Query> m_numero, m_data, m_caracter;
+};
 
 // --- string helpers ---
 QString SubstituiTexto(const QString& texto, const QString& padrao, const QString& novo);

@@ -40,8 +40,31 @@ struct Statement {
     ~Statement() { sqlite3_finalize(s); }
 };
 
-void bindValue(sqlite3* h, sqlite3_stmt* s, int index, const QVariant& v)
+// The UTF-8 of `t` in `destino`, whose buffer serves the same parameter run
+// after run: a text of ASCII alone (codes, situations, file names) is copied
+// into it without allocating.
+void utf8Em(QByteArray& destino, QStringView t)
 {
+    const qsizetype n = t.size();
+    const char16_t* origem = t.utf16();
+    destino.resize(n);
+    char* d = destino.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (origem[i] >= 0x80) {
+            destino = t.toUtf8();
+            return;
+        }
+        d[i] = static_cast<char>(origem[i]);
+    }
+}
+
+// Binds `v` to parameter `index`. Texts and blobs are bound from `buffer`,
+// which keeps them until the statement's bindings are cleared (the query
+// keeps one buffer per parameter), so the database takes them without a copy.
+void bindValue(sqlite3* h, sqlite3_stmt* s, int index, const QVariant& v, QByteArray& buffer)
+{
+    // A text ends at its first NUL character, as its C string would.
+    const auto texto = [&] { return sqlite3_bind_text(s, index, buffer.constData(), -1, SQLITE_STATIC); };
     int rc = SQLITE_OK;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(s, index);
@@ -75,21 +98,38 @@ void bindValue(sqlite3* h, sqlite3_stmt* s, int index, const QVariant& v)
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(s, index, dateToDb(v.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            utf8Em(buffer, dateToDb(v.toDate()));
+            rc = texto();
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(s, index, dateTimeToDb(v.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            utf8Em(buffer, dateTimeToDb(v.toDateTime()));
+            rc = texto();
             break;
         case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = b.isEmpty() ? sqlite3_bind_null(s, index)
-                             : sqlite3_bind_blob(s, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            buffer = v.toByteArray();
+            rc = buffer.isEmpty() ? sqlite3_bind_null(s, index)
+                                  : sqlite3_bind_blob(s, index, buffer.constData(), static_cast<int>(buffer.size()),
+                                                      SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (t.isEmpty()) {
+                rc = sqlite3_bind_null(s, index);
+            } else {
+                utf8Em(buffer, t);
+                rc = texto();
+            }
             break;
         }
         default: {
             const QString t = v.toString();
-            rc = t.isEmpty() ? sqlite3_bind_null(s, index)
-                             : sqlite3_bind_text(s, index, t.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            if (t.isEmpty()) {
+                rc = sqlite3_bind_null(s, index);
+            } else {
+                utf8Em(buffer, t);
+                rc = texto();
+            }
             break;
         }
         }
@@ -573,19 +613,22 @@ void Query::releaseStatement()
         m_db->devolve(m_sqlUtf8, m_stmt, m_stmtCached);
     m_stmt = nullptr;
     m_paramKeys.clear();
+    m_colunasStmt.clear();
 }
 
 void Query::bind(sqlite3_stmt* st)
 {
     const QStringList proprios = st == m_stmt ? QStringList() : nomesParametros(st);
     const QStringList& nomes = st == m_stmt ? m_paramKeys : proprios;
+    if (m_ligados.size() < static_cast<std::size_t>(nomes.size()))
+        m_ligados.resize(static_cast<std::size_t>(nomes.size()));
     for (int i = 0; i < nomes.size(); ++i) {
         const auto it = std::find_if(m_params.cbegin(), m_params.cend(),
                                      [&](const auto& parametro) { return parametro.first == nomes[i]; });
         if (it == m_params.cend())
             throw DbError(QStringLiteral("Parâmetro '%1' não informado.")
                               .arg(QString::fromUtf8(sqlite3_bind_parameter_name(st, i + 1) + 1)));
-        bindValue(m_db->raw(), st, i + 1, it->second);
+        bindValue(m_db->raw(), st, i + 1, it->second, m_ligados[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -634,9 +677,14 @@ void Query::run(bool readRows, int* changed)
     const auto executa = [&](sqlite3_stmt* st) {
         bind(st);
         const int cols = sqlite3_column_count(st);
-        QStringList names;
-        for (int c = 0; c < cols; ++c)
-            names << QString::fromUtf8(sqlite3_column_name(st, c));
+        // The names of a kept statement's columns are read at its first run.
+        QStringList lidos;
+        QStringList& names = st == m_stmt ? m_colunasStmt : lidos;
+        if (names.size() != cols) {
+            names.clear();
+            for (int c = 0; c < cols; ++c)
+                names << QString::fromUtf8(sqlite3_column_name(st, c));
+        }
         RowSet::Carga rows(cols);
         for (;;) {
             const int rc = sqlite3_step(st);
@@ -792,6 +840,43 @@ Cursor::Type Cursor::type(int c) const
     default:
         return Type::Blob;
     }
+}
+
+Cursor::Cell Cursor::cell(int c) const
+{
+    auto* st = m_stmt;
+    Cell v;
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        v.type = Type::Integer;
+        v.integer = sqlite3_column_int64(st, c);
+        v.real = static_cast<double>(v.integer);
+        break;
+    case SQLITE_FLOAT:
+        v.real = sqlite3_column_double(st, c);
+        v.type = Type::Real;
+        if (inteiroExato(v.real)) {
+            v.type = Type::Integer;
+            v.integer = static_cast<qlonglong>(v.real);
+        }
+        break;
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        v.type = Type::Text;
+        if (p)
+            v.text = QByteArrayView(p, sqlite3_column_bytes(st, c));
+        break;
+    }
+    default: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+        v.type = Type::Blob;
+        if (p)
+            v.text = QByteArrayView(p, sqlite3_column_bytes(st, c));
+    }
+    }
+    return v;
 }
 
 bool Cursor::isNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }

@@ -227,6 +227,11 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     bool m_stmtCached = false;
     QStringList m_paramKeys; // the statement's parameter names, upper case, by position
+    QStringList m_colunasStmt; // its column names, read at its first run
+    // The bytes of the texts and blobs bound, one buffer per parameter: the
+    // statement reads them until its bindings are cleared at the end of a
+    // run or of a cursor, and the next run fills the same buffers again.
+    std::vector<QByteArray> m_ligados;
 };
 
 // Reads the rows of a query one at a time, without keeping them: the query's
@@ -253,6 +258,18 @@ public:
     int rowsRead() const { return m_rowsRead; }
 
     Type type(int c) const;
+    // A column of the current row read at once: its type and its value, in
+    // as few calls to the database as the type allows (a writer reads every
+    // value of every row). `integer` holds a whole number (also one stored
+    // as a double), `real` every number as a double, `text` the UTF-8 bytes of
+    // a text or the bytes of a blob, valid until the next step.
+    struct Cell {
+        Type type = Type::Null;
+        qlonglong integer = 0;
+        double real = 0;
+        QByteArrayView text;
+    };
+    Cell cell(int c) const;
     bool isNull(int c) const;
     // Values as the host's NUMBER columns give them: a whole number or a double.
     bool isInteger(int c) const;

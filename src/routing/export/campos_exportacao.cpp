@@ -1,8 +1,10 @@
 #include "routing/export/campos_exportacao.h"
 
+#include "host_bridge/rotinas.h"
 #include "platform/text/encoding.h"
 #include "platform/text/format_settings.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -198,23 +200,24 @@ TextoNumero::TextoNumero(const Decimal& valor, int casas)
 
 TextoNumero::TextoNumero(const db::Cursor& linha, int coluna, int casas)
 {
-    switch (linha.type(coluna)) {
+    const db::Cursor::Cell v = linha.cell(coluna);
+    switch (v.type) {
     case db::Cursor::Type::Null:
         m_texto = QByteArrayView(m_buf, qsizetype(0));
         break;
     case db::Cursor::Type::Text:
     case db::Cursor::Type::Blob:
-        m_texto = linha.utf8(coluna); // taken as it is; valid until the next row
+        m_texto = v.text; // taken as it is; valid until the next row
         break;
     default:
-        deDouble(linha.real(coluna), casas);
+        deDouble(v.real, casas);
     }
 }
 
 void TextoNumero::monta(QByteArrayView digitos, bool negativo)
 {
     // The picture has no "0" before the point: 0.5 is ".50", zero ".00".
-    if (digitos.startsWith("0.") || digitos == "0")
+    if (!digitos.isEmpty() && digitos[0] == '0' && (digitos.size() == 1 || digitos[1] == '.'))
         digitos = digitos.sliced(1);
     char* p = m_buf;
     if (negativo)
@@ -224,54 +227,66 @@ void TextoNumero::monta(QByteArrayView digitos, bool negativo)
     m_texto = QByteArrayView(m_buf, (p - m_buf) + n);
 }
 
-void acrescentaColuna(QByteArray& out, const db::Cursor& linha, int coluna)
+namespace {
+// The text of a value read from a streamed row (see acrescentaColuna).
+void acrescentaCelula(QByteArray& out, const db::Cursor::Cell& v)
 {
     char buf[40];
-    switch (linha.type(coluna)) {
+    switch (v.type) {
     case db::Cursor::Type::Null:
         return;
     case db::Cursor::Type::Integer:
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, linha.integer(coluna)).ptr - buf);
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v.integer).ptr - buf);
         return;
     case db::Cursor::Type::Real:
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, linha.real(coluna), std::chars_format::general, 15).ptr - buf);
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v.real, std::chars_format::general, 15).ptr - buf);
         return;
     default:
-        acrescentaAnsiUtf8(out, linha.utf8(coluna), true);
+        acrescentaAnsiUtf8(out, v.text, true);
     }
 }
+
+Decimal decimalDe(const db::Cursor& linha, int coluna, const db::Cursor::Cell& v)
+{
+    switch (v.type) {
+    case db::Cursor::Type::Null:
+        return {};
+    case db::Cursor::Type::Integer:
+        return Decimal::deInteiro(v.integer);
+    case db::Cursor::Type::Real:
+        return Decimal::deDouble(v.real);
+    case db::Cursor::Type::Text: {
+        bool ok = false;
+        const double d = QString::fromUtf8(v.text).trimmed().toDouble(&ok);
+        if (!ok)
+            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(v.text)));
+        return Decimal::deDouble(d);
+    }
+    default:
+        return Decimal::deDouble(linha.real(coluna)); // a blob, as the database reads it as a number
+    }
+}
+} // namespace
+
+void acrescentaColuna(QByteArray& out, const db::Cursor& linha, int coluna) { acrescentaCelula(out, linha.cell(coluna)); }
 
 QString textoDaColuna(const db::Cursor& linha, int coluna)
 {
-    if (linha.isText(coluna))
-        return QString::fromUtf8(linha.utf8(coluna));
+    const db::Cursor::Cell v = linha.cell(coluna);
+    if (v.type == db::Cursor::Type::Text)
+        return QString::fromUtf8(v.text);
     QByteArray numero;
-    acrescentaColuna(numero, linha, coluna);
+    acrescentaCelula(numero, v);
     return QString::fromLatin1(numero);
 }
 
-Decimal decimalDaColuna(const db::Cursor& linha, int coluna)
-{
-    const db::Cursor::Type tipo = linha.type(coluna);
-    if (tipo == db::Cursor::Type::Null)
-        return {};
-    if (tipo == db::Cursor::Type::Integer)
-        return Decimal::deInteiro(linha.integer(coluna));
-    if (tipo == db::Cursor::Type::Text) {
-        bool ok = false;
-        const double d = QString::fromUtf8(linha.utf8(coluna)).trimmed().toDouble(&ok);
-        if (!ok)
-            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(linha.utf8(coluna))));
-        return Decimal::deDouble(d);
-    }
-    return Decimal::deDouble(linha.real(coluna));
-}
+Decimal decimalDaColuna(const db::Cursor& linha, int coluna) { return decimalDe(linha, coluna, linha.cell(coluna)); }
 
 Decimal valorItem(const db::Cursor& item, int quantidade, int fator, int valorUnitario)
 {
     Decimal v = decimalDaColuna(item, quantidade) * decimalDaColuna(item, valorUnitario);
-    if (!item.isNull(fator))
-        v = v * decimalDaColuna(item, fator);
+    if (const db::Cursor::Cell f = item.cell(fator); f.type != db::Cursor::Type::Null)
+        v = v * decimalDe(item, fator, f);
     return v;
 }
 
@@ -334,6 +349,73 @@ void campoN(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho)
     const qsizetype inicio = out.size();
     acrescentaColuna(out, linha, coluna);
     ajustaCampoN(out, inicio, tamanho);
+}
+
+namespace {
+// What the customers' clean-up (textoArquivo, then RemoveAcentos removing
+// special characters, then the code page) makes of each character below
+// U+0300: its byte, or -1 when the character is removed. The table is worked
+// out once by those functions themselves. Below U+0300 nothing composes,
+// and each of those steps takes a character on its own, so a text of such
+// characters is cleaned character by character through the table.
+constexpr char32_t kLimiteTabela = 0x300;
+
+const std::array<qint16, kLimiteTabela>& semAcentosPorCaractere()
+{
+    static const std::array<qint16, kLimiteTabela> tabela = [] {
+        std::array<qint16, kLimiteTabela> t{};
+        for (char32_t cp = 0; cp < kLimiteTabela; ++cp) {
+            QByteArray b;
+            acrescentaTexto(b, RemoveAcentos(textoArquivo(QString(QChar(char16_t(cp)))), true));
+            t[cp] = b.isEmpty() ? qint16(-1) : qint16(static_cast<unsigned char>(b.front()));
+        }
+        return t;
+    }();
+    return tabela;
+}
+} // namespace
+
+void campoSemAcentos(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho)
+{
+    const std::array<qint16, kLimiteTabela>& tabela = semAcentosPorCaractere();
+    const qsizetype inicio = out.size();
+    if (!linha.isText(coluna)) {
+        // A number's digits (or a blob's bytes, read as Latin-1), cleaned where they are.
+        acrescentaColuna(out, linha, coluna);
+        char* d = out.data();
+        qsizetype fim = inicio;
+        for (qsizetype i = inicio; i < out.size(); ++i)
+            if (const qint16 b = tabela[static_cast<unsigned char>(d[i])]; b >= 0)
+                d[fim++] = char(b);
+        out.truncate(fim);
+        ajustaCampoA(out, inicio, tamanho);
+        return;
+    }
+    const QByteArrayView utf8 = linha.utf8(coluna);
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype n = utf8.size();
+    out.resize(inicio + n); // never more bytes than the UTF-8 has
+    char* d = out.data();
+    qsizetype fim = inicio;
+    for (qsizetype i = 0; i < n;) {
+        char32_t cp = p[i];
+        if (cp < 0x80) {
+            ++i;
+        } else if (cp >= 0xC2 && cp <= 0xCB && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            // Two-byte sequences up to U+02FF; anything else (or a malformed
+            // sequence) goes the long way, through the text.
+            cp = ((cp & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            out.truncate(inicio);
+            campoA(out, RemoveAcentos(textoArquivo(QString::fromUtf8(utf8)), true), tamanho);
+            return;
+        }
+        if (const qint16 b = tabela[cp]; b >= 0)
+            d[fim++] = char(b);
+    }
+    out.truncate(fim);
+    ajustaCampoA(out, inicio, tamanho);
 }
 
 bool campoValor(QByteArray& out, QByteArrayView numero, int tamanho)

@@ -128,6 +128,10 @@ void ajustaCampoN(QByteArray& out, qsizetype inicio, int tamanho);
 // A kind "A" field from a column or from text.
 void campoA(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho);
 void campoA(QByteArray& out, QStringView valor, int tamanho);
+// A kind "A" field of a column without accents or special characters: the
+// field `campoA` makes of RemoveAcentos(textoArquivo(text), true), where the
+// text is `textoDaColuna`'s (the Pathfind and Roadnet customers files).
+void campoSemAcentos(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho);
 // A kind "N" field of a code or date part from a column, cut to its field.
 void campoN(QByteArray& out, const db::Cursor& linha, int coluna, int tamanho);
 // A kind "N" field of a quantity or value: false, with nothing appended, when

@@ -9,8 +9,6 @@ namespace rot {
 
 namespace {
 
-QString semAcentos(const db::Cursor& c, int coluna) { return RemoveAcentos(textoArquivo(textoDaColuna(c, coluna)), true); }
-
 // A quantity or value in a kind "N" field, refused when the field cannot hold
 // it. `registro` and `campo` name the record and the field for the refusal;
 // they are only called then.
@@ -65,12 +63,12 @@ EscreveRegistro registroClientePathfind(const db::Cursor& c, bool coordenadasCom
             ajustaCampoA(l, inicio, 10);
         };
         l.append("10", 2);
-        campoA(l, semAcentos(c, k.codigo), 15);
-        campoA(l, semAcentos(c, k.razao), 30);
-        campoA(l, semAcentos(c, k.endereco), 50);
-        campoA(l, semAcentos(c, k.municipio), 30);
-        campoA(l, semAcentos(c, k.bairro), 30);
-        campoA(l, semAcentos(c, k.estado), 20);
+        campoSemAcentos(l, c, k.codigo, 15);
+        campoSemAcentos(l, c, k.razao, 30);
+        campoSemAcentos(l, c, k.endereco, 50);
+        campoSemAcentos(l, c, k.municipio, 30);
+        campoSemAcentos(l, c, k.bairro, 30);
+        campoSemAcentos(l, c, k.estado, 20);
         campoA(l, c, k.cep, 10);
         campoA(l, c, k.canal, 5);
         campoA(l, c, k.situacao, 1);

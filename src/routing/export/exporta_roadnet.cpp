@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -31,8 +32,10 @@ void decimal(QByteArray& l, const db::Cursor& c, int coluna, int casas)
 {
     const qsizetype inicio = l.size();
     acrescentaAnsiUtf8(l, TextoNumero(c, coluna, casas).texto(), true);
-    troca(l, inicio, ';', ',');
-    troca(l, inicio, '.', ',');
+    char* d = l.data();
+    for (qsizetype i = inicio; i < l.size(); ++i)
+        if (d[i] == ';' || d[i] == '.')
+            d[i] = ',';
 }
 
 // The separators of the library's format settings as code-page bytes.
@@ -45,32 +48,37 @@ struct Separadores {
 // format settings write it (`FormatSettings::formatFloat`).
 void milhar(QByteArray& l, const db::Cursor& c, int coluna, const Separadores& s)
 {
-    double v = 0;
-    if (c.isText(coluna)) {
+    const db::Cursor::Cell celula = c.cell(coluna);
+    double v = celula.real;
+    if (celula.type == db::Cursor::Type::Text) {
         bool ok = false;
-        v = QString::fromUtf8(c.utf8(coluna)).toDouble(&ok);
+        v = QString::fromUtf8(celula.text).toDouble(&ok);
         if (!ok)
-            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(c.utf8(coluna))));
-    } else if (!c.isNull(coluna)) {
-        v = c.real(coluna);
+            throw Erro(QStringLiteral("'%1' não é um valor numérico válido.").arg(QString::fromUtf8(celula.text)));
+    } else if (celula.type == db::Cursor::Type::Blob) {
+        v = c.real(coluna); // as the database reads it as a number
     }
     char digitos[64];
     const char* fim = std::to_chars(digitos, digitos + sizeof digitos, std::fabs(v), std::chars_format::fixed, 3).ptr;
     const char* ponto = fim - 4;
-    const qsizetype inicio = l.size();
     bool algum = false;
     for (const char* p = digitos; p < fim; ++p)
         algum = algum || (*p >= '1' && *p <= '9');
+    // Composed in a buffer of its own and appended at once.
+    QVarLengthArray<char, 96> t;
     if (std::signbit(v) && v != 0.0 && algum)
-        l.append('-');
+        t.append('-');
     for (const char* p = digitos; p < ponto; ++p) {
         if (p != digitos && (ponto - p) % 3 == 0)
-            l.append(s.milhar);
-        l.append(*p);
+            t.append(s.milhar.constData(), s.milhar.size());
+        t.append(*p);
     }
-    l.append(s.decimal);
-    l.append(ponto + 1, 3);
-    troca(l, inicio, ';', ',');
+    t.append(s.decimal.constData(), s.decimal.size());
+    t.append(ponto + 1, 3);
+    for (char& ch : t)
+        if (ch == ';')
+            ch = ',';
+    l.append(t.constData(), t.size());
 }
 
 } // namespace

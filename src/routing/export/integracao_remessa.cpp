@@ -19,7 +19,8 @@ qlonglong numeroPedido(const QString& texto)
 
 // The update and the insert of an order's row, prepared once for a whole list.
 struct GravacaoPedido {
-    explicit GravacaoPedido(db::Database& banco) : atualiza(banco), insere(banco)
+    // `nome`: the file the orders were sent in, the same for the whole list.
+    GravacaoPedido(db::Database& banco, const QString& nome) : atualiza(banco), insere(banco)
     {
         atualiza.setSql(QStringLiteral("UPDATE VORKA_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
                                        "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
@@ -27,30 +28,31 @@ struct GravacaoPedido {
         insere.setSql(QStringLiteral("INSERT INTO VORKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
                                      "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, "
                                      ":SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
+        atualiza.param(QStringLiteral("NOME_ARQUIVO"), nome);
+        insere.param(QStringLiteral("NOME_ARQUIVO"), nome);
     }
     db::Query atualiza;
     db::Query insere;
+    Sequencias chaves; // VORKA_VEN.SQ_PEDIDO_INTEGRACAO
 };
 
 // An order's row is written by one statement, the update or else the insert,
 // which the database applies whole or not at all; a failing order leaves no
 // trace but the key it drew, as a database sequence would.
 void registraPedido(GravacaoPedido& grava, qlonglong pedido, const QString& situacaoPedido,
-                    const QString& situacaoIntegracao, const QString& nome)
+                    const QString& situacaoIntegracao)
 {
     // A key is drawn for every order, also one that only gets its row updated.
-    const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
+    const qlonglong id = grava.chaves.proxima(QStringLiteral("VORKA_VEN.SQ_PEDIDO_INTEGRACAO"));
     grava.atualiza.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
         .param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido)
-        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao)
-        .param(QStringLiteral("NOME_ARQUIVO"), nome);
+        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao);
     if (grava.atualiza.execSql() > 0)
         return;
     grava.insere.param(QStringLiteral("ID_PEDIDO_INTEGRACAO"), id)
         .param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
         .param(QStringLiteral("SITUACAO_PEDIDO"), situacaoPedido)
-        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao)
-        .param(QStringLiteral("NOME_ARQUIVO"), nome);
+        .param(QStringLiteral("SITUACAO_INTEGRACAO"), situacaoIntegracao);
     grava.insere.execSql();
 }
 
@@ -88,12 +90,11 @@ void registraPedidos(int n, const QString& nomeArquivo, const std::function<void
     // The lists are reopened once, when the recording ends however it ends.
     try {
         db::Database& banco = dataBase();
-        GravacaoPedido grava(banco);
-        const QString nome = nomeArquivo.left(100);
+        GravacaoPedido grava(banco, nomeArquivo.left(100));
         emUmaTransacao(banco, [&] {
             for (int i = 0; i < n; ++i) {
                 const PedidoEnviado p = pedido(i);
-                registraPedido(grava, p.sequencial, p.situacaoPedido, p.situacaoIntegracao, nome);
+                registraPedido(grava, p.sequencial, p.situacaoPedido, p.situacaoIntegracao);
             }
         });
     } catch (...) {
@@ -164,11 +165,12 @@ void atualizaClienteIntegracao(const ListaExportacao<TClienteRastreador>& client
     insere.setSql(QStringLiteral("INSERT INTO VORKA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
                                  "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, "
                                  ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)"));
+    Sequencias chaves;
     emUmaTransacao(banco, [&] {
         // As for the orders: one statement per customer, the update or else the insert.
         for (const auto& [chave, registro] : clientes) {
             const TClienteRastreador& c = *registro;
-            const qlonglong id = ProximoSequencial(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
+            const qlonglong id = chaves.proxima(QStringLiteral("VORKA_VEN.SQ_CLIENTE_INTEGRACAO"));
             for (db::Query* q : {&atualiza, &insere})
                 q->param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ)
                     .param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao)

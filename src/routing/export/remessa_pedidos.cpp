@@ -146,8 +146,9 @@ int registraPedidos(const PedidosMarcados& pedidos)
     // One unit for the whole list: one commit instead of one per order.
     db::Transacao transacao(dataBase());
     LimpaClausulaIn(1);
+    InsercoesClausulaIn chaves;
     for (int i = 0; i < pedidos.count(); ++i)
-        InsereClausulaIn(1, QVariant::fromValue<qlonglong>(pedidos.sequencial(i)));
+        chaves.insere(1, QVariant::fromValue<qlonglong>(pedidos.sequencial(i)));
     transacao.commit();
     return pedidos.count();
 }

@@ -110,9 +110,8 @@ private:
 
     void polyline(const QString& linha)
     {
-        db::Query q(m_imp.banco());
-        q.setSql(QStringLiteral("UPDATE VORKA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = :POLYLINE "
-                                "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
+        db::Query& q = m_imp.consulta(QStringLiteral("UPDATE VORKA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = :POLYLINE "
+                                                     "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
         q.param(QStringLiteral("POLYLINE"), colunas(linha, 17));
         q.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), m_romaneio);
         q.execSql();
@@ -151,13 +150,12 @@ private:
             v.rotaMonitoramentoCodigo = colunas(linha, 1, 9);
             v.rotaMonitoramentoPoi = colunas(linha, 87, 101);
         }
-        db::Query local(m_imp.banco());
-        local.setSql(QStringLiteral("SELECT SEQUENCIAL_LOCAL_ENTREGA FROM VORKA_VEN.PEDIDO "
-                                    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
+        db::Query& local = m_imp.consulta(QStringLiteral("SELECT SEQUENCIAL_LOCAL_ENTREGA FROM VORKA_VEN.PEDIDO "
+                                                         "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
         local.param(QStringLiteral("SEQUENCIAL_PEDIDO"), v.pedido);
         local.open();
         const double localEntrega = local.isEmpty() ? 0 : local.value(0, 0).toDouble();
-        InsereClausulaIn(3, v.pedido);
+        m_imp.insereClausulaIn(3, v.pedido);
         m_imp.vinculaPedido(v);
         if (m_atualizaCoordenadas)
             coordenadas(linha, localEntrega);
@@ -167,16 +165,12 @@ private:
     // when it has one, else the customer the line names.
     void coordenadas(const QString& linha, double localEntrega)
     {
-        db::Query q(m_imp.banco());
-        if (localEntrega > 0) {
-            q.setSql(QStringLiteral("UPDATE VORKA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, LONGITUDE = :LONGITUDE "
-                                    "WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE"));
-            q.param(QStringLiteral("CHAVE"), localEntrega);
-        } else {
-            q.setSql(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET LATITUDE = :LATITUDE, LONGITUDE = :LONGITUDE "
-                                    "WHERE CODIGO_CLIENTE = :CHAVE"));
-            q.param(QStringLiteral("CHAVE"), numeroDoRetorno(campo(linha, m_colunas.cliente)));
-        }
+        db::Query& q = localEntrega > 0
+                           ? m_imp.consulta(QStringLiteral("UPDATE VORKA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, "
+                                                           "LONGITUDE = :LONGITUDE WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE"))
+                           : m_imp.consulta(QStringLiteral("UPDATE VORKA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
+                                                           "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = :CHAVE"));
+        q.param(QStringLiteral("CHAVE"), localEntrega > 0 ? localEntrega : numeroDoRetorno(campo(linha, m_colunas.cliente)));
         q.param(QStringLiteral("LATITUDE"), campo(linha, m_colunas.latitude));
         q.param(QStringLiteral("LONGITUDE"), campo(linha, m_colunas.longitude));
         q.execSql();

@@ -85,7 +85,7 @@ ResultadoImportacao importaRetornoRoadnet(const ContextoImportacao& contexto, co
                 v.ordemCarregamento = sequencia;
                 v.ordemCarregamentoPedido = sequencia;
                 v.ordemEntregaPedido = sequencia;
-                InsereClausulaIn(3, pedido);
+                imp.insereClausulaIn(3, pedido);
                 imp.vinculaPedido(v);
             }
         },

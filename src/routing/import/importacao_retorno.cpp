@@ -90,6 +90,32 @@ ImportacaoRetorno::ImportacaoRetorno(OrigemRetorno roteirizador, ContextoImporta
 {
 }
 
+ImportacaoRetorno::~ImportacaoRetorno() = default;
+
+db::Query& ImportacaoRetorno::consulta(const QString& sql)
+{
+    for (const auto& q : m_consultas)
+        if (q->sql() == sql)
+            return *q;
+    auto q = std::make_unique<db::Query>(banco());
+    q->setSql(sql);
+    return *m_consultas.emplace_back(std::move(q));
+}
+
+qlonglong ImportacaoRetorno::proximoSequencial(const QString& sequencia)
+{
+    if (!m_sequencias)
+        m_sequencias = std::make_unique<Sequencias>();
+    return m_sequencias->proxima(sequencia);
+}
+
+void ImportacaoRetorno::insereClausulaIn(int chave, const QVariant& valor)
+{
+    if (!m_clausulas)
+        m_clausulas = std::make_unique<InsercoesClausulaIn>();
+    m_clausulas->insere(chave, valor);
+}
+
 // --- the run ------------------------------------------------------------------
 
 ResultadoImportacao ImportacaoRetorno::executa(const std::function<void()>& le, const QByteArray* arquivo)
@@ -192,7 +218,7 @@ void ImportacaoRetorno::AjustaOrdemPedidos()
 
 qlonglong ImportacaoRetorno::gravaRetorno(const QString& nomeArquivo)
 {
-    m_idRetorno = ProximoSequencial(kSqRetorno);
+    m_idRetorno = proximoSequencial(kSqRetorno);
     db::Query q(banco());
     q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
                             "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (:ID, :CODIGO_EMPRESA, :DATA, "
@@ -205,12 +231,11 @@ qlonglong ImportacaoRetorno::gravaRetorno(const QString& nomeArquivo)
     return m_idRetorno;
 }
 
-qlonglong ImportacaoRetorno::proximoRomaneio() { return ProximoSequencial(kSqRomaneio); }
+qlonglong ImportacaoRetorno::proximoRomaneio() { return proximoSequencial(kSqRomaneio); }
 
 void ImportacaoRetorno::gravaRomaneio(qlonglong romaneio, const NovoRomaneio& v)
 {
-    db::Query q(banco());
-    q.setSql(QStringLiteral(
+    db::Query& q = consulta(QStringLiteral(
         "INSERT INTO VORKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO, TIPO_TRANSPORTE, EXPEDIDO, "
         "LIBERADO, VALOR_FRETE, LOCAL_EXPEDICAO, POSSUI_ROMANEIO_TRANSBORDO, CODIGO_MODALIDADE_FRETE, FRETE, DATA, "
         "DATA_SAIDA, KM_FINAL, KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, "
@@ -254,18 +279,18 @@ qlonglong ImportacaoRetorno::romaneioDoArquivo(const QString& placa, double km, 
     r.valorPedagio = valorPedagio;
     r.kmTotalViagem = km;
     gravaRomaneio(romaneio, r);
-    InsereClausulaIn(2, romaneio);
+    insereClausulaIn(2, romaneio);
     return romaneio;
 }
 
 void ImportacaoRetorno::vinculaPedido(const VinculoPedido& v)
 {
-    const qlonglong id = ProximoSequencial(kSqVinculo);
-    db::Query q(banco());
-    q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
-                            "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO, "
-                            "CODIGO_ROTA_VISILOG) VALUES (:ID, :ID_RETORNO, :CODIGO_EMPRESA, :PLACA, "
-                            ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, :CODIGO_ROTA_VISILOG)"));
+    const qlonglong id = proximoSequencial(kSqVinculo);
+    db::Query& q = consulta(QStringLiteral(
+        "INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+        "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO, "
+        "CODIGO_ROTA_VISILOG) VALUES (:ID, :ID_RETORNO, :CODIGO_EMPRESA, :PLACA, "
+        ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, :CODIGO_ROTA_VISILOG)"));
     q.param(QStringLiteral("ID"), id);
     q.param(QStringLiteral("ID_RETORNO"), m_idRetorno);
     q.param(QStringLiteral("CODIGO_EMPRESA"), m_contexto.codigoEmpresa);
@@ -276,18 +301,24 @@ void ImportacaoRetorno::vinculaPedido(const VinculoPedido& v)
     q.execSql();
 
     // The columns set besides the loading list are fixed per planner.
-    QString sql = QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO, "
-                                 "USUARIO_INCLUSAO_ROMANEIO = :USUARIO, DATA_INCLUSAO_ROMANEIO = SYSDATE()");
-    if (v.ordemCarregamentoPedido)
-        sql += QStringLiteral(", ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO");
-    if (v.ordemEntregaPedido)
-        sql += QStringLiteral(", ORDEM_ENTREGA = :ORDEM_ENTREGA");
-    if (v.rotaMonitoramentoId)
-        sql += QStringLiteral(", ROTA_MONITORAMENTO_ID = :ROTA_ID, ROTA_MONITORAMENTO_CODIGO = :ROTA_CODIGO, "
-                              "ROTA_MONITORAMENTO_POI = :ROTA_POI");
-    sql += QStringLiteral(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    db::Query u(banco());
-    u.setSql(sql);
+    const int colunas = (v.ordemCarregamentoPedido ? 1 : 0) | (v.ordemEntregaPedido ? 2 : 0) |
+                        (v.rotaMonitoramentoId ? 4 : 0);
+    std::unique_ptr<db::Query>& atualiza = m_atualizaPedido[static_cast<std::size_t>(colunas)];
+    if (!atualiza) {
+        QString sql = QStringLiteral("UPDATE VORKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO, "
+                                     "USUARIO_INCLUSAO_ROMANEIO = :USUARIO, DATA_INCLUSAO_ROMANEIO = SYSDATE()");
+        if (v.ordemCarregamentoPedido)
+            sql += QStringLiteral(", ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO");
+        if (v.ordemEntregaPedido)
+            sql += QStringLiteral(", ORDEM_ENTREGA = :ORDEM_ENTREGA");
+        if (v.rotaMonitoramentoId)
+            sql += QStringLiteral(", ROTA_MONITORAMENTO_ID = :ROTA_ID, ROTA_MONITORAMENTO_CODIGO = :ROTA_CODIGO, "
+                                  "ROTA_MONITORAMENTO_POI = :ROTA_POI");
+        sql += QStringLiteral(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+        atualiza = std::make_unique<db::Query>(banco());
+        atualiza->setSql(sql);
+    }
+    db::Query& u = *atualiza;
     u.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), v.romaneio);
     u.param(QStringLiteral("USUARIO"), m_usuario);
     u.param(QStringLiteral("SEQUENCIAL_PEDIDO"), v.pedido);
@@ -309,7 +340,7 @@ void ImportacaoRetorno::registraInconsistencia(double romaneio, double pedido, c
                                                const QString& placa)
 {
     Inconsistencia i;
-    i.id = ProximoSequencial(kSqInconsistencia);
+    i.id = proximoSequencial(kSqInconsistencia);
     i.romaneio = romaneio;
     i.pedido = pedido;
     i.descricao = descricao;
@@ -318,8 +349,7 @@ void ImportacaoRetorno::registraInconsistencia(double romaneio, double pedido, c
     if (m_roteirizador == OrigemRetorno::Visilog) {
         // Visilog stores its refusals at once, dated by the day alone.
         i.data = QDateTime(i.data.date(), QTime(0, 0));
-        db::Query q(banco());
-        q.setSql(QStringLiteral("INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA, "
+        db::Query& q = consulta(QStringLiteral("INSERT INTO VORKA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA, "
                                 "SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA, "
                                 "DATA_IMPORTACAO, PLACA) VALUES (:ID, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO, "
                                 ":DESCRICAO, :CODIGO_EMPRESA, :DATA, :PLACA)"));
@@ -334,21 +364,20 @@ void ImportacaoRetorno::registraInconsistencia(double romaneio, double pedido, c
     } else {
         m_lista.append(i);
     }
-    InsereClausulaIn(1, i.id);
+    insereClausulaIn(1, i.id);
 }
 
 void ImportacaoRetorno::limpaInconsistenciaPedido(double /*romaneio*/, double pedido)
 {
-    db::Query q(banco());
-    q.setSql(QStringLiteral("DELETE FROM VORKA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO = :PEDIDO"));
+    db::Query& q = consulta(
+        QStringLiteral("DELETE FROM VORKA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO = :PEDIDO"));
     q.param(QStringLiteral("PEDIDO"), pedido);
     q.execSql();
 }
 
 bool ImportacaoRetorno::existe(const QString& sql, double pedido, double codigoEmpresa, QVariant* valor)
 {
-    db::Query q(banco());
-    q.setSql(sql);
+    db::Query& q = consulta(sql);
     q.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
     q.param(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
     q.open();

@@ -23,10 +23,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace rot {
+
+class InsercoesClausulaIn;
+class Sequencias;
 
 enum class OrigemRetorno { Pathfind, Roadnet, Visilog };
 
@@ -94,6 +100,9 @@ struct VinculoPedido {
 class ImportacaoRetorno {
 public:
     ImportacaoRetorno(OrigemRetorno roteirizador, ContextoImportacao contexto);
+    ~ImportacaoRetorno();
+    ImportacaoRetorno(const ImportacaoRetorno&) = delete;
+    ImportacaoRetorno& operator=(const ImportacaoRetorno&) = delete;
 
     OrigemRetorno roteirizador() const { return m_roteirizador; }
     const ContextoImportacao& contexto() const { return m_contexto; }
@@ -145,6 +154,15 @@ public:
     // outer blanks trimmed; Roadnet and Visilog: every "-" and blank removed).
     QString placaComparada(const QString& placa) const;
 
+    // --- statements run per order or route ----------------------------------
+    // A return has thousands of orders, and each runs the same few statements:
+    // each is prepared at its first run and kept until the import ends; every
+    // run sets its parameters again.
+    db::Query& consulta(const QString& sql);
+    // ProximoSequencial and InsereClausulaIn on statements kept the same way.
+    qlonglong proximoSequencial(const QString& sequencia);
+    void insereClausulaIn(int chave, const QVariant& valor);
+
 private:
     bool existe(const QString& sql, double pedido, double codigoEmpresa, QVariant* valor = nullptr);
     // AjustaOrdemPedidos: the host's adjustment for every loading list under key 2.
@@ -161,6 +179,12 @@ private:
     // The active fleet by compared plate: the first vehicle by code. Read at
     // the import's first vehicle lookup, inside its unit.
     std::optional<QHash<QString, qlonglong>> m_frota;
+    std::vector<std::unique_ptr<db::Query>> m_consultas;
+    // The order's update by the columns it sets besides the loading list
+    // (loading order, delivery order, monitoring route: one bit each).
+    std::array<std::unique_ptr<db::Query>, 8> m_atualizaPedido;
+    std::unique_ptr<Sequencias> m_sequencias;
+    std::unique_ptr<InsercoesClausulaIn> m_clausulas;
 };
 
 // Reads a number written with "." as the decimal separator (an optional sign,

@@ -6,6 +6,7 @@
 #include "routing/export/arquivo_remessa.h"
 #include "routing/export/campos_exportacao.h"
 #include "host_bridge/data_module.h"
+#include "host_bridge/rotinas.h"
 
 using namespace rot;
 
@@ -118,6 +119,75 @@ TEST(NumerosDosArquivos, SqlNumberTextLikeTheHostPicture)
         EXPECT_EQ(textoNumero(c.valor, c.casas), c.esperado.toString()) << c.valor.toString().toStdString();
     }
     EXPECT_EQ(textoNumero(QStringLiteral("1.5"), 2), QStringLiteral("1.5")); // text stays as it is
+}
+
+// The customers files' fields are cleaned straight from the row: the same
+// field as the clean-up of the column's text would give.
+struct CasoSemAcentos {
+    const char* nome;
+    const char* expressao; // the SQL value of the column
+};
+
+class CampoSemAcentosTabela : public test::LibraryTest, public ::testing::WithParamInterface<CasoSemAcentos> {};
+
+TEST_P(CampoSemAcentosTabela, SameFieldAsTheCleanedText)
+{
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT %1 AS V FROM VORKA.DUAL").arg(QString::fromUtf8(GetParam().expressao)));
+    db::Cursor c(q);
+    ASSERT_TRUE(c.next());
+    for (int tamanho : {0, 3, 12, 40}) {
+        QByteArray esperado("10"), obtido("10");
+        campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
+        campoSemAcentos(obtido, c, 0, tamanho);
+        EXPECT_EQ(obtido.toHex(' '), esperado.toHex(' ')) << GetParam().expressao << " in " << tamanho;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CampoSemAcentosTabela,
+    ::testing::Values(
+        CasoSemAcentos{"Acentos", "'São João d''Ávila Ltda.'"},
+        CasoSemAcentos{"EspacosEEspeciais", "'  Açaí & Cia (filial) #2, sala 3  '"},
+        CasoSemAcentos{"TilCedilhaTrema", "'Ñandú çÇ ÃÕ öÖ üÜ'"},
+        CasoSemAcentos{"EspeciaisLatinos", "'ƒ ß µ þ ý Ý ø Æ £ ª º ¿ ® ½ ¼ ´ ¨'"},
+        CasoSemAcentos{"PaginaDeCodigoAlta", "'Œuvre – “citação” € ‰'"},
+        CasoSemAcentos{"LatinoEstendido", "'ĀĒ Ş ŠšŽžŸ ˆ ˜'"},
+        CasoSemAcentos{"MarcasCombinantes", "'Jose' || char(769) || ' Mu' || char(776) || 'ller'"},
+        CasoSemAcentos{"Controles", "'A' || char(9) || 'B' || char(10) || char(13) || 'C' || char(127) || char(133) || "
+                                    "char(26) || 'D'"},
+        CasoSemAcentos{"ForaDos16Bits", "'emoji ' || char(128512) || ' fim'"},
+        CasoSemAcentos{"Utf8Cortado", "CAST(X'41C3' AS TEXT)"},
+        CasoSemAcentos{"Euro", "CAST(X'41E282AC42' AS TEXT)"},
+        CasoSemAcentos{"ByteInvalido", "CAST(X'41FF42' AS TEXT)"},
+        CasoSemAcentos{"SequenciaLonga", "CAST(X'41C0AF42' AS TEXT)"},
+        CasoSemAcentos{"Inteiro", "12345"}, CasoSemAcentos{"Negativo", "-1.5"},
+        CasoSemAcentos{"Expoente", "1.5e20"}, CasoSemAcentos{"ExpoenteNegativo", "-2.5e-7"},
+        CasoSemAcentos{"Nulo", "NULL"}, CasoSemAcentos{"Vazio", "''"}, CasoSemAcentos{"Brancos", "'   '"},
+        CasoSemAcentos{"Blob", "X'41C3A9FF2B'"},
+        CasoSemAcentos{"MaiorQueOCampo", "'ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ ÀÉÎÕÜ'"},
+        CasoSemAcentos{"TodosOsEspeciais", "'<a@b!c#d$e%f&g*h(i)j_k+l=m{n}o[p]q?r;s:t,u|v\"w~x^y`z>'"}),
+    [](const ::testing::TestParamInfo<CasoSemAcentos>& info) { return std::string(info.param.nome); });
+
+// Every character the table cleans on its own, between two letters and alone.
+class CampoSemAcentos : public test::LibraryTest {};
+
+TEST_F(CampoSemAcentos, EveryCharacterBelowTheCombiningMarks)
+{
+    db::Query q(dataBase());
+    q.setSql(QStringLiteral("SELECT 'a' || char(:CP) || 'b' AS V FROM VORKA.DUAL UNION ALL "
+                            "SELECT char(:CP) FROM VORKA.DUAL"));
+    for (int cp = 0; cp < 0x300; ++cp) {
+        q.param(QStringLiteral("CP"), cp);
+        db::Cursor c(q);
+        while (c.next())
+            for (int tamanho : {1, 4}) {
+                QByteArray esperado, obtido;
+                campoA(esperado, RemoveAcentos(textoArquivo(textoDaColuna(c, 0)), true), tamanho);
+                campoSemAcentos(obtido, c, 0, tamanho);
+                EXPECT_EQ(obtido.toHex(), esperado.toHex()) << "U+" << QByteArray::number(cp, 16).toStdString();
+            }
+    }
 }
 
 } // namespace
