@@ -40,26 +40,13 @@ namespace {
 Q_LOGGING_CATEGORY(lcHttp, "rot.http", QtInfoMsg)
 
 using detalhe::LeitorResposta;
+using detalhe::ehToken;
 
 // Bytes read from the connection at a time; also the most the socket buffers
 // for us, so an answer that floods in waits in the kernel, not in our memory.
 constexpr qint64 kBlocoLeitura = 64 * 1024;
 // Redirects followed in one call before it gives up.
 constexpr int kRedirecionamentosMaximo = 50;
-
-// What a method or a header name may hold (a token: letters, digits and
-// !#$%&'*+-.^_`|~).
-bool token(const QByteArray& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (char c : s) {
-        const bool letraOuDigito = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letraOuDigito && !std::strchr("!#$%&'*+-.^_`|~", c))
-            return false;
-    }
-    return true;
-}
 
 bool cabecalhoReservado(const QByteArray& nome)
 {
@@ -118,10 +105,10 @@ QByteArray alvoDe(const QUrl& url)
 // value (which may be a token).
 QString conferir(const Envio& envio, const QString& destino)
 {
-    if (!token(envio.metodo))
+    if (!ehToken(envio.metodo))
         return QStringLiteral("O método HTTP da chamada a %1 não é válido; nada foi enviado.").arg(destino);
     for (const auto& [nome, valor] : envio.cabecalhos) {
-        if (!token(nome))
+        if (!ehToken(nome))
             return QStringLiteral("Um nome de cabeçalho da chamada a %1 não é válido; nada foi enviado.").arg(destino);
         if (temCaractereDeControle(valor))
             return QStringLiteral("O valor do cabeçalho %1 da chamada a %2 tem caracteres de controle (CR, LF, NUL ou outro); "

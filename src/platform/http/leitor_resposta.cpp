@@ -47,19 +47,6 @@ QByteArray semControle(QByteArray s)
     return s;
 }
 
-// A header name is a token: letters, digits and !#$%&'*+-.^_`|~.
-bool nomeDeCabecalho(const QByteArray& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (char c : s) {
-        const bool letraOuDigito = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letraOuDigito && !std::strchr("!#$%&'*+-.^_`|~", c))
-            return false;
-    }
-    return true;
-}
-
 // The codings of a header's list ("gzip, chunked"), lower-cased, blanks and
 // empty entries dropped.
 QList<QByteArray> codificacoes(const QByteArray& valor)
@@ -134,6 +121,18 @@ private:
     bool m_fim = false;
     bool m_recebeu = false;
 };
+
+bool ehToken(QByteArrayView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (char c : s) {
+        const bool letraOuDigito = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letraOuDigito && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
 
 LeitorResposta::LeitorResposta(qint64 limiteCorpo, bool semCorpo, QDeadlineTimer prazo)
     : m_limite(limiteCorpo), m_semCorpo(semCorpo), m_prazo(prazo)
@@ -294,7 +293,7 @@ void LeitorResposta::linhaDeCabecalho(const QByteArray& linha)
     if (doisPontos <= 0)
         return; // a line that is no header is passed over
     const QByteArray nome = aparado(linha.left(doisPontos));
-    if (!nomeDeCabecalho(nome))
+    if (!ehToken(nome))
         return; // and so is one whose name is no token
     const QByteArray valor = aparado(semControle(linha.mid(doisPontos + 1)));
     // A header that comes twice is one header whose values are joined. The

@@ -28,6 +28,7 @@
 #include "platform/http/cliente_http.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QHash>
 
@@ -36,6 +37,10 @@
 namespace http::detalhe {
 
 class Descompressor;
+
+// Whether a method or a header name is a token (RFC 9110: letters, digits and
+// !#$%&'*+-.^_`|~), what the client sends and the reader takes as a name.
+bool ehToken(QByteArrayView s);
 
 class LeitorResposta {
 public:
