@@ -2,6 +2,7 @@
 // red line and a row in the integration log, within the call's deadline, and
 // no secret of the run is readable in the pane or the log afterwards.
 #include "monitoring/fixture_monitoramento.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Resposta = fakes::RavexFake::Resposta;
 

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "routing/monitoramento.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+#include "support/utf8.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,8 +28,6 @@
 using namespace rot;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class JanelaRavex : public test::LibraryTest {
 protected:

@@ -8,6 +8,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "host/demo_ravex.h"
+#include "support/utf8.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -20,8 +21,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Janela = TF_IntegracaoMonitoramentoViagens;
 

@@ -9,6 +9,7 @@
 #include "monitoring/fixture_monitoramento.h"
 #include "platform/http/servidor_local.h"
 #include "support/locale_virgula.h"
+#include "support/utf8.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -26,8 +27,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Pf = fakes::PathfindFake;
 using Janela = TF_IntegracaoMonitoramentoViagens;

@@ -6,6 +6,7 @@
 
 #include "host_bridge/data_module.h"
 #include "monitoring/ravex/consultas_ravex.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Pedidos : public MonitoramentoTest {
 protected:

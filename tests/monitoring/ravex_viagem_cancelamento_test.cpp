@@ -5,6 +5,7 @@
 #include "monitoring/ravex/ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "platform/core/errors.h"
+#include "support/utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Json = nlohmann::ordered_json;
 using Janela = TF_IntegracaoMonitoramentoViagens;

@@ -5,6 +5,7 @@
 #include "host/demo_ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "support/locale_virgula.h"
+#include "support/utf8.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,8 +19,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Json = nlohmann::ordered_json;
 using Janela = TF_IntegracaoMonitoramentoViagens;

@@ -4,6 +4,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "platform/core/errors.h"
+#include "support/utf8.h"
 
 #include <QTextEdit>
 
@@ -13,8 +14,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 const QString kMensagemApi = u("Atenção, API para comunicação com sistema de monitoramento não parametrizada. "
                                "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento");

@@ -5,6 +5,7 @@
 
 #include "host_bridge/data_module.h"
 #include "platform/db/database.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Rota = fakes::RavexFake::Rota;
 

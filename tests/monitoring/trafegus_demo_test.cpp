@@ -9,6 +9,7 @@
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/http/json.h"
 #include "platform/ui/ui.h"
+#include "support/utf8.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,8 +20,6 @@
 using namespace rot;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class TrafegusDemo : public rot::test::LibraryTest {
 protected:

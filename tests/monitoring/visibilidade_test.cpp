@@ -11,6 +11,7 @@
 #include "routing/import/importa_roadnet.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
 #include "routing/sefaz/consulta_cadastro.h"
+#include "support/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // What the second connection reads of the returns: how many, and the loading
 // list order 103 is on.

@@ -6,6 +6,7 @@
 #include "host/routines.h"
 #include "outro_processo.h"
 #include "platform/ui/ui.h"
+#include "support/qstring_impresso.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,9 +23,6 @@
 
 #include <ostream>
 #include <utility>
-
-// Texts read in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "outro_processo.h"
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
+#include "support/qstring_impresso.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace rot;
 

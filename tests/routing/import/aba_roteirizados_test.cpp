@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+#include "support/utf8.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,8 +22,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const char* const kConfirma = "Deseja Confirmar o Processo de Retorno?";
 

@@ -7,6 +7,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/ui/grid.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
+#include "support/utf8.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -15,8 +16,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class DetalhesTest : public ImportacaoTest {
 protected:

@@ -7,13 +7,12 @@
 #include "host_bridge/data_module.h"
 #include "platform/core/errors.h"
 #include "routing/import/importa_roadnet.h"
+#include "support/utf8.h"
 
 using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class RoadnetTest : public ImportacaoTest {
 protected:

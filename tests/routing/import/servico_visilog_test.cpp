@@ -17,6 +17,7 @@
 #include "routing/retorno_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "support/formas_segredo.h"
+#include "support/utf8.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -27,8 +28,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString kRaiz = QStringLiteral("http://visilog.teste/rotas/");
 

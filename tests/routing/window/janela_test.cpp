@@ -11,6 +11,7 @@
 #include "routing/roteirizadores.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,15 +33,7 @@ using rot::test::NovoPedido;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-QVariantMap col(std::initializer_list<std::pair<QString, QVariant>> l)
-{
-    QVariantMap m;
-    for (const auto& [k, v] : l)
-        m[k] = v;
-    return m;
-}
+using rot::test::col;
 
 class JanelaRoteirizacao : public rot::test::LibraryTest {
 protected:
