@@ -23,8 +23,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Abridor, OpensTheShipmentOnItsCompanysServiceAndRefusesWhatItCannotOpen)
 {
     const Execucao e = abre({QStringLiteral("--romaneio"), QStringLiteral("504"), QStringLiteral("--company"),
@@ -76,3 +74,5 @@ TEST_F(Abridor, CheckOptionsAnswersAsTheOpeningWouldAndOpensNothing)
             EXPECT_TRUE(r.erros.contains(u("roteirizacao-monitoramento: ") + c.diz)) << qPrintable(r.erros);
     }
 }
+
+} // namespace

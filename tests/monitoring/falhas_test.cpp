@@ -39,8 +39,6 @@ struct Fluxo {
     const char* identificador;  // of the failure row
 };
 
-} // namespace
-
 TEST_F(Falhas, ServerErrorGarbageAndStallEndInARedLineAndALogRow)
 {
     const Fluxo fluxos[] = {
@@ -102,3 +100,5 @@ TEST_F(Falhas, ServerErrorGarbageAndStallEndInARedLineAndALogRow)
         }
     }
 }
+
+} // namespace

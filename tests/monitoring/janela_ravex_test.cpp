@@ -89,8 +89,6 @@ protected:
     QStringList logsMostrados;
 };
 
-} // namespace
-
 TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
 {
     ASSERT_EQ(janela->B_Gerar->text(), QStringLiteral("Enviar"));
@@ -222,3 +220,5 @@ TEST_F(JanelaRavex, WhileRavexTakesTheOrdersTheRoutingWindowsBarCountsThem)
     esperados.sort();
     EXPECT_EQ(rotulos, esperados);
 }
+
+} // namespace

@@ -90,8 +90,6 @@ void pressiona(Janela& j, const Botao& b, ScriptedUi& ui)
     (j.*b.botao)->click();
 }
 
-} // namespace
-
 TEST_F(Painel, CancelaAsksFirstAndANoDoesNothing)
 {
     servico("X", 1);
@@ -308,3 +306,5 @@ TEST_F(Painel, AClickDuringAPressIsDroppedNotRunAfterIt)
     EXPECT_EQ(textos(), QStringList{u("Executando Autenticação")});
     EXPECT_EQ(ravex.chamadas("Authenticate"), 1);
 }
+
+} // namespace

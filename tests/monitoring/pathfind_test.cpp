@@ -177,8 +177,6 @@ const char* const kUrlLiberacao = "{url}/api/v1/rotas/784501/liberacao";
 const char* const kLiberacaoEnviada = "Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem "
                                       "foi Liberada pelo sistema de monitoramento";
 
-} // namespace
-
 // GCC 12 at -O3 takes the cleanup path of the case table for one that may
 // leave an answer's body unconstructed (-Wmaybe-uninitialized); every case
 // value-initialises its answer. The warning is off for this test only.
@@ -592,3 +590,5 @@ TEST_F(PathfindTest, DemoShipmentsGoThroughTheFlowAgainstTheDemoPeer)
     EXPECT_EQ(status(host::kRomaneioPathfindLiberadoDemo), 0) << textos().join(QLatin1Char('\n')).toStdString();
     semSegredos(liberado);
 }
+
+} // namespace

@@ -40,8 +40,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Pedidos, FirstRunSendsEverythingAndRecordsTheIdsTheSecondSendsNothing)
 {
     abreJanela().btnEnviaPedidosClick();
@@ -257,3 +255,5 @@ TEST_F(Pedidos, StateAndCityLookupsKeepTheSystemsOwnWording)
         }
     }
 }
+
+} // namespace

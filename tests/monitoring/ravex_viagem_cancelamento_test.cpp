@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Cancelamento, CancelClearsEveryIdAndTheNextSendSendsTheWholeTripAgain)
 {
     const QStringList ids = enviaTudo();
@@ -289,8 +287,6 @@ TEST_F(Cancelamento, ReferencePointUpdate)
 
 // --- a Ravex that fails -----------------------------------------------------------------------
 
-namespace {
-
 struct Chamada {
     const char* nome;
     const char* recurso;
@@ -331,8 +327,6 @@ protected:
         Cancelamento::TearDown();
     }
 };
-
-} // namespace
 
 TEST_P(RavexFalhando, EndsInARedLineAndAPendingRowAndStoresNothing)
 {
@@ -375,3 +369,5 @@ INSTANTIATE_TEST_SUITE_P(Chamadas, RavexFalhando,
                              std::replace(nome.begin(), nome.end(), ' ', '_');
                              return nome;
                          });
+
+} // namespace

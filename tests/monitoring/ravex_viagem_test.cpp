@@ -38,8 +38,6 @@ QByteArray fixture(const char* nome)
 
 class EnvioViagem : public RavexViagemTest {};
 
-} // namespace
-
 TEST_F(EnvioViagem, FirstSendSendsEverythingAndKeepsEveryIdTheSecondSendsNothing)
 {
     Janela& j = abreRomaneio();
@@ -332,8 +330,6 @@ TEST_F(EnvioViagem, ResolveMakesNoServiceCall)
 
 // --- the demo's shipments ---------------------------------------------------------------
 
-namespace {
-
 class DemoViagem : public LibraryTest {
 protected:
     void SetUp() override
@@ -362,8 +358,6 @@ protected:
     QTemporaryDir dir;
     fakes::RavexFake ravex;
 };
-
-} // namespace
 
 TEST_F(DemoViagem, Shipment504GoesWholeAndBackAnd514HasNoTrip)
 {
@@ -399,3 +393,5 @@ TEST_F(DemoViagem, Shipment504GoesWholeAndBackAnd514HasNoTrip)
     for (std::size_t i = antes; i < ravex.recebidos().size(); ++i)
         EXPECT_EQ(ravex.recebidos()[i].recurso, "Authenticate");
 }
+
+} // namespace

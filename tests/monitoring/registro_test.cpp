@@ -20,8 +20,6 @@ const QString kMensagemApi = u("Atenção, API para comunicação com sistema de
 
 class Registro : public MonitoramentoTest {};
 
-} // namespace
-
 TEST_F(Registro, ShowingTheWindowNamesTheServiceAndItsApi)
 {
     const struct {
@@ -392,3 +390,5 @@ TEST(VerificarStatusHttp, CommunicationMessagesFor4xx)
         }
     }
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     static QColor vermelha() { return TF_IntegracaoMonitoramentoViagens::corVermelha(); }
 };
 
-} // namespace
-
 TEST_F(Rotas, NothingPlannedWritesOneRowAndKeepsThePointer)
 {
     importa();
@@ -212,3 +210,5 @@ TEST_F(Rotas, InsideTheHostsTransactionTheImportLeavesItOpen)
     dataBase().rollback();
     EXPECT_EQ(conta("VORKA_VEN.ROMANEIO"), 0);
 }
+
+} // namespace

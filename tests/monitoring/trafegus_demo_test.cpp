@@ -51,8 +51,6 @@ protected:
     fakes::TrafegusFake trafegus;
 };
 
-} // namespace
-
 TEST_F(TrafegusDemo, Shipment502IsSentResolvedAndCancelled)
 {
     trafegus.roteiro("AtualizarViagem", {fakes::TrafegusFake::recusa()});
@@ -87,3 +85,5 @@ TEST_F(TrafegusDemo, Shipment502IsSentResolvedAndCancelled)
     EXPECT_EQ(status(), 3);
     EXPECT_TRUE(janela.memoRetorno->toPlainText().contains(u("Viagem Cancelada com sucesso!")));
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Veiculos, ThreeVehiclesTheSecondFailsAndTheThirdStillGoes)
 {
     ravex.roteiro("enviarVeiculo", {fakes::RavexFake::normal(), fakes::RavexFake::status(500, "erro no servidor")});
@@ -140,3 +138,5 @@ TEST_F(Veiculos, FailuresEndTheVehicleWithTheStatusMessageOrAnEmptyLine)
         EXPECT_EQ(ravex.chamadas("enviarVeiculo"), 0);
     }
 }
+
+} // namespace

@@ -180,8 +180,6 @@ protected:
     std::unique_ptr<TF_RoteirizadosDetalhes> detalhes;
 };
 
-} // namespace
-
 TEST_P(Visibilidade, ASecondConnectionSeesWhatTheOperationReportedDone)
 {
     const Operacao& o = GetParam();
@@ -215,3 +213,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "AND ID_VIAGEM_MONITORAMENTO IS NOT NULL",
                  "0", "1"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

@@ -146,8 +146,6 @@ protected:
 
 using PreviaEmArquivos = rot::test::EmArquivos<Previa>;
 
-} // namespace
-
 TEST_F(Previa, SavesThePagesAsPdfWhereTheSaveDialogAnswered)
 {
     mostra(QString::fromUtf8(kLinhas));
@@ -290,3 +288,5 @@ TEST_F(PreviaEmArquivos, SavingThePagesIntoTheDataFolderLeavesTheHostsDatabaseLo
               QStringLiteral("3"))
         << "a commit of the host is not visible to another connection";
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
 
-} // namespace
-
 TEST_F(AbaRoteirizados, ProcessingAskesChecksAndShowsTheImportWindowOnlyWhenOrdersWereRefused)
 {
     TF_IntegracaoPedidosRoteirizacao& j = abre(5);
@@ -382,12 +380,8 @@ TEST_F(AbaRoteirizados, FailuresBeforeTheImportsUnitEndAsEveryImportFailure)
     }
 }
 
-namespace {
-
 // The tab on a host database in files, where another user finds it.
 using AbaRoteirizadosEmArquivo = rot::test::EmArquivos<AbaRoteirizados>;
-
-} // namespace
 
 TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHalfway)
 {
@@ -408,3 +402,5 @@ TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHa
     EXPECT_TRUE(outro.banco().valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO "
                                                    "WHERE SEQUENCIAL_PEDIDO = 5001")).isNull());
 }
+
+} // namespace

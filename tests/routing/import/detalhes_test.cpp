@@ -88,8 +88,6 @@ protected:
     std::unique_ptr<db::Query> parametros;
 };
 
-} // namespace
-
 TEST_F(DetalhesTest, ShowsTheReturnsLoadingListsAndTheOrdersOfTheCurrentOne)
 {
     auto j = abre();
@@ -193,3 +191,5 @@ TEST_F(DetalhesTest, SwitchingInsideTheHostsTransactionCommitsNothingOfTheHosts)
     host->exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(conta(QStringLiteral("VORKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 777")), 0);
 }
+
+} // namespace

@@ -52,8 +52,6 @@ protected:
     QString ultimaMensagem() const { return ui->mensagens.isEmpty() ? QString() : ui->mensagens.last().texto; }
 };
 
-} // namespace
-
 TEST_F(PathfindTest, CleanReturnWritesEveryColumnOfTheReturnModel)
 {
     const QStringList linhas = {
@@ -472,3 +470,5 @@ TEST_F(PathfindTest, AdjustmentFailingAfterTheCommitSaysTheRoutesWereImported)
     EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5001")).toInt(), 101);
     EXPECT_GT(valor(QStringLiteral("SELECT LENGTH(ARQUIVO) FROM VORKA_VEN.RETORNO_ROTEIRIZADOR")).toInt(), 0);
 }
+
+} // namespace

@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RoadnetTest, RunsOfARouteBecomeLoadingListsWithTheStopsAsLoadingAndDeliveryOrder)
 {
     const ResultadoImportacao r = importa({
@@ -164,3 +162,5 @@ TEST_F(RoadnetTest, AFileThatCannotBeReadFailsTheImportAsAnyFailure)
         << qPrintable(ultimaMensagem());
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
 }
+
+} // namespace

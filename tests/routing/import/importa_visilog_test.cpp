@@ -24,8 +24,6 @@ protected:
     QString linhas(const QString& sql) const { return valor(sql).toString(); }
 };
 
-} // namespace
-
 TEST_F(VisilogTest, CleanAnswerWritesTheReturnModel)
 {
     const ResultadoImportacao r = importa(R"([
@@ -221,3 +219,5 @@ TEST(CredencialVisilog, WrittenAsAJsonListWithTheAccountAsANumberAndTextsEscaped
     c.conta = s("9223372036854775807");
     EXPECT_TRUE(textoCredencialVisilog(c).startsWith(s(R"([{"AUT_CONTA":9223372036854775807,)")));
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ModeloRetorno, EachPlannerComparesPlatesItsOwnWay)
 {
     // Pathfind: each "-" a blank, outer blanks trimmed, inner blanks kept.
@@ -164,3 +162,5 @@ TEST_F(ModeloRetorno, NumbersOfTheReturnFiles)
     EXPECT_THROW(numeroDoRetorno(longo + QLatin1Char('x')), Erro);
     EXPECT_DOUBLE_EQ(numeroDoRetorno(longo), 1e60);
 }
+
+} // namespace

@@ -84,8 +84,6 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
 
-} // namespace
-
 TEST_F(ServicoVisilog, RoutesOfThePeriodAreAskedForAndImported)
 {
     ASSERT_NE(soap::InvRegistry().interfaceRegistrada(QStringLiteral("VisiLog_Rotas_PRO_WSSoap")), nullptr);
@@ -228,3 +226,5 @@ TEST_F(ServicoVisilog, PasswordInAnyFormOfTheEchoNeverShowsInTheErrorTextOrItsBo
         }
     }
 }
+
+} // namespace

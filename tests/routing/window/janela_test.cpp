@@ -90,8 +90,6 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
 
-} // namespace
-
 TEST_F(JanelaRoteirizacao, LayoutOfTheCompanySetsCaptionButtonsAndTabs)
 {
     const struct {
@@ -502,3 +500,5 @@ TEST_F(JanelaRoteirizacao, AtItsSmallestTheFilterBarStillShowsEveryFieldWhole)
     // The lists keep room below the bar.
     EXPECT_GT(j.cxGridPendentes->height(), 100);
 }
+
+} // namespace

@@ -62,8 +62,6 @@ struct CasoLista {
 
 using rot::test::col;
 
-} // namespace
-
 TEST_F(ListasPedidos, EachConditionDecidesMembershipOfTheThreeLists)
 {
     const Item rotulado = col({{QStringLiteral("ROTULO"), QStringLiteral("R-1")}});
@@ -427,3 +425,5 @@ TEST(ListasPedidosDemo, DemoDataFillsTheListsOfEveryCompany)
         }
     }
 }
+
+} // namespace
