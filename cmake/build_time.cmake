@@ -12,8 +12,9 @@
 #   The sources of a batch are one unit: names at file scope (anonymous
 #   namespaces, statics, macros) must not clash, a test's TEST_F goes in the
 #   anonymous namespace with its fixture, and the compiler says so otherwise.
-# - Precompiled headers (ROTEIRIZACAO_PCH): three of them, each made once per
-#   build tree and used by every target that can (rot_precompiled_headers).
+# - A precompiled header (ROTEIRIZACAO_PCH) of the standard library and Qt
+#   headers most units include, made once per build tree and used by every
+#   target that compiles with Qt (rot_precompiled_headers).
 #
 # The Release build (what ships) compiles every source on its own, without
 # either: scripts/test builds it, so every source still compiles alone, with
@@ -24,7 +25,7 @@ else()
   set(_rot_alavancas ON)
 endif()
 option(ROTEIRIZACAO_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ${_rot_alavancas})
-option(ROTEIRIZACAO_PCH "Use the project's precompiled headers" ${_rot_alavancas})
+option(ROTEIRIZACAO_PCH "Use the project's precompiled header" ${_rot_alavancas})
 set(ROTEIRIZACAO_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
 
 if(ROTEIRIZACAO_UNITY_BUILD)
@@ -34,14 +35,14 @@ if(ROTEIRIZACAO_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ROTEIRIZACAO_UNITY_BATCH})
 endif()
 
-# The headers of each precompiled header: those most units include, no more
-# (a bigger one costs every unit that loads it). Each family adds to the one
-# before.
-set(_rot_pch_nucleo
+# The headers of the precompiled header: those most units include, no more
+# (a bigger one costs every unit that loads it; this one takes about 140 MB).
+# GoogleTest stays out: a second header with it, for the tests alone, would
+# take as much again and measured no faster.
+set(_rot_pch_cabecalhos
   <algorithm> <functional> <map> <memory> <optional> <stdexcept> <string> <utility> <vector>
-  <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList> <QVariant>)
-set(_rot_pch_telas ${_rot_pch_nucleo} <QDialog> <QWidget>)
-set(_rot_pch_testes ${_rot_pch_telas} <QTemporaryDir> <gtest/gtest.h>)
+  <QByteArray> <QDate> <QDateTime> <QDialog> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList>
+  <QVariant> <QWidget>)
 
 # The resolved name of a target (an alias names the target it stands for).
 function(_rot_nome_real alvo saida)
@@ -97,46 +98,40 @@ endfunction()
 #
 # GCC uses a precompiled header only in a unit compiled like the one that made
 # it: the same position-independence setting, and every macro defined on the
-# command line when it was made defined alike (a unit may define more). So
-# each header is made by a target of its own that links the least: nucleo by
-# one that links Qt Core (QT_CORE_LIB), telas by one that links Qt Widgets
-# (QT_CORE_LIB, QT_GUI_LIB, QT_WIDGETS_LIB), testes by one that links Qt
-# Widgets and GoogleTest (GTEST_HAS_PTHREAD too). A C++ target of the project
-# then gets the largest of them that what it links allows. Every Qt user
-# compiles with -fPIC (Qt asks for it), as do the makers. A unit that cannot
-# use its header says so (-Winvalid-pch, an error under -Werror) instead of
-# quietly parsing it again.
+# command line when it was made defined alike (a unit may define more). So the
+# header is made by a target of its own that defines the least: it links Qt
+# Core alone (QT_CORE_LIB, and QT_NO_DEBUG outside Debug) and reads the Gui and
+# Widgets headers from their folders without linking them, so it defines none
+# of QT_GUI_LIB and QT_WIDGETS_LIB (which appear in none of the headers it
+# holds). Every C++ target of the project that compiles with Qt then uses it;
+# every Qt user compiles with -fPIC (Qt asks for it), as does the maker. A unit
+# that cannot use the header says so (-Winvalid-pch, an error under -Werror)
+# instead of quietly parsing it again.
 function(rot_precompiled_headers)
   if(NOT ROTEIRIZACAO_PCH)
     return()
   endif()
   _rot_alvos_em(${PROJECT_SOURCE_DIR} _alvos)
 
-  set(_vazio ${PROJECT_BINARY_DIR}/cabecalhos_precompilados/vazio.cpp)
-  file(CONFIGURE OUTPUT ${_vazio} CONTENT "// The unit that makes a precompiled header; it holds nothing of its own.\n")
-  set(_familias nucleo telas)
-  set(_links_nucleo Qt6::Core)
-  set(_links_telas Qt6::Widgets)
-  if(TARGET GTest::gtest)
-    list(APPEND _familias testes)
-    set(_links_testes Qt6::Widgets GTest::gtest)
-  endif()
-  foreach(_f ${_familias})
-    add_library(rot_pch_${_f} OBJECT ${_vazio})
-    target_compile_options(rot_pch_${_f} PRIVATE ${ROTEIRIZACAO_WARNINGS})
-    target_link_libraries(rot_pch_${_f} PRIVATE ${_links_${_f}})
-    set_target_properties(rot_pch_${_f} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-    set(_cabecalhos "")
-    foreach(_h ${_rot_pch_${_f}})
-      list(APPEND _cabecalhos "$<$<COMPILE_LANGUAGE:CXX>:${_h}>")
-    endforeach()
-    target_precompile_headers(rot_pch_${_f} PRIVATE ${_cabecalhos})
+  set(_vazio ${PROJECT_BINARY_DIR}/cabecalho_precompilado/vazio.cpp)
+  file(CONFIGURE OUTPUT ${_vazio} CONTENT "// The unit that makes the precompiled header; it holds nothing of its own.\n")
+  add_library(rot_pch OBJECT ${_vazio})
+  target_compile_options(rot_pch PRIVATE ${ROTEIRIZACAO_WARNINGS})
+  target_link_libraries(rot_pch PRIVATE Qt6::Core)
+  target_include_directories(rot_pch SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+  set_target_properties(rot_pch PROPERTIES UNITY_BUILD OFF)
+  set(_cabecalhos "")
+  foreach(_h ${_rot_pch_cabecalhos})
+    list(APPEND _cabecalhos "$<$<COMPILE_LANGUAGE:CXX>:${_h}>")
   endforeach()
+  target_precompile_headers(rot_pch PRIVATE ${_cabecalhos})
 
   foreach(_alvo ${_alvos})
     get_target_property(_tipo ${_alvo} TYPE)
     if(NOT _tipo MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-       OR _alvo MATCHES "^rot_pch_")
+       OR _alvo STREQUAL "rot_pch")
       continue()
     endif()
     get_target_property(_fontes ${_alvo} SOURCES)
@@ -145,15 +140,8 @@ function(rot_precompiled_headers)
       continue() # C only
     endif()
     _rot_usos(${_alvo} _usos)
-    if("GTest::gtest" IN_LIST _usos AND "Qt6::Widgets" IN_LIST _usos)
-      set(_f testes)
-    elseif("Qt6::Widgets" IN_LIST _usos)
-      set(_f telas)
-    elseif("Qt6::Core" IN_LIST _usos)
-      set(_f nucleo)
-    else()
-      continue()
+    if("Qt6::Core" IN_LIST _usos)
+      target_precompile_headers(${_alvo} REUSE_FROM rot_pch)
     endif()
-    target_precompile_headers(${_alvo} REUSE_FROM rot_pch_${_f})
   endforeach()
 endfunction()
