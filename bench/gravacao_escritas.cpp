@@ -1,8 +1,7 @@
 #include "gravacao_escritas.h"
 
-// The system's SQLite is built with the pre-update hook; its header declares
-// it only when asked.
-#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+// The pre-update hook is declared by the build (SQLITE_ENABLE_PREUPDATE_HOOK,
+// bench/CMakeLists.txt).
 #include <sqlite3.h>
 
 #include <cstring>

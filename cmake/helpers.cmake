@@ -1,10 +1,15 @@
-# rot_library(name SOURCES... [DEPS ...] [PRIVATE_DEPS ...]): a static,
+# rot_library(name [MOC] SOURCES... [DEPS ...] [PRIVATE_DEPS ...]): a static,
 # position-independent library of our own code with the project's warnings,
 # linked into the plug-in and the tests. DEPS are what its headers need (users
-# get them too); PRIVATE_DEPS only what its sources use.
+# get them too); PRIVATE_DEPS only what its sources use. MOC: its headers
+# declare QObject classes (Q_OBJECT), so Qt's moc runs over them; without it a
+# new Q_OBJECT class fails to link ("undefined reference to vtable").
 function(rot_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "MOC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_MOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   target_compile_options(${name} PRIVATE ${ROTEIRIZACAO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(ARG_DEPS)

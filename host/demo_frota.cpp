@@ -4,6 +4,7 @@
 // as a trip expense) and the sequences of the route returns.
 #include "host/comando_sql.h"
 #include "host/demo_data.h"
+#include "host/utf8.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,8 +12,6 @@
 namespace host {
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Veiculo {
     const char* placa;

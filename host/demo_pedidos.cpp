@@ -5,6 +5,7 @@
 // shipping or already handed over to the route planner.
 #include "host/comando_sql.h"
 #include "host/demo_data.h"
+#include "host/utf8.h"
 
 #include <sqlite3.h>
 
@@ -25,8 +26,6 @@
 namespace host {
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Sorteio {
 public:

@@ -2,6 +2,7 @@
 
 #include "host/comando_sql.h"
 #include "host/demo_data.h"
+#include "host/utf8.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -10,8 +11,6 @@
 namespace host {
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The demo's Ravex company and its API in the registry.
 constexpr int kEmpresaRavex = 4;

@@ -6,6 +6,7 @@
 // answer (company 3), which the demo's Visilog service hands out.
 #include "host/comando_sql.h"
 #include "host/demo_data.h"
+#include "host/utf8.h"
 
 #include <sqlite3.h>
 
@@ -23,8 +24,6 @@
 namespace host {
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct PedidoPendente {
     long long pedido;

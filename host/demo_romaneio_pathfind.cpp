@@ -10,6 +10,7 @@
 #include "host/comando_sql.h"
 #include "host/demo_monitoramento.h"
 #include "host/demo_ravex.h"
+#include "host/utf8.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -18,8 +19,6 @@
 namespace host {
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct RomaneioDemo {
     int romaneio;

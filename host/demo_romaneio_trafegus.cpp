@@ -9,17 +9,12 @@
 
 #include "host/comando_sql.h"
 #include "host/demo_ravex.h"
+#include "host/utf8.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 
 namespace host {
-
-namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 const std::vector<RecursoTrafegus>& recursosTrafegus()
 {

@@ -3,6 +3,7 @@
 // the demo's Ravex shipment, and the refusals of a shipment or company it
 // cannot open.
 #include "e2e/programa_demo.h"
+#include "support/utf8.h"
 
 #ifndef ROTEIRIZACAO_MONITORAMENTO
 #error "ROTEIRIZACAO_MONITORAMENTO must name the opener program"
@@ -13,7 +14,6 @@ namespace {
 using rot::test::Execucao;
 using rot::test::executa;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Abridor : public rot::test::DemoDados {
 protected:
@@ -22,8 +22,6 @@ protected:
         return executa(QStringLiteral(ROTEIRIZACAO_MONITORAMENTO), QStringList{QStringLiteral("--data"), dados} + args);
     }
 };
-
-} // namespace
 
 TEST_F(Abridor, OpensTheShipmentOnItsCompanysServiceAndRefusesWhatItCannotOpen)
 {
@@ -76,3 +74,5 @@ TEST_F(Abridor, CheckOptionsAnswersAsTheOpeningWouldAndOpensNothing)
             EXPECT_TRUE(r.erros.contains(u("roteirizacao-monitoramento: ") + c.diz)) << qPrintable(r.erros);
     }
 }
+
+} // namespace

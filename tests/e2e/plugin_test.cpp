@@ -51,8 +51,6 @@ QStringList janelasVisiveis()
     return titulos;
 }
 
-} // namespace
-
 TEST(Plugin, LoadSyncModelessWindowExitAndUnload)
 {
     HostDb host;
@@ -88,8 +86,6 @@ TEST(Plugin, LoadSyncModelessWindowExitAndUnload)
     EXPECT_EQ(host.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA.VORKA_SESSION")).toInt(), 1);
 }
 
-namespace {
-
 using rot::test::Execucao;
 using rot::test::executa;
 
@@ -105,8 +101,6 @@ protected:
                            + args);
     }
 };
-
-} // namespace
 
 TEST_F(HostProgram, HeadlessRunsShowThePlannerCaptionOfEachCompany)
 {
@@ -297,3 +291,5 @@ TEST(QtTranslations, StandardButtonsSpeakTheHostLanguage)
     }
     host::instalaTraducoesQt(3);
 }
+
+} // namespace

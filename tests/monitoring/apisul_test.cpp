@@ -11,6 +11,7 @@
 #include "monitoring/fixture_monitoramento.h"
 #include "platform/http/servidor_local.h"
 #include "platform/soap/configuracao.h"
+#include "support/utf8.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -22,8 +23,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Janela = TF_IntegracaoMonitoramentoViagens;
 using Modo = fakes::PeerSmp::Modo;

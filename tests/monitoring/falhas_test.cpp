@@ -2,6 +2,7 @@
 // red line and a row in the integration log, within the call's deadline, and
 // no secret of the run is readable in the pane or the log afterwards.
 #include "monitoring/fixture_monitoramento.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Resposta = fakes::RavexFake::Resposta;
 
@@ -39,8 +38,6 @@ struct Fluxo {
     const char* inicioVermelho; // how the flow's red line begins
     const char* identificador;  // of the failure row
 };
-
-} // namespace
 
 TEST_F(Falhas, ServerErrorGarbageAndStallEndInARedLineAndALogRow)
 {
@@ -103,3 +100,5 @@ TEST_F(Falhas, ServerErrorGarbageAndStallEndInARedLineAndALogRow)
         }
     }
 }
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "routing/monitoramento.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+#include "support/utf8.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,8 +28,6 @@
 using namespace rot;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class JanelaRavex : public test::LibraryTest {
 protected:
@@ -89,8 +88,6 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
     QStringList logsMostrados;
 };
-
-} // namespace
 
 TEST_F(JanelaRavex, DemoCompanySendsOrdersImportsTheirRoutesAndSendsVehicles)
 {
@@ -223,3 +220,5 @@ TEST_F(JanelaRavex, WhileRavexTakesTheOrdersTheRoutingWindowsBarCountsThem)
     esperados.sort();
     EXPECT_EQ(rotulos, esperados);
 }
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "host/demo_ravex.h"
+#include "support/utf8.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -20,8 +21,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Janela = TF_IntegracaoMonitoramentoViagens;
 
@@ -90,8 +89,6 @@ void pressiona(Janela& j, const Botao& b, ScriptedUi& ui)
         ui.respostas.push_back(ui::Yes);
     (j.*b.botao)->click();
 }
-
-} // namespace
 
 TEST_F(Painel, CancelaAsksFirstAndANoDoesNothing)
 {
@@ -309,3 +306,5 @@ TEST_F(Painel, AClickDuringAPressIsDroppedNotRunAfterIt)
     EXPECT_EQ(textos(), QStringList{u("Executando Autenticação")});
     EXPECT_EQ(ravex.chamadas("Authenticate"), 1);
 }
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "monitoring/fixture_monitoramento.h"
 #include "platform/http/servidor_local.h"
 #include "support/locale_virgula.h"
+#include "support/utf8.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -26,8 +27,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Pf = fakes::PathfindFake;
 using Janela = TF_IntegracaoMonitoramentoViagens;
@@ -177,8 +176,6 @@ const char* const kCorpoCarregamento = R"([{"idRoute":"784501","pois":["800100",
 const char* const kUrlLiberacao = "{url}/api/v1/rotas/784501/liberacao";
 const char* const kLiberacaoEnviada = "Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem "
                                       "foi Liberada pelo sistema de monitoramento";
-
-} // namespace
 
 // GCC 12 at -O3 takes the cleanup path of the case table for one that may
 // leave an answer's body unconstructed (-Wmaybe-uninitialized); every case
@@ -593,3 +590,5 @@ TEST_F(PathfindTest, DemoShipmentsGoThroughTheFlowAgainstTheDemoPeer)
     EXPECT_EQ(status(host::kRomaneioPathfindLiberadoDemo), 0) << textos().join(QLatin1Char('\n')).toStdString();
     semSegredos(liberado);
 }
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include "host_bridge/data_module.h"
 #include "monitoring/ravex/consultas_ravex.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Pedidos : public MonitoramentoTest {
 protected:
@@ -40,8 +39,6 @@ protected:
             .toString();
     }
 };
-
-} // namespace
 
 TEST_F(Pedidos, FirstRunSendsEverythingAndRecordsTheIdsTheSecondSendsNothing)
 {
@@ -258,3 +255,5 @@ TEST_F(Pedidos, StateAndCityLookupsKeepTheSystemsOwnWording)
         }
     }
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "monitoring/ravex/ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "platform/core/errors.h"
+#include "support/utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Json = nlohmann::ordered_json;
 using Janela = TF_IntegracaoMonitoramentoViagens;
@@ -37,8 +36,6 @@ protected:
         j.btnCancelaClick();
     }
 };
-
-} // namespace
 
 TEST_F(Cancelamento, CancelClearsEveryIdAndTheNextSendSendsTheWholeTripAgain)
 {
@@ -290,8 +287,6 @@ TEST_F(Cancelamento, ReferencePointUpdate)
 
 // --- a Ravex that fails -----------------------------------------------------------------------
 
-namespace {
-
 struct Chamada {
     const char* nome;
     const char* recurso;
@@ -332,8 +327,6 @@ protected:
         Cancelamento::TearDown();
     }
 };
-
-} // namespace
 
 TEST_P(RavexFalhando, EndsInARedLineAndAPendingRowAndStoresNothing)
 {
@@ -376,3 +369,5 @@ INSTANTIATE_TEST_SUITE_P(Chamadas, RavexFalhando,
                              std::replace(nome.begin(), nome.end(), ' ', '_');
                              return nome;
                          });
+
+} // namespace

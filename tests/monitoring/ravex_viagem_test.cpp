@@ -5,6 +5,7 @@
 #include "host/demo_ravex.h"
 #include "monitoring/ravex_viagem_fixture.h"
 #include "support/locale_virgula.h"
+#include "support/utf8.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,8 +19,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Json = nlohmann::ordered_json;
 using Janela = TF_IntegracaoMonitoramentoViagens;
@@ -38,8 +37,6 @@ QByteArray fixture(const char* nome)
 }
 
 class EnvioViagem : public RavexViagemTest {};
-
-} // namespace
 
 TEST_F(EnvioViagem, FirstSendSendsEverythingAndKeepsEveryIdTheSecondSendsNothing)
 {
@@ -333,8 +330,6 @@ TEST_F(EnvioViagem, ResolveMakesNoServiceCall)
 
 // --- the demo's shipments ---------------------------------------------------------------
 
-namespace {
-
 class DemoViagem : public LibraryTest {
 protected:
     void SetUp() override
@@ -363,8 +358,6 @@ protected:
     QTemporaryDir dir;
     fakes::RavexFake ravex;
 };
-
-} // namespace
 
 TEST_F(DemoViagem, Shipment504GoesWholeAndBackAnd514HasNoTrip)
 {
@@ -400,3 +393,5 @@ TEST_F(DemoViagem, Shipment504GoesWholeAndBackAnd514HasNoTrip)
     for (std::size_t i = antes; i < ravex.recebidos().size(); ++i)
         EXPECT_EQ(ravex.recebidos()[i].recurso, "Authenticate");
 }
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "monitoring/fixture_monitoramento.h"
 
 #include "platform/core/errors.h"
+#include "support/utf8.h"
 
 #include <QTextEdit>
 
@@ -14,14 +15,10 @@ using namespace rot::test;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
 const QString kMensagemApi = u("Atenção, API para comunicação com sistema de monitoramento não parametrizada. "
                                "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento");
 
 class Registro : public MonitoramentoTest {};
-
-} // namespace
 
 TEST_F(Registro, ShowingTheWindowNamesTheServiceAndItsApi)
 {
@@ -393,3 +390,5 @@ TEST(VerificarStatusHttp, CommunicationMessagesFor4xx)
         }
     }
 }
+
+} // namespace

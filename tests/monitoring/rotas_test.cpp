@@ -5,6 +5,7 @@
 
 #include "host_bridge/data_module.h"
 #include "platform/db/database.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Rota = fakes::RavexFake::Rota;
 
@@ -41,8 +40,6 @@ protected:
     }
     static QColor vermelha() { return TF_IntegracaoMonitoramentoViagens::corVermelha(); }
 };
-
-} // namespace
 
 TEST_F(Rotas, NothingPlannedWritesOneRowAndKeepsThePointer)
 {
@@ -213,3 +210,5 @@ TEST_F(Rotas, InsideTheHostsTransactionTheImportLeavesItOpen)
     dataBase().rollback();
     EXPECT_EQ(conta("VORKA_VEN.ROMANEIO"), 0);
 }
+
+} // namespace

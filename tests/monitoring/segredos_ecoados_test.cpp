@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SegredosEcoados, EverySecretInEveryFormIsHiddenInThePaneTheLogAndTheFailureFields)
 {
     const QString usuarioTrafegus = QString::fromStdString(trafegus.usuario);
@@ -122,3 +120,5 @@ TEST_F(SegredosEcoados, EverySecretInEveryFormIsHiddenInThePaneTheLogAndTheFailu
         }
     }
 }
+
+} // namespace

@@ -42,8 +42,6 @@ struct Tipo {
     bool recusaInterrompe;
 };
 
-} // namespace
-
 TEST_F(TrafegusCadastros, EachKindFoundRegisteredOrRefused)
 {
     const Tipo tipos[] = {
@@ -327,3 +325,5 @@ TEST_F(TrafegusCadastros, CorrectionsStoreWhatTrafegusAnswers)
     EXPECT_EQ(j.vIdentificador, u("502"));
     EXPECT_EQ(codigoFuncionario(9031), u("7311"));
 }
+
+} // namespace

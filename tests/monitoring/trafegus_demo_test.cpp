@@ -9,6 +9,7 @@
 #include "monitoring/tf_integracao_monitoramento_viagens.h"
 #include "platform/http/json.h"
 #include "platform/ui/ui.h"
+#include "support/utf8.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,8 +20,6 @@
 using namespace rot;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class TrafegusDemo : public rot::test::LibraryTest {
 protected:
@@ -51,8 +50,6 @@ protected:
     QTemporaryDir dir;
     fakes::TrafegusFake trafegus;
 };
-
-} // namespace
 
 TEST_F(TrafegusDemo, Shipment502IsSentResolvedAndCancelled)
 {
@@ -88,3 +85,5 @@ TEST_F(TrafegusDemo, Shipment502IsSentResolvedAndCancelled)
     EXPECT_EQ(status(), 3);
     EXPECT_TRUE(janela.memoRetorno->toPlainText().contains(u("Viagem Cancelada com sucesso!")));
 }
+
+} // namespace

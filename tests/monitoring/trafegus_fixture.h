@@ -13,6 +13,7 @@
 #include "fakes/trafegus/trafegus_fake.h"
 #include "monitoring/fixture_monitoramento.h"
 #include "monitoring/trafegus/trafegus.h"
+#include "support/utf8.h"
 
 #include <QTemporaryDir>
 
@@ -20,8 +21,6 @@ namespace rot::test {
 
 using Fake = fakes::TrafegusFake;
 using Janela = TF_IntegracaoMonitoramentoViagens;
-
-inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 class TrafegusTest : public MonitoramentoTest {
 protected:

@@ -45,8 +45,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TrafegusPainel, EnviaThenCancelaThenNothingMore)
 {
     Janela& j = abreJanelaTrafegus();
@@ -307,3 +305,5 @@ TEST_F(TrafegusPainel, AServiceTextThatReadsLikeTheSilentAbortIsShownAsTheFailur
     EXPECT_EQ(row.recurso, u("BuscarVeiculo"));
     EXPECT_EQ(row.retorno, u("operation aborted"));
 }
+
+} // namespace

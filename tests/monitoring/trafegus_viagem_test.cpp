@@ -31,8 +31,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TrafegusViagem, BodyAsTrafegusReceivesIt)
 {
     Janela& j = autenticada();
@@ -86,3 +84,5 @@ TEST_F(TrafegusViagem, RefusedTripShowsTheMessagesAndStopsTheChain)
     EXPECT_EQ(row.situacao, u("Integração Pendente (Falha)"));
     EXPECT_EQ(row.mensagem, u("Falha"));
 }
+
+} // namespace

@@ -2,6 +2,7 @@
 // the owner looked up as a carrier, the vehicle sent once, one action per
 // ticked vehicle on the same window.
 #include "monitoring/fixture_monitoramento.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class Veiculos : public MonitoramentoTest {
 protected:
@@ -36,8 +35,6 @@ protected:
             .toString();
     }
 };
-
-} // namespace
 
 TEST_F(Veiculos, ThreeVehiclesTheSecondFailsAndTheThirdStillGoes)
 {
@@ -141,3 +138,5 @@ TEST_F(Veiculos, FailuresEndTheVehicleWithTheStatusMessageOrAnEmptyLine)
         EXPECT_EQ(ravex.chamadas("enviarVeiculo"), 0);
     }
 }
+
+} // namespace

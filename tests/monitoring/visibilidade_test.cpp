@@ -11,6 +11,7 @@
 #include "routing/import/importa_roadnet.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
 #include "routing/sefaz/consulta_cadastro.h"
+#include "support/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,6 @@ using namespace rot;
 using namespace rot::test;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // What the second connection reads of the returns: how many, and the loading
 // list order 103 is on.
@@ -181,8 +180,6 @@ protected:
     std::unique_ptr<TF_RoteirizadosDetalhes> detalhes;
 };
 
-} // namespace
-
 TEST_P(Visibilidade, ASecondConnectionSeesWhatTheOperationReportedDone)
 {
     const Operacao& o = GetParam();
@@ -216,3 +213,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "AND ID_VIAGEM_MONITORAMENTO IS NOT NULL",
                  "0", "1"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

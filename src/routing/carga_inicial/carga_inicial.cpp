@@ -30,7 +30,7 @@ namespace rot {
 
 namespace {
 
-const QString kSelecionado = QStringLiteral("SELECIONADO");
+const QString kSelecionadoCarga = QStringLiteral("SELECIONADO");
 
 PainelRemessa painel(TF_IntegracaoPedidosRoteirizacao& janela)
 {
@@ -134,8 +134,8 @@ void marcaLinhasCarga(TF_IntegracaoPedidosRoteirizacao& janela, ui::Grid* grade,
         p.setMaximo(static_cast<int>(linhas.size()) - 1);
         for (int i = 0; i < linhas.size(); ++i) {
             const int linha = linhas[i];
-            const bool marcar = modo == MarcaCarga || (modo == InverteCarga && lista.value(linha, kSelecionado).toInt() != 1);
-            lista.setValue(linha, kSelecionado, marcar ? 1 : 0);
+            const bool marcar = modo == MarcaCarga || (modo == InverteCarga && lista.value(linha, kSelecionadoCarga).toInt() != 1);
+            lista.setValue(linha, kSelecionadoCarga, marcar ? 1 : 0);
             p.setPosicao(i);
             QCoreApplication::processEvents();
         }
@@ -161,7 +161,7 @@ int registraMarcados(db::Query& lista, std::initializer_list<int> chaves, const 
     int contados = 0;
     if (lista.active() && !lista.isEmpty()) {
         for (lista.first(); !lista.eof(); lista.next()) {
-            if (lista.fieldByName(kSelecionado).asInteger() != 1)
+            if (lista.fieldByName(kSelecionadoCarga).asInteger() != 1)
                 continue;
             insere(lista);
             ++contados;

@@ -27,7 +27,7 @@ QPointer<TF_ConsultaClienteSefazMultiSelecao> F_ConsultaClienteSefazMultiSelecao
 
 namespace {
 
-const QString kSelecionado = QStringLiteral("SELECIONADO");
+const QString kSelecionadoPedido = QStringLiteral("SELECIONADO");
 
 // The history of the occurrence of a lookup that got no answer: the fixed
 // text, then the lookup's reason when it has one.
@@ -170,7 +170,7 @@ bool TF_ConsultaClienteSefazMultiSelecao::existePedidoParaConsulta()
     ui::SemPintura semPintura(w.cxGridPendentes);
     for (int linha = 0; linha < pedidos.rowCount(); ++linha) {
         if (pedidos.value(linha, QStringLiteral("CONSULTA_SEFAZ")).toDouble() > 0
-            && pedidos.value(linha, kSelecionado).toInt() == 1)
+            && pedidos.value(linha, kSelecionadoPedido).toInt() == 1)
             return true;
     }
     return false;
@@ -205,7 +205,7 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz()
             bloqueado = false;
             barraProgressoConsulta->setValue(barraProgressoConsulta->value() + 1);
             if (pedidos.value(linha, QStringLiteral("CONSULTA_SEFAZ")).toDouble() <= 0
-                || pedidos.value(linha, kSelecionado).toInt() != 1)
+                || pedidos.value(linha, kSelecionadoPedido).toInt() != 1)
                 continue;
             consultaPedido(linha);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -286,7 +286,7 @@ void TF_ConsultaClienteSefazMultiSelecao::consultaPedido(int linha)
             break;
         }
         if (bloqueado)
-            pedidos.setValue(linha, kSelecionado, 0);
+            pedidos.setValue(linha, kSelecionadoPedido, 0);
     } catch (const std::exception&) {
         adicionaResultado(cliente, QStringLiteral("***ERRO NA CONSULTA A SEFAZ***"), pedido, false,
                           QStringLiteral("Red"));

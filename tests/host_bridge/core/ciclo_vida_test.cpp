@@ -46,8 +46,6 @@ protected:
 QDateTime g_local;
 QDateTime relogioFixo() { return g_local; }
 
-} // namespace
-
 TEST_F(CicloVida, DBSyncReadsBdeRowsInPositionOrderAndKeepsForeignRows)
 {
     host.sessaoBde(QStringLiteral("LANGUAGE"), QStringLiteral("3"), 3);
@@ -305,3 +303,5 @@ TEST_F(CicloVida, FailuresAfterSyncGoToTheErrorDialogAndTheSilentAbortDoesNot)
     rot::ui::guard([] { Abort(); });
     EXPECT_EQ(executados, 1);
 }
+
+} // namespace

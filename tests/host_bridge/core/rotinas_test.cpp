@@ -12,8 +12,6 @@ using namespace rot;
 
 namespace {
 class Rotinas : public rot::test::LibraryTest {};
-} // namespace
-
 TEST(StringHelpers, Table)
 {
     EXPECT_EQ(SubstituiTexto(QStringLiteral("a;;b"), QStringLiteral(";"), QStringLiteral(",")), QStringLiteral("a,,b"));
@@ -90,8 +88,6 @@ TEST_F(Rotinas, ProximoSequencial)
     }
 }
 
-namespace {
-
 // The host database in files, with a second user's connection on them.
 class SequenciasComOutroUsuario : public rot::test::EmArquivos<rot::test::LibraryTest> {
 protected:
@@ -114,8 +110,6 @@ protected:
 
     std::unique_ptr<rot::test::OutroUsuario> outro;
 };
-
-} // namespace
 
 TEST_F(SequenciasComOutroUsuario, ADrawOutsideAnyUnitWaitsForTheOtherWriter)
 {
@@ -213,3 +207,5 @@ TEST(MapasBoleto, ListsHoldTheirEntriesInOrder)
     EXPECT_EQ(m.convenio.nome(14), QStringLiteral("ConvenioNossoNumeroBanco"));
     EXPECT_TRUE(m.cedente.busca(QStringLiteral("CedenteEmail"))->NomeColunaDataSet().isEmpty());
 }
+
+} // namespace

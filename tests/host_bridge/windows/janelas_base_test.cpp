@@ -46,8 +46,6 @@ void ativa(QWidget* janela)
 
 class JanelasBase : public rot::test::LibraryTest {};
 
-} // namespace
-
 TEST_F(JanelasBase, EnterMovesOnExceptInMemosAndDataGrids)
 {
     TF_Single_Form5 janela;
@@ -99,3 +97,5 @@ TEST_F(JanelasBase, FilterWindowMovesOnWithEnterAndClosesOnItsButtons)
     filtro.B_Cancela->click();
     EXPECT_FALSE(filtro.isVisible());
 }
+
+} // namespace

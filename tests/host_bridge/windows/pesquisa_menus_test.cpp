@@ -66,8 +66,6 @@ protected:
 const QStringList kMenuJanela = {QStringLiteral("&Localizar|F3"), QStringLiteral("OK|Return"),
                                  QStringLiteral("Cancela|Esc")};
 
-} // namespace
-
 TEST_F(MenusPesquisa, RightClickShowsTheMenusOfEveryLookup)
 {
     ui->aoExecutar = [](QDialog* d) {
@@ -212,3 +210,5 @@ TEST(EscapeLike, AddedOnlyAfterTheParametersOwnLike)
                   QString::fromUtf8(c.esperado))
             << c.sql;
 }
+
+} // namespace

@@ -19,8 +19,6 @@ protected:
     HostDb host;
     db::Database db;
 };
-} // namespace
-
 TEST_F(Banco, NamedParameterUsedSeveralTimesAndMatchedWithoutCase)
 {
     db::Query q(db);
@@ -361,3 +359,5 @@ TEST_F(Banco, KeptStatementsSurviveGivingTheConnectionUp)
     varias.setSql(QStringLiteral("SELECT 1; SELECT 2"));
     EXPECT_THROW(db::Cursor c(varias), db::DbError);
 }
+
+} // namespace

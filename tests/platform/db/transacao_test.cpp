@@ -34,8 +34,6 @@ protected:
     db::Database db;
 };
 
-} // namespace
-
 TEST_F(Transacoes, OwnTransactionCommitsOnlyWhenToldAndRollsBackOnEveryOtherWayOut)
 {
     {
@@ -258,3 +256,5 @@ INSTANTIATE_TEST_SUITE_P(Unidades, UnidadeQueAbre, ::testing::Values(Unidade::Tr
                          [](const auto& info) {
                              return std::string(info.param == Unidade::Transacao ? "Transacao" : "Savepoint");
                          });
+
+} // namespace

@@ -82,7 +82,8 @@ inline std::string gzip(const std::string& dados)
     z.next_out = reinterpret_cast<Bytef*>(saida.data());
     z.avail_out = static_cast<uInt>(saida.size());
     deflate(&z, Z_FINISH);
-    saida.resize(saida.size() - z.avail_out);
+    // What deflate left unwritten goes: the text only shrinks (erase, never resize).
+    saida.erase(saida.size() - z.avail_out);
     deflateEnd(&z);
     return saida;
 }

@@ -3,6 +3,7 @@
 // as it is.
 #include "platform/seguranca/mascara_segredos.h"
 #include "support/formas_segredo.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ using rot::test::FormaEco;
 using rot::test::formasEco;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Secrets that exercise every escape: markup characters, a slash, a blank,
 // accents, a character beyond 16 bits, and short ones.

@@ -7,6 +7,7 @@
 #include "host/routines.h"
 #include "outro_processo.h"
 #include "platform/ui/ui.h"
+#include "support/qstring_impresso.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,9 +27,6 @@
 #include <functional>
 #include <ostream>
 #include <utility>
-
-// Texts read in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

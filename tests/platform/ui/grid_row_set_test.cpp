@@ -48,8 +48,6 @@ const QString kConsulta = QStringLiteral(
     "SELECT 1 AS NUMERO, 'Padaria São João Ltda' AS NOME, 'Bloqueado na SEFAZ' AS SITUACAO "
     "UNION ALL SELECT 2, 'Zé', 'A' UNION ALL SELECT 3, 'Mercado Ação & Cia (Filial)', 'A'");
 
-} // namespace
-
 TEST_F(GridConjunto, FollowsAQueryThroughOpenCloseAndEditsWithoutARefresh)
 {
     auto q = std::make_unique<db::Query>(dataBase());
@@ -322,3 +320,5 @@ TEST_F(GridConjunto, AListReopenedIsPaintedOnceWithItsNewLayout)
     EXPECT_EQ(v->verticalScrollBar()->maximum(), 0) << "a closed list is laid out without rows";
     grid->setQuery(nullptr);
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "outro_processo.h"
 #include "platform/db/database.h"
 #include "platform/ui/grid.h"
+#include "support/qstring_impresso.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace rot;
 
@@ -146,8 +145,6 @@ protected:
 };
 
 using PreviaEmArquivos = rot::test::EmArquivos<Previa>;
-
-} // namespace
 
 TEST_F(Previa, SavesThePagesAsPdfWhereTheSaveDialogAnswered)
 {
@@ -312,3 +309,5 @@ TEST_F(PreviaEmArquivos, SavingThePagesIntoTheDataFolderLeavesTheHostsDatabaseLo
               QStringLiteral("3"))
         << "a commit of the host is not visible to another connection";
 }
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "routing/carga_inicial/carga_inicial.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -25,8 +26,6 @@ using namespace rot;
 using rot::test::NovoPedido;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class CargaInicial : public rot::test::LibraryTest {
 protected:

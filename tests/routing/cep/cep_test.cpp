@@ -8,6 +8,7 @@
 #include "routing/cep/servico_cep.h"
 #include "routing/cep/tf_cep.h"
 #include "tabelas_cep.h"
+#include "support/utf8.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -19,8 +20,6 @@
 using namespace rot;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 using fakes::endereco;
 

@@ -15,6 +15,7 @@
 #include "routing/cep/servico_cep.h"
 #include "routing/cep/tf_cep.h"
 #include "tabelas_cep.h"
+#include "support/utf8.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,8 +25,6 @@
 using namespace rot;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString kAutenticacao = QStringLiteral("a3f9c0de41b7");
 

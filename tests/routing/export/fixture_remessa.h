@@ -47,4 +47,10 @@ protected:
     QLabel* rotulo = nullptr;
 };
 
+// Orders recorded as handed over to a route planner.
+inline int pedidosEnviados(const HostDb& h)
+{
+    return h.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO_INTEGRACAO")).toInt();
+}
+
 } // namespace rot::test

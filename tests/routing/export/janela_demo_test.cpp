@@ -48,8 +48,6 @@ struct CasoDemo {
     QStringList prefixos; // every export file starts with one of these
 };
 
-} // namespace
-
 TEST_F(JanelaDemo, TickedPendingOrdersOfEachFileLayoutAreWrittenAndMoveToSent)
 {
     const CasoDemo casos[] = {
@@ -107,3 +105,5 @@ TEST_F(JanelaDemo, TickedPendingOrdersOfEachFileLayoutAreWrittenAndMoveToSent)
         janela.reset();
     }
 }
+
+} // namespace

@@ -23,11 +23,6 @@ const QString kSemDiretorio = QStringLiteral(
     "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos Parâmetros Venda aba "
     "\"Roteirização\". Por favor verifique.");
 
-int pedidosEnviados(const rot::test::HostDb& h)
-{
-    return h.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO_INTEGRACAO")).toInt();
-}
-
 struct CasoDespacho {
     int layout;
     bool marca;       // rows ticked

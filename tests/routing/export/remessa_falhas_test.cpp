@@ -17,11 +17,6 @@ using rot::test::RemessaTest;
 
 namespace {
 
-int pedidosEnviados(const rot::test::HostDb& h)
-{
-    return h.valor(QStringLiteral("SELECT COUNT(*) FROM VORKA_VEN.PEDIDO_INTEGRACAO")).toInt();
-}
-
 // The export of 14/12/2026 19:05:12: the generic and Visilog names are
 // "PED14122026_190512.txt" and so on, the same for every export of that second.
 class RemessaNoSegundo : public RemessaTest {

@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
+#include "support/utf8.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,8 +22,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const char* const kConfirma = "Deseja Confirmar o Processo de Retorno?";
 
@@ -68,8 +67,6 @@ protected:
 
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
-
-} // namespace
 
 TEST_F(AbaRoteirizados, ProcessingAskesChecksAndShowsTheImportWindowOnlyWhenOrdersWereRefused)
 {
@@ -395,12 +392,8 @@ TEST_F(AbaRoteirizados, FailuresBeforeTheImportsUnitEndAsEveryImportFailure)
     }
 }
 
-namespace {
-
 // The tab on a host database in files, where another user finds it.
 using AbaRoteirizadosEmArquivo = rot::test::EmArquivos<AbaRoteirizados>;
-
-} // namespace
 
 TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHalfway)
 {
@@ -421,3 +414,5 @@ TEST_F(AbaRoteirizadosEmArquivo, UndoWaitsForAnotherUsersWriteInsteadOfFailingHa
     EXPECT_TRUE(outro.banco().valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO "
                                                    "WHERE SEQUENCIAL_PEDIDO = 5001")).isNull());
 }
+
+} // namespace

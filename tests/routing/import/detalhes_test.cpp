@@ -7,6 +7,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/ui/grid.h"
 #include "routing/import/tf_roteirizados_detalhes.h"
+#include "support/utf8.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -15,8 +16,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class DetalhesTest : public ImportacaoTest {
 protected:
@@ -88,8 +87,6 @@ protected:
     std::unique_ptr<db::Query> retornos;
     std::unique_ptr<db::Query> parametros;
 };
-
-} // namespace
 
 TEST_F(DetalhesTest, ShowsTheReturnsLoadingListsAndTheOrdersOfTheCurrentOne)
 {
@@ -194,3 +191,5 @@ TEST_F(DetalhesTest, SwitchingInsideTheHostsTransactionCommitsNothingOfTheHosts)
     host->exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(conta(QStringLiteral("VORKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 777")), 0);
 }
+
+} // namespace

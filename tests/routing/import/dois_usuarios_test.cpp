@@ -8,6 +8,7 @@
 #include "host_bridge/data_module.h"
 #include "routing/import/importa_pathfind.h"
 #include "routing/import/importa_roadnet.h"
+#include "support/utf8.h"
 
 #include <sqlite3.h>
 
@@ -20,8 +21,6 @@
 using namespace rot;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 // The import fixture with the host database in the files of a folder.
 using ImportacaoEmArquivo = rot::test::EmArquivos<rot::test::ImportacaoTest>;

@@ -5,6 +5,7 @@
 // with the server clock pinned at 14/12/2026 10:30.
 #include "host_support/host_fixture.h"
 #include "routing/import/importacao_retorno.h"
+#include "support/qstring_impresso.h"
 
 #include <QTemporaryDir>
 
@@ -13,13 +14,14 @@
 #include <ostream>
 #include <utility>
 
-// Texts read in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace rot::test {
 
 class ImportacaoTest : public LibraryTest {
 protected:
+    // What the window says when an import is refused for its inconsistencies.
+    static constexpr const char* kRecusa =
+        "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.";
+
     void SetUp() override;
 
     ContextoImportacao contexto() const;

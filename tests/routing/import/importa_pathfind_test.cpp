@@ -8,6 +8,7 @@
 #include "host_bridge/data_module.h"
 #include "platform/text/format_settings.h"
 #include "routing/import/importa_pathfind.h"
+#include "support/utf8.h"
 
 #include <QFileInfo>
 
@@ -15,8 +16,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class PathfindTest : public ImportacaoTest {
 protected:
@@ -52,11 +51,6 @@ protected:
     }
     QString ultimaMensagem() const { return ui->mensagens.isEmpty() ? QString() : ui->mensagens.last().texto; }
 };
-
-const char* const kRecusa =
-    "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.";
-
-} // namespace
 
 TEST_F(PathfindTest, CleanReturnWritesEveryColumnOfTheReturnModel)
 {
@@ -476,3 +470,5 @@ TEST_F(PathfindTest, AdjustmentFailingAfterTheCommitSaysTheRoutesWereImported)
     EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM VORKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 5001")).toInt(), 101);
     EXPECT_GT(valor(QStringLiteral("SELECT LENGTH(ARQUIVO) FROM VORKA_VEN.RETORNO_ROTEIRIZADOR")).toInt(), 0);
 }
+
+} // namespace

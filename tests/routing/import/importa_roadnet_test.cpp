@@ -7,13 +7,12 @@
 #include "host_bridge/data_module.h"
 #include "platform/core/errors.h"
 #include "routing/import/importa_roadnet.h"
+#include "support/utf8.h"
 
 using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class RoadnetTest : public ImportacaoTest {
 protected:
@@ -32,8 +31,6 @@ protected:
             .toString();
     }
 };
-
-} // namespace
 
 TEST_F(RoadnetTest, RunsOfARouteBecomeLoadingListsWithTheStopsAsLoadingAndDeliveryOrder)
 {
@@ -165,3 +162,5 @@ TEST_F(RoadnetTest, AFileThatCannotBeReadFailsTheImportAsAnyFailure)
         << qPrintable(ultimaMensagem());
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 0);
 }
+
+} // namespace

@@ -10,13 +10,12 @@
 #include "routing/import/importa_visilog.h"
 #include "routing/import/rotas_visilog.h"
 #include "routing/import/tf_importacao_visilog_rotas.h"
+#include "support/utf8.h"
 
 using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class VisilogTest : public ImportacaoTest {
 protected:
@@ -24,11 +23,6 @@ protected:
     QString ultimaMensagem() const { return ui->mensagens.isEmpty() ? QString() : ui->mensagens.last().texto; }
     QString linhas(const QString& sql) const { return valor(sql).toString(); }
 };
-
-const char* const kRecusa =
-    "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.";
-
-} // namespace
 
 TEST_F(VisilogTest, CleanAnswerWritesTheReturnModel)
 {
@@ -225,3 +219,5 @@ TEST(CredencialVisilog, WrittenAsAJsonListWithTheAccountAsANumberAndTextsEscaped
     c.conta = s("9223372036854775807");
     EXPECT_TRUE(textoCredencialVisilog(c).startsWith(s(R"([{"AUT_CONTA":9223372036854775807,)")));
 }
+
+} // namespace

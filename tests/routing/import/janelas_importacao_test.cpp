@@ -6,6 +6,7 @@
 #include "platform/ui/grid.h"
 #include "routing/import/tf_importacao_pathfind_rotas.h"
 #include "routing/import/tf_importacao_roadnet_rotas.h"
+#include "support/utf8.h"
 
 #include <QFileInfo>
 #include <QToolButton>
@@ -14,8 +15,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 } // namespace
 

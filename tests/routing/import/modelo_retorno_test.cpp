@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 #include "routing/import/importa_pathfind.h"
 #include "routing/import/importa_roadnet.h"
+#include "support/utf8.h"
 
 #include <sqlite3.h>
 
@@ -18,8 +19,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 // Counts the statements the connection starts whose text holds every one of
 // `trechos` (statements run inside the host's routines included).
@@ -56,8 +55,6 @@ protected:
         return imp.codigoVeiculo(100, 1, placa);
     }
 };
-
-} // namespace
 
 TEST_F(ModeloRetorno, EachPlannerComparesPlatesItsOwnWay)
 {
@@ -165,3 +162,5 @@ TEST_F(ModeloRetorno, NumbersOfTheReturnFiles)
     EXPECT_THROW(numeroDoRetorno(longo + QLatin1Char('x')), Erro);
     EXPECT_DOUBLE_EQ(numeroDoRetorno(longo), 1e60);
 }
+
+} // namespace

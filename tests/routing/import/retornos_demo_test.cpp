@@ -72,8 +72,6 @@ protected:
     std::map<int, int> pedidosDoDemo;
 };
 
-} // namespace
-
 TEST_F(RetornosDemo, EverySampleReturnImportsIntoTheDemoDatabase)
 {
     EXPECT_GT(importaRetornoPathfind(contexto(1), amostra(1, "retorno_pathfind_14_6.txt"),
@@ -183,3 +181,5 @@ TEST_F(RetornosDemo, RoadnetExportFromTheWindowReturnedProcessedListedAndUndone)
         EXPECT_EQ(pedidosEmRomaneio(2), 0);
     }
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RotinasRomaneio, AdjustmentNumbersTheLoadingOrderWithoutGapsAndFillsMissingDeliveryOrder)
 {
     // 5001 keeps its own 7; 5002 has none and takes 1 from its link; 5003 has neither.
@@ -180,8 +178,6 @@ TEST_F(RotinasRomaneio, UndoInsideTheHostsTransactionLeavesItOpenWithItsPendingW
     EXPECT_EQ(conta(QStringLiteral("VORKA_VEN.RETORNO_ROTEIRIZADOR")), 1);
 }
 
-namespace {
-
 // A Pathfind return with a route that brought no orders, imported, then undone.
 struct RotaSemPedidos {
     const char* nome;
@@ -207,8 +203,6 @@ protected:
             .toString();
     }
 };
-
-} // namespace
 
 TEST_P(DesfazRotaSemPedidos, UndoTakesEveryListAndExpenseTheReturnMadeOrKeepsThemAllWithTheReason)
 {
@@ -243,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(
                                      "UPDATE VORKA_VEN.ROMANEIO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ROMANEIO = 101",
                                      "O romaneio 101 já foi expedido."}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

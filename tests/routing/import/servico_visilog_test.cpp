@@ -17,6 +17,7 @@
 #include "routing/retorno_janela.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "support/formas_segredo.h"
+#include "support/utf8.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -28,8 +29,6 @@ using namespace rot;
 using rot::test::ImportacaoTest;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString kRaiz = QStringLiteral("http://visilog.teste/rotas/");
 
@@ -85,8 +84,6 @@ protected:
     ServidorLocal servidor;
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
-
-} // namespace
 
 TEST_F(ServicoVisilog, RoutesOfThePeriodAreAskedForAndImported)
 {
@@ -252,3 +249,5 @@ TEST_F(ServicoVisilog, PasswordInAnyFormOfTheEchoNeverShowsInTheErrorTextOrItsBo
         }
     }
 }
+
+} // namespace

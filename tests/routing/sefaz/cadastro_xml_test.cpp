@@ -4,6 +4,7 @@
 #include "platform/http/entidades_html.h"
 #include "routing/cep/tf_cep.h"
 #include "routing/sefaz/cadastro_xml.h"
+#include "support/utf8.h"
 
 #include <QStringList>
 
@@ -12,8 +13,6 @@
 using namespace rot;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 struct CasoTag {
     const char* tag;

@@ -8,6 +8,7 @@
 #include "routing/sefaz/apoio_sefaz.h"
 #include "routing/sefaz/consulta_cadastro.h"
 #include "routing/sefaz/tf_sefaz.h"
+#include "support/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@ using rot::test::kSenhaNFe;
 using rot::test::kUsuarioNFe;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class ConsultaCadastro : public rot::test::SefazTest {
 protected:

@@ -12,6 +12,7 @@
 #include "routing/sefaz/tf_consulta_cliente_sefaz_multi_selecao.h"
 #include "routing/sefaz/tf_sefaz.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -24,8 +25,6 @@ using namespace rot;
 using rot::test::NovoPedido;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class ConsultaClienteSefaz : public rot::test::SefazTest {
 protected:

@@ -11,6 +11,7 @@
 #include "routing/sefaz/tf_consulta_cliente_sefaz_multi_selecao.h"
 #include "routing/sefaz/tf_sefaz.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,6 @@ using namespace rot;
 using rot::test::NovoPedido;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString kTitular = QStringLiteral("DISTRIBUIDORA ALVORADA LTDA:12345678000195");
 

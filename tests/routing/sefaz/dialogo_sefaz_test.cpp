@@ -5,6 +5,7 @@
 #include "fakes/sefaz/servico_cep_roteirizado.h"
 #include "routing/sefaz/apoio_sefaz.h"
 #include "routing/sefaz/tf_sefaz.h"
+#include "support/utf8.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,8 +17,6 @@
 using namespace rot;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class DialogoSefaz : public rot::test::SefazTest {
 protected:

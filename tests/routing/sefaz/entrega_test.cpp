@@ -10,6 +10,7 @@
 #include "routing/sefaz/apoio_sefaz.h"
 #include "routing/sefaz/tf_consulta_cliente_sefaz_multi_selecao.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,8 +30,6 @@ using namespace rot;
 using rot::test::NovoPedido;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class Entrega : public rot::test::SefazTest {
 protected:

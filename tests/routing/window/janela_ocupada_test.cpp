@@ -87,8 +87,6 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
 
-} // namespace
-
 TEST_F(JanelaOcupada, InputDuringAnExportIsDroppedNotRunTwice)
 {
     // Company 5 writes generic files (its writer lets every window message
@@ -128,3 +126,5 @@ TEST_F(JanelaOcupada, InputDuringAnExportIsDroppedNotRunTwice)
         janela.reset();
     }
 }
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "routing/roteirizadores.h"
 #include "routing/tf_integracao_pedidos_roteirizacao.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,15 +36,7 @@ using rot::test::NovoPedido;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-QVariantMap col(std::initializer_list<std::pair<QString, QVariant>> l)
-{
-    QVariantMap m;
-    for (const auto& [k, v] : l)
-        m[k] = v;
-    return m;
-}
+using rot::test::col;
 
 class JanelaRoteirizacao : public rot::test::LibraryTest {
 protected:
@@ -99,8 +92,6 @@ protected:
 
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> janela;
 };
-
-} // namespace
 
 TEST_F(JanelaRoteirizacao, LayoutOfTheCompanySetsCaptionButtonsAndTabs)
 {
@@ -557,3 +548,5 @@ TEST_F(JanelaRoteirizacao, AtItsSmallestTheFilterBarStillShowsEveryFieldWhole)
     // The lists keep room below the bar.
     EXPECT_GT(j.cxGridPendentes->height(), 100);
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "routing/consultas_pedidos.h"
 #include "routing/window/pedidos_fixture.h"
+#include "support/utf8.h"
 
 #include <QSet>
 
@@ -16,8 +17,6 @@ using rot::test::Item;
 using rot::test::NovoPedido;
 
 namespace {
-
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 class ListasPedidos : public ::testing::Test {
 protected:
@@ -61,15 +60,7 @@ struct CasoLista {
     bool enviado;
 };
 
-QVariantMap col(std::initializer_list<std::pair<QString, QVariant>> l)
-{
-    QVariantMap m;
-    for (const auto& [k, v] : l)
-        m[k] = v;
-    return m;
-}
-
-} // namespace
+using rot::test::col;
 
 TEST_F(ListasPedidos, EachConditionDecidesMembershipOfTheThreeLists)
 {
@@ -434,3 +425,5 @@ TEST(ListasPedidosDemo, DemoDataFillsTheListsOfEveryCompany)
         }
     }
 }
+
+} // namespace

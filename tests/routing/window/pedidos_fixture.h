@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace rot::test {
@@ -40,5 +42,14 @@ void semeiaCadastros(const HostDb& host);
 // Writes an order dated 10/03/2026 10:00 (emission, delivery and invoicing),
 // closed, situation "L", of company 1, customer 1, representative 1, category 1.
 void inserePedido(const HostDb& host, const NovoPedido& p);
+
+// Columns and their values, written as a list.
+inline QVariantMap col(std::initializer_list<std::pair<QString, QVariant>> l)
+{
+    QVariantMap m;
+    for (const auto& [k, v] : l)
+        m[k] = v;
+    return m;
+}
 
 } // namespace rot::test
