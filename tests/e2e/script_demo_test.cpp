@@ -76,7 +76,6 @@ private:
     }
 };
 
-} // namespace
 
 TEST_F(ScriptDemo, AnOptionWithoutItsValueIsRefusedBeforeAnythingIsBuilt)
 {
@@ -149,3 +148,5 @@ TEST_F(ScriptDemo, ARunChecksTheOptionsFirstThenStartsThePeersAndTheHost)
     EXPECT_TRUE(c[5].startsWith(QStringLiteral("peer visilog"))) << qPrintable(c[5]);
     EXPECT_EQ(c[6], QStringLiteral("host --data <dir>/build/demo-data ") + opcoes);
 }
+
+} // namespace

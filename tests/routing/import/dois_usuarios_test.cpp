@@ -84,7 +84,6 @@ QStringList descricoes(const ResultadoImportacao& r)
     return l;
 }
 
-} // namespace
 
 TEST_P(ImportacaoComBancoOcupado, ADatabaseBusyPastTheTimeoutFailsTheImportWithItsOwnMessageAndWritesNothing)
 {
@@ -213,3 +212,5 @@ TEST_F(ImportacaoEmArquivo, TwoClerksImportingAtOnceBothSucceed)
     EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM VORKA.SEQUENCIA WHERE NOME = 'VORKA_FRO.SQ_LANCAMENTO_DESPESA'")).toInt(),
               400 + 2 * kArquivos);
 }
+
+} // namespace
