@@ -169,6 +169,22 @@ QString mensagemDoSocket(QAbstractSocket::SocketError erro, const QString& desti
 #if QT_CONFIG(ssl)
 // What a person reads of a server certificate the handshake refused: who
 // signed it, whose name it bears, when it is valid; the rest in the debug log.
+// An error that says only that the chain reaches no trusted authority.
+bool deEmissor(const QSslError& e)
+{
+    switch (e.error()) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString mensagemDoCertificado(const QList<QSslError>& erros, const QString& destino)
 {
     const auto tem = [&erros](std::initializer_list<QSslError::SslError> tipos) {
@@ -178,16 +194,15 @@ QString mensagemDoCertificado(const QList<QSslError>& erros, const QString& dest
     };
     for (const QSslError& e : erros)
         qCDebug(lcHttp).noquote() << destino << e.errorString();
-    if (tem({QSslError::UnableToGetIssuerCertificate, QSslError::UnableToGetLocalIssuerCertificate,
-             QSslError::UnableToVerifyFirstCertificate, QSslError::SelfSignedCertificate,
-             QSslError::SelfSignedCertificateInChain, QSslError::CertificateUntrusted,
-             QSslError::CertificateRejected}))
-        return QStringLiteral("O certificado TLS de %1 não é de uma autoridade certificadora confiável; nada foi enviado.")
-            .arg(destino);
+    // The name and the validity first: a certificate whose authority the
+    // call names, for another host, is refused for its name.
     if (tem({QSslError::HostNameMismatch}))
         return QStringLiteral("O certificado TLS de %1 é de outro nome de servidor; nada foi enviado.").arg(destino);
     if (tem({QSslError::CertificateExpired, QSslError::CertificateNotYetValid}))
         return QStringLiteral("O certificado TLS de %1 está fora da validade; nada foi enviado.").arg(destino);
+    if (std::any_of(erros.cbegin(), erros.cend(), deEmissor) || tem({QSslError::CertificateRejected}))
+        return QStringLiteral("O certificado TLS de %1 não é de uma autoridade certificadora confiável; nada foi enviado.")
+            .arg(destino);
     return QStringLiteral("Falha na verificação do certificado TLS de %1; nada foi enviado.").arg(destino);
 }
 
@@ -234,23 +249,11 @@ bool chegaAUmaAutoridade(const QList<QSslCertificate>& cadeia, const QList<QSslC
 // a certificate out of its validity) is never passed over.
 bool soEmissorDesconhecido(const QList<QSslError>& erros)
 {
-    return !erros.isEmpty() && std::all_of(erros.cbegin(), erros.cend(), [](const QSslError& e) {
-        switch (e.error()) {
-        case QSslError::UnableToGetIssuerCertificate:
-        case QSslError::UnableToGetLocalIssuerCertificate:
-        case QSslError::UnableToVerifyFirstCertificate:
-        case QSslError::SelfSignedCertificate:
-        case QSslError::SelfSignedCertificateInChain:
-        case QSslError::CertificateUntrusted:
-            return true;
-        default:
-            return false;
-        }
-    });
+    return !erros.isEmpty() && std::all_of(erros.cbegin(), erros.cend(), deEmissor);
 }
 #endif
 
-// A second descriptor of a plain connection's socket. Qt reads a reset
+// A second descriptor of a plain (not TLS) connection's socket. Qt reads a reset
 // (ECONNRESET) as it reads the peer's FIN, and closes its own descriptor on
 // either; through this one the socket's TCP state still tells them apart: after
 // the peer's FIN it waits for our side to close (CLOSE_WAIT), after a reset it
@@ -421,7 +424,8 @@ Resultado trocarUmaVez(const Envio& envio, qint64 limite, const QDeadlineTimer& 
     };
     const QByteArray pedido = bytesDoPedido(envio);
     const auto enviar = [&] {
-        descritor.guarda(socket->socketDescriptor());
+        if (!tls)
+            descritor.guarda(socket->socketDescriptor());
         socket->write(pedido);
     };
 

@@ -847,6 +847,33 @@ TEST(LeitorResposta, PrazoVistoDentroDeUmBloco)
     }
 }
 
+// Authorities a call names vouch only for who signed the server's
+// certificate: a certificate they signed for another host name is refused
+// all the same, and nothing is sent.
+TEST(ClienteHttpVerificaPeer, AutoridadesDaChamadaNaoDispensamONome)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "sem TLS nesta instalação do Qt";
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        PeerTls peer;
+        ASSERT_TRUE(peer.escutando());
+        http::Requisicao r;
+        r.metodo = "POST";
+        r.url = QUrl(QStringLiteral("https://%1:%2/tls").arg(QString::fromLatin1(host)).arg(peer.porta()));
+        r.definirCorpo("{}", "application/json");
+        r.tls.autoridades = {PeerTls::certificado()};
+        r.tempoLimiteMs = 10000;
+        if (QLatin1StringView(host) == QLatin1StringView("127.0.0.1")) {
+            EXPECT_EQ(http::Cliente().executar(r).corpo, "ok");
+            EXPECT_EQ(peer.requisicoes(), 1);
+        } else {
+            esperaErro(http::Cliente(), r, QStringLiteral("é de outro nome de servidor"));
+            EXPECT_EQ(peer.requisicoes(), 0);
+        }
+    }
+}
+
 // Over TLS a body that runs to the end of the connection is whole only after
 // the server's close_notify: a TCP close without it may be anyone on the path
 // cutting the answer short. Bodies of known length are whole when read.
